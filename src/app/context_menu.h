@@ -1,0 +1,13 @@
+// The end of a viewport gesture and the viewport context menu with its commands 600..610.
+#pragma once
+
+#include <cstdint>
+
+struct Editor;
+
+// A release of a press that began in the viewport (or over it without capture); viewport coords.
+void ViewportRelease(Editor& e, int32_t button, float x, float y);
+// Commands 600..610 of the context menu; other ids do nothing.
+void ContextCommand(Editor& e, int32_t id);
+// Delete of the current object (command 604 and the Delete key); asks first after Select All.
+void DeleteSelection(Editor& e);
