@@ -7,6 +7,7 @@
 // panel image, the dial face and the About image are all Images.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

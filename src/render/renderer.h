@@ -1,0 +1,83 @@
+// Renderer state and the render pass.
+//
+// One Renderer holds everything the drawing of one viewport needs: the fixed eye, the projection
+// choice, the point light and the shading constants, the render mode and the three pixel stores
+// (the depth-buffered FrameBuffer, its DepthBuffer and the ViewportBitmap every mode ends in).
+// Viewport pixels are addressed (x, y) with y = 0 the top row; both images are bottom-up 24-bit
+// pictures of ViewportWidth x ViewportHeight pixels. Every scene-wide loop covers only the user
+// part of the tables (after the system prefix). Nothing here allocates after InitialiseRenderer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/image.h"
+#include "scene/scene.h"
+
+enum RenderModeCode : int32_t {
+  RenderModeWireframe = 100,
+  RenderModeFlat = 101,
+  RenderModeGouraud = 102,
+  RenderModePhong = 103,
+};
+
+enum ProjectionCode : int32_t {
+  ProjectionOrthogonal = 0,
+  ProjectionPerspective = 1,
+};
+
+// A scene with at most this many user polygons gets shadows in Phong shading.
+constexpr int32_t ShadowPolygonLimit = 12;
+
+// Depth of an empty pixel; larger depths are nearer to the eye.
+constexpr float DepthFar = -10000.0f;
+
+struct Renderer {
+  // The viewport in window client coordinates, and its size W x H.
+  int32_t ViewportLeft = 0, ViewportTop = 0, ViewportRight = -1, ViewportBottom = -1;
+  int32_t ViewportWidth = 0;
+  int32_t ViewportHeight = 0;
+
+  int32_t RenderMode = RenderModeWireframe;
+  int32_t Projection = ProjectionPerspective;
+  float EyePoint[3] = {0, 0, 0};
+  float LightPosition[3] = {0, 0, 0};
+
+  // Shading constants, set once by InitialiseRenderer.
+  float AmbientLevel = 0;
+  float DiffuseWeight = 0;
+  float SpecularWeight = 0;
+  int32_t SpecularExponent = 0;
+
+  // Padding bytes after the 3 * W pixel bytes of each stored row.
+  int32_t RowPadding = 0;
+  Image FrameBuffer;                // Gouraud and Phong pictures are drawn here pixel by pixel
+  std::vector<float> DepthBuffer;   // W * H depths, rows bottom-up like the FrameBuffer
+  std::vector<float> DepthClearRow; // W entries of DepthFar, copied into each depth row
+  Image ViewportBitmap;             // the picture the window shows and Save Image writes
+};
+
+// Sets up eye, light, constants, mode and the zero-filled buffers for the viewport rectangle
+// (client coordinates, both ends included). Called once before the first frame. 1, or 0 when
+// the rectangle is empty or the buffers cannot be had.
+int32_t InitialiseRenderer(Renderer& r, int32_t left = 100, int32_t top = 0, int32_t right = 610,
+                           int32_t bottom = 413);
+
+// Redraws the viewport: brings stale view data up to date, draws the user polygons in the
+// current mode into ViewportBitmap and outlines selectedObject in red when highlight is 1.
+// Showing the picture on screen is the caller's next step.
+void RenderScene(Renderer& r, Scene& s, int32_t selectedObject, int32_t highlight);
+
+// Staged update of the user objects' view data: level 2 projects, level 1 also classifies,
+// measures and re-sorts, level 0 also lights the vertices.
+void PrepareFrame(Renderer& r, Scene& s, int32_t level);
+
+// Switches the render mode; entering a smooth mode from wireframe or flat recomputes every
+// user object's vertex normals. Also tells the transforms whether to keep normals current.
+void SetRenderMode(Renderer& r, Scene& s, int32_t mode);
+
+// Paints the whole ViewportBitmap black.
+void ClearViewportBitmap(Renderer& r);
+
+// Copies the finished FrameBuffer into the ViewportBitmap.
+void UploadFrameBuffer(Renderer& r);

@@ -1,0 +1,168 @@
+#include "render/shading.h"
+
+#include <cmath>
+
+namespace {
+
+float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+float Length(const float a[3]) { return std::sqrt(Dot(a, a)); }
+
+void Subtract(const float a[3], const float b[3], float out[3]) {
+  out[0] = a[0] - b[0];
+  out[1] = a[1] - b[1];
+  out[2] = a[2] - b[2];
+}
+
+// The ambient-only colour of a polygon: each channel times AmbientLevel, truncated.
+PixelColour AmbientColour(const Renderer& r, const MeshPolygon& q) {
+  return PixelColour{static_cast<uint8_t>(static_cast<int32_t>(q.Blue * r.AmbientLevel)),
+                     static_cast<uint8_t>(static_cast<int32_t>(q.Green * r.AmbientLevel)),
+                     static_cast<uint8_t>(static_cast<int32_t>(q.Red * r.AmbientLevel))};
+}
+
+// Is P cut off from the light by another user polygon? Only asked in very small scenes.
+bool InShadow(const Renderer& r, const Scene& s, int32_t p, const float P[3]) {
+  if (s.PolygonCount - s.SystemPolygonCount > ShadowPolygonLimit) return false;
+  const float* L = r.LightPosition;
+  Vec4 crossing{};
+  for (int32_t j = s.SystemPolygonCount + 1; j <= s.PolygonCount; ++j) {
+    if (j == p) continue;
+    if (SegmentHitsPolygon(s, j, L[0], P[0], L[1], P[1], L[2], P[2], crossing, 0.001f)) return true;
+  }
+  return false;
+}
+
+// One lit channel: ambient and diffuse parts scaled by the channel, specular part shared.
+uint8_t PhongChannel(const Renderer& r, uint8_t byte, float cosTheta, float specular) {
+  const float f = byte / 255.0f;
+  const int32_t v = static_cast<int32_t>(
+      255.0f * (r.AmbientLevel * f + r.DiffuseWeight * cosTheta * f + specular));
+  return static_cast<uint8_t>(v > 255 ? 255 : v);
+}
+
+}  // namespace
+
+void SetLightPosition(Renderer& r, Scene& s, float x, float y, float z) {
+  r.LightPosition[0] = x;
+  r.LightPosition[1] = y;
+  r.LightPosition[2] = z;
+  for (int32_t o = 1; o <= s.ObjectCount; ++o) {
+    SceneObject& obj = s.ObjectTable[o];
+    if (obj.Kind != KindAllObjects && obj.RenderStage < StageLight) obj.RenderStage = StageLight;
+  }
+}
+
+float LightLevel(const Renderer& r, float c, int32_t backFacing) {
+  float level;
+  if (backFacing == 1)
+    level = c > 0 ? r.AmbientLevel : std::fabs(c) + r.AmbientLevel;
+  else
+    level = c > 0 ? c + r.AmbientLevel : r.AmbientLevel;
+  return level > 1.0f ? 1.0f : level;
+}
+
+void ClassifyPolygon(const Renderer& r, Scene& s, int32_t p) {
+  MeshPolygon& q = s.PolygonTable[p];
+  float E[3];
+  Subtract(r.EyePoint, q.Centroid, E);
+  if (Length(E) > 0) {
+    if (Dot(E, q.Normal) >= 0) {
+      q.BackFacing = 0;
+      q.Visible = 1;
+    } else {
+      q.BackFacing = 1;
+      q.Visible = s.ObjectTable[q.Owner].Closed == 0 ? 1 : 0;
+    }
+  } else {
+    q.Visible = 0;
+  }
+  if (q.Visible != 1) return;
+  float L[3];
+  Subtract(r.LightPosition, q.Centroid, L);
+  const float len = Length(L);
+  const float c = len > 0 ? Dot(L, q.Normal) / len : 0.0f;
+  q.FlatLight = LightLevel(r, c, q.BackFacing);
+}
+
+void LightVertices(const Renderer& r, Scene& s, int32_t object) {
+  if (object == 0) object = s.ObjectCount;
+  if (object < 1 || object > s.ObjectCount) return;
+  const SceneObject& obj = s.ObjectTable[object];
+  for (int32_t v = obj.FirstVertex; v <= obj.LastVertex; ++v) {
+    MeshVertex& x = s.VertexTable[v];
+    const float* n = x.VertexNormal;
+    if (x.SmoothCount <= 0 || (n[0] == 0 && n[1] == 0 && n[2] == 0)) continue;
+    float L[3];
+    Subtract(r.LightPosition, x.Position, L);
+    const float len = Length(L);
+    x.VertexLight = len > 0 ? Dot(L, n) / len : 0.0f;
+  }
+}
+
+PixelColour PhongColour(const Renderer& r, const Scene& s, int32_t p, const float P[3],
+                        const float N[3]) {
+  const MeshPolygon& q = s.PolygonTable[p];
+  if (InShadow(r, s, p, P)) return AmbientColour(r, q);
+
+  float L[3], E[3];
+  Subtract(r.LightPosition, P, L);
+  Subtract(r.EyePoint, P, E);
+  const float lenL = Length(L), lenN = Length(N);
+  const float cosTheta = (lenL > 0 && lenN > 0) ? Dot(L, N) / (lenL * lenN) : 0.0f;
+  if (cosTheta <= 0) return AmbientColour(r, q);
+
+  // Reflect the light vector about the normal.
+  const float t = cosTheta * lenL / lenN;
+  float R[3];
+  for (int i = 0; i < 3; ++i) R[i] = L[i] + 2.0f * (t * N[i] - L[i]);
+  const float lengths = Length(E) * Length(R);
+  float cosAlpha = lengths > 0 ? Dot(E, R) / lengths : 0.0f;
+  if (cosAlpha < 0) cosAlpha = 0;
+  const float specular =
+      r.SpecularWeight * std::pow(cosAlpha, static_cast<float>(r.SpecularExponent));
+
+  return PixelColour{PhongChannel(r, q.Blue, cosTheta, specular),
+                     PhongChannel(r, q.Green, cosTheta, specular),
+                     PhongChannel(r, q.Red, cosTheta, specular)};
+}
+
+int32_t SegmentHitsPolygon(const Scene& s, int32_t p, float ax, float bx, float ay, float by, float az,
+                           float bz, Vec4& out, float h) {
+  if (p < 1 || p > s.PolygonCount) return 0;
+  const MeshPolygon& q = s.PolygonTable[p];
+  const float A[3] = {ax, ay, az};
+  const float D[3] = {bx - ax, by - ay, bz - az};
+  const float den = Dot(q.Normal, D);
+  float I[3];
+  if (std::fabs(den) > 0) {
+    const float t = (Dot(q.Normal, q.Centroid) - Dot(q.Normal, A)) / den;
+    if (t < h || t > 1 - h) return 0;
+    for (int i = 0; i < 3; ++i) I[i] = A[i] + t * D[i];
+  } else {
+    // Parallel: the segment either lies in the plane (test A itself) or misses it.
+    if (Dot(q.Normal, A) != Dot(q.Normal, q.Centroid)) return 0;
+    for (int i = 0; i < 3; ++i) I[i] = A[i];
+  }
+  out.x = I[0];
+  out.y = I[1];
+  out.z = I[2];
+
+  // Inside when I lies on the inner side of every edge (or on an edge) of a polygon with area.
+  const int32_t corners[4] = {q.V1, q.V2, q.V3, q.V4};
+  const int32_t n = q.V4 != 0 ? 4 : 3;
+  float sum = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    const float* a = s.VertexTable[corners[k]].Position;
+    const float* b = s.VertexTable[corners[(k + 1) % n]].Position;
+    float toI[3], edge[3];
+    Subtract(I, a, toI);
+    Subtract(b, a, edge);
+    const float c[3] = {toI[1] * edge[2] - toI[2] * edge[1], toI[2] * edge[0] - toI[0] * edge[2],
+                        toI[0] * edge[1] - toI[1] * edge[0]};
+    const float sk = Dot(q.Normal, c);
+    if (sk < 0) return 0;
+    sum += sk;
+  }
+  return sum > 0 ? 1 : 0;
+}

@@ -1,0 +1,43 @@
+// Shading and light: the point light, the light-level rule, polygon classification (facing,
+// visibility, flat light), vertex light for Gouraud shading, the per-pixel Phong colour with its
+// shadow test, and the segment-against-polygon test that shadows share with the Booleans.
+//
+// Normals are unit outward normals (corners clockwise seen from outside). A light cosine is a
+// raw cosine in -1..1; a light level lies between AmbientLevel and 1. Everything is single
+// precision; products are truncated toward zero where they become colour bytes.
+#pragma once
+
+#include <cstdint>
+
+#include "render/renderer.h"
+#include "scene/scene.h"
+#include "scene/transforms.h"
+
+// One pixel colour as the images store it.
+struct PixelColour {
+  uint8_t Blue, Green, Red;
+};
+
+// Moves the light and marks every object but the all-objects container for re-classification.
+void SetLightPosition(Renderer& r, Scene& s, float x, float y, float z);
+
+// Light level for a light cosine; a back face is lit by a light behind it.
+float LightLevel(const Renderer& r, float cosine, int32_t backFacing);
+
+// Sets BackFacing, Visible and (for a visible polygon) FlatLight of polygon p.
+void ClassifyPolygon(const Renderer& r, Scene& s, int32_t p);
+
+// Raw light cosine of every smooth vertex of the object (0 = last object).
+void LightVertices(const Renderer& r, Scene& s, int32_t object);
+
+// Phong colour of polygon p at surface point P with interpolated normal N (any length).
+// With ShadowPolygonLimit or fewer user polygons, a point hidden from the light by another user
+// polygon gets the ambient colour.
+PixelColour PhongColour(const Renderer& r, const Scene& s, int32_t p, const float P[3],
+                        const float N[3]);
+
+// Does the segment A-B cross polygon p within the margin h of its ends? The crossing (or, for a
+// segment lying in the polygon's plane, A) is written to out.x/y/z before the inside test, so
+// out holds it even on a 0 result; out.w is left alone. Coordinates come interleaved.
+int32_t SegmentHitsPolygon(const Scene& s, int32_t p, float ax, float bx, float ay, float by, float az,
+                           float bz, Vec4& out, float h);
