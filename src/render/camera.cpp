@@ -1,0 +1,48 @@
+#include "render/camera.h"
+
+#include <cmath>
+
+int32_t TruncatePixel(float v) {
+  constexpr int32_t kLimit = 1 << 28;  // far outside any picture, safe for line arithmetic
+  if (std::isnan(v)) return 0;
+  if (v < -kLimit) return -kLimit;
+  if (v > kLimit) return kLimit;
+  return static_cast<int32_t>(v);
+}
+
+void SetProjection(Renderer& r, int32_t flag) { r.Projection = flag; }
+
+void ProjectObject(const Renderer& r, Scene& s, int32_t object) {
+  const SceneObject& o = s.ObjectTable[object];
+  const float ex = r.EyePoint[0], ey = r.EyePoint[1], ez = r.EyePoint[2];
+  const float rowFlip = static_cast<float>(r.ViewportHeight - 1);
+  for (int32_t i = o.FirstVertex; i <= o.LastVertex; ++i) {
+    MeshVertex& v = s.VertexTable[i];
+    const float dx = v.Position[0] - ex;
+    const float dy = (rowFlip - v.Position[1]) - ey;
+    const float dz = v.Position[2] - ez;
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float scale = d >= 0.1f ? ez / d : 0.001f;
+    v.ScreenX = TruncatePixel(dx * scale + ex);
+    v.ScreenY = TruncatePixel(dy * scale + ey);
+  }
+}
+
+void ProjectAllOrthographic(const Renderer& r, Scene& s) {
+  const float rowFlip = static_cast<float>(r.ViewportHeight - 1);
+  for (int32_t i = s.SystemVertexCount + 1; i <= s.VertexCount; ++i) {
+    MeshVertex& v = s.VertexTable[i];
+    v.ScreenX = TruncatePixel(v.Position[0]);
+    v.ScreenY = TruncatePixel(rowFlip - v.Position[1]);
+  }
+  for (int32_t o = s.SystemObjectCount + 1; o <= s.ObjectCount; ++o)
+    s.ObjectTable[o].RenderStage = StageProject;
+}
+
+void EyeDistance(const Renderer& r, Scene& s, int32_t p) {
+  MeshPolygon& q = s.PolygonTable[p];
+  const float dx = q.Centroid[0] - r.EyePoint[0];
+  const float dy = q.Centroid[1] - r.EyePoint[1];
+  const float dz = q.Centroid[2] - r.EyePoint[2];
+  q.EyeDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
+}

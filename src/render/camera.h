@@ -1,0 +1,29 @@
+// Camera and projection: the fixed eye in front of the viewport centre and the two projections
+// that turn world points into viewport pixels (x right, y down from the top row).
+//
+// World y grows upward, so both projections first turn y into a top-down row, H - 1 - y. The
+// perspective projection scales by the straight-line distance to the eye, not by the depth.
+// Pixel values are truncated toward zero and stored unclamped in ScreenX / ScreenY; only the
+// user vertices are ever projected here (the dial projects the system vertices itself).
+#pragma once
+
+#include <cstdint>
+
+#include "render/renderer.h"
+#include "scene/scene.h"
+
+// Chooses the projection of the wireframe mode: ProjectionOrthogonal or ProjectionPerspective.
+void SetProjection(Renderer& r, int32_t flag);
+
+// Perspective projection of the object's vertex range.
+void ProjectObject(const Renderer& r, Scene& s, int32_t object);
+
+// Orthogonal projection of every user vertex; leaves every user object stale for perspective.
+void ProjectAllOrthographic(const Renderer& r, Scene& s);
+
+// Stores the distance from polygon p's centroid to the eye, the depth-sort key.
+void EyeDistance(const Renderer& r, Scene& s, int32_t p);
+
+// Float-to-pixel conversion: truncation toward zero, held inside a range no view reaches so
+// that the conversion is always defined.
+int32_t TruncatePixel(float v);

@@ -1,0 +1,217 @@
+#include "render/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "render/shading.h"
+
+// [SECTION] Scan converter shared by both fills
+
+namespace {
+
+// A triangle corner as the scan converter sees it: its pixel and N attributes.
+template <int N>
+struct ScanVertex {
+  int32_t ScreenX, ScreenY;
+  float q[N];
+};
+
+// One walking edge: its column and attributes on the current row, and their steps per row.
+template <int N>
+struct EdgeCursor {
+  double x, q[N];
+  double dx, dq[N];
+};
+
+template <int N>
+struct EdgeSlope {
+  double dx = 0, dq[N] = {};
+};
+
+// Steps per row from u to v; an edge with no height keeps zero steps and is never drawn with.
+template <int N>
+EdgeSlope<N> Slope(const ScanVertex<N>& u, const ScanVertex<N>& v) {
+  EdgeSlope<N> e;
+  const int32_t h = v.ScreenY - u.ScreenY;
+  if (h == 0) return e;
+  e.dx = static_cast<double>(v.ScreenX - u.ScreenX) / h;
+  for (int i = 0; i < N; ++i) e.dq[i] = (static_cast<double>(v.q[i]) - u.q[i]) / h;
+  return e;
+}
+
+template <int N>
+void StartCursor(EdgeCursor<N>& c, const ScanVertex<N>& at, const EdgeSlope<N>& slope) {
+  c.x = at.ScreenX;
+  for (int i = 0; i < N; ++i) c.q[i] = at.q[i];
+  c.dx = slope.dx;
+  for (int i = 0; i < N; ++i) c.dq[i] = slope.dq[i];
+}
+
+template <int N>
+void TakeSlope(EdgeCursor<N>& c, const EdgeSlope<N>& slope) {
+  c.dx = slope.dx;
+  for (int i = 0; i < N; ++i) c.dq[i] = slope.dq[i];
+}
+
+// Span end: truncation toward zero, one more when the fraction is at least a half (so negative
+// columns never round away from zero).
+int64_t RoundSpanEnd(double v) {
+  const double t = std::trunc(v);
+  return static_cast<int64_t>(t) + (v - t >= 0.5 ? 1 : 0);
+}
+
+// Orders the corners top to bottom (ties keep the left one first) and fills row by row; pixel
+// (x, y, q) is called for every covered pixel inside the picture with the running attributes.
+template <int N, class PixelStep>
+void ScanTriangle(int32_t width, int32_t height, ScanVertex<N> v[3], PixelStep pixel) {
+  auto order = [&](int i, int j, auto key) {
+    if (key(v[j]) < key(v[i])) std::swap(v[i], v[j]);
+  };
+  auto byX = [](const ScanVertex<N>& u) { return u.ScreenX; };
+  auto byY = [](const ScanVertex<N>& u) { return u.ScreenY; };
+  order(0, 1, byX), order(0, 2, byX), order(1, 2, byX);
+  order(0, 1, byY), order(0, 2, byY), order(1, 2, byY);
+  const ScanVertex<N>& T = v[0];
+  const ScanVertex<N>& M = v[1];
+  const ScanVertex<N>& B = v[2];
+
+  const int32_t firstRow = T.ScreenY;
+  const int32_t lastRow = std::min(B.ScreenY, height - 1);
+  const EdgeSlope<N> longEdge = Slope(T, B), upperEdge = Slope(T, M), lowerEdge = Slope(M, B);
+  const bool flatTop = M.ScreenY == T.ScreenY;
+  const bool flatBottom = B.ScreenY == M.ScreenY;
+
+  EdgeCursor<N> longCursor, shortCursor;
+  StartCursor(longCursor, T, longEdge);
+  const ScanVertex<N>& shortStart = (flatBottom && T.ScreenY == B.ScreenY) ? B : flatTop ? M : T;
+  StartCursor(shortCursor, shortStart, upperEdge);
+  const bool longIsLeft = flatTop || upperEdge.dx > longEdge.dx;
+  const EdgeCursor<N>& left = longIsLeft ? longCursor : shortCursor;
+  const EdgeCursor<N>& right = longIsLeft ? shortCursor : longCursor;
+
+  double run[N], step[N];
+  for (int32_t y = firstRow; y <= lastRow; ++y) {
+    if (y == M.ScreenY) TakeSlope(shortCursor, lowerEdge);
+    int64_t xl = RoundSpanEnd(left.x), xr = RoundSpanEnd(right.x);
+    for (int i = 0; i < N; ++i)
+      step[i] = xr != xl ? (right.q[i] - left.q[i]) / static_cast<double>(xr - xl) : 0.0;
+    for (int i = 0; i < N; ++i) run[i] = left.q[i];
+    if (xl < 0) {
+      for (int i = 0; i < N; ++i) run[i] = left.q[i] - static_cast<double>(xl) * step[i];
+      xl = 0;
+    }
+    xr = std::min<int64_t>(xr, width - 1);
+    if (y >= 0) {
+      for (int64_t x = xl; x <= xr; ++x) {
+        pixel(static_cast<int32_t>(x), y, run);
+        for (int i = 0; i < N; ++i) run[i] += step[i];
+      }
+    }
+    for (EdgeCursor<N>* c : {&longCursor, &shortCursor}) {
+      c->x += c->dx;
+      for (int i = 0; i < N; ++i) c->q[i] += c->dq[i];
+    }
+  }
+}
+
+bool CornersExist(const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c) {
+  auto ok = [&](int32_t v) { return v >= 1 && v <= s.VertexCount; };
+  return p >= 1 && p <= s.PolygonCount && ok(a) && ok(b) && ok(c);
+}
+
+// Colour byte times a light level, truncated and held to a byte.
+uint8_t Shade(uint8_t channel, double level) {
+  const int32_t v = static_cast<int32_t>(channel * level);
+  return static_cast<uint8_t>(std::clamp(v, 0, 255));
+}
+
+}  // namespace
+
+// [SECTION] Clearing
+
+void ClearFrameBuffer(Renderer& r) {
+  Image& f = r.FrameBuffer;
+  for (int32_t y = 0; y < f.Height; ++y)
+    std::memset(&f.Bytes[f.Offset(0, y)], 0, static_cast<size_t>(f.Width) * 3);
+}
+
+void ClearDepthBuffer(Renderer& r) {
+  const size_t w = static_cast<size_t>(r.ViewportWidth);
+  for (int32_t row = 0; row < r.ViewportHeight; ++row)
+    std::memcpy(&r.DepthBuffer[row * w], r.DepthClearRow.data(), w * sizeof(float));
+}
+
+// [SECTION] The two fills
+
+void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c) {
+  if (!CornersExist(s, p, a, b, c)) return;
+  const MeshPolygon& q = s.PolygonTable[p];
+  const float ez = r.EyePoint[2];
+  // Attributes: light level I, then Z = 1 / w with w the distance in front of the eye plane.
+  ScanVertex<2> v[3];
+  const int32_t corners[3] = {a, b, c};
+  for (int k = 0; k < 3; ++k) {
+    const MeshVertex& src = s.VertexTable[corners[k]];
+    const float w = ez - src.Position[2];
+    if (w < 1.0f) return;  // no clipping against the eye plane: the triangle is left out
+    float cosine = src.VertexLight;
+    if (q.Faceted == 1) {
+      const float L[3] = {r.LightPosition[0] - src.Position[0], r.LightPosition[1] - src.Position[1],
+                          r.LightPosition[2] - src.Position[2]};
+      const float len = std::sqrt(L[0] * L[0] + L[1] * L[1] + L[2] * L[2]);
+      cosine = len > 0 ? (L[0] * q.Normal[0] + L[1] * q.Normal[1] + L[2] * q.Normal[2]) / len : 0.0f;
+    }
+    v[k] = ScanVertex<2>{src.ScreenX, src.ScreenY, {LightLevel(r, cosine, q.BackFacing), 1.0f / w}};
+  }
+
+  const int32_t W = r.ViewportWidth, H = r.ViewportHeight;
+  ScanTriangle<2>(W, H, v, [&](int32_t x, int32_t y, double* run) {
+    const float z = ez - static_cast<float>(1.0 / run[1]);
+    float& depth = r.DepthBuffer[static_cast<size_t>(H - 1 - y) * W + x];
+    if (!(z > depth)) return;
+    depth = z;
+    if (run[0] < 0) run[0] = 0;
+    uint8_t* px = &r.FrameBuffer.Bytes[r.FrameBuffer.Offset(x, y)];
+    px[0] = Shade(q.Blue, run[0]);
+    px[1] = Shade(q.Green, run[0]);
+    px[2] = Shade(q.Red, run[0]);
+  });
+}
+
+void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c) {
+  if (!CornersExist(s, p, a, b, c)) return;
+  const MeshPolygon& q = s.PolygonTable[p];
+  const float ez = r.EyePoint[2];
+  // Attributes: normal (nx, ny, nz), then the perspective-divided position X, Y and Z = 1 / w.
+  ScanVertex<6> v[3];
+  const int32_t corners[3] = {a, b, c};
+  for (int k = 0; k < 3; ++k) {
+    const MeshVertex& src = s.VertexTable[corners[k]];
+    const float w = ez - src.Position[2];
+    if (w < 1.0f) return;
+    const float* n = q.Faceted == 1 ? q.Normal : src.VertexNormal;
+    const float sign = q.BackFacing == 1 ? -1.0f : 1.0f;
+    v[k] = ScanVertex<6>{src.ScreenX,
+                         src.ScreenY,
+                         {sign * n[0], sign * n[1], sign * n[2], src.Position[0] / w,
+                          src.Position[1] / w, 1.0f / w}};
+  }
+
+  const int32_t W = r.ViewportWidth, H = r.ViewportHeight;
+  ScanTriangle<6>(W, H, v, [&](int32_t x, int32_t y, double* run) {
+    const float w = static_cast<float>(1.0 / run[5]);
+    const float P[3] = {w * static_cast<float>(run[3]), w * static_cast<float>(run[4]), ez - w};
+    float& depth = r.DepthBuffer[static_cast<size_t>(H - 1 - y) * W + x];
+    if (!(P[2] > depth)) return;
+    depth = P[2];
+    const float N[3] = {static_cast<float>(run[0]), static_cast<float>(run[1]),
+                        static_cast<float>(run[2])};
+    const PixelColour colour = PhongColour(r, s, p, P, N);
+    uint8_t* px = &r.FrameBuffer.Bytes[r.FrameBuffer.Offset(x, y)];
+    px[0] = colour.Blue;
+    px[1] = colour.Green;
+    px[2] = colour.Red;
+  });
+}

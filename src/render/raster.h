@@ -1,0 +1,27 @@
+// Polygon rasteriser and depth buffer: the scan converter that Gouraud and Phong shading draw
+// their triangles with, into Renderer::FrameBuffer, keeping the nearest surface of each pixel in
+// Renderer::DepthBuffer.
+//
+// Depths are world z values, larger is nearer; DepthFar marks an empty pixel. A triangle is
+// walked row by row from its top vertex, with every attribute interpolated linearly in screen
+// space (double precision along edges and spans, single precision at the vertices). Triangles
+// with a vertex less than 1.0 in front of the eye plane are skipped whole; spans and rows are
+// clipped to the picture. The pixel's depth test always comes before its shading.
+#pragma once
+
+#include <cstdint>
+
+#include "render/renderer.h"
+#include "scene/scene.h"
+
+// Sets every pixel byte of the FrameBuffer to 0 (the row padding is left alone).
+void ClearFrameBuffer(Renderer& r);
+
+// Sets every DepthBuffer entry to DepthFar, row by row from DepthClearRow.
+void ClearDepthBuffer(Renderer& r);
+
+// Draws triangle (a, b, c) of polygon p, shading each pixel by the interpolated light level.
+void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c);
+
+// Draws triangle (a, b, c) of polygon p, lighting each visible pixel with its own normal.
+void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c);

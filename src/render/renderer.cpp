@@ -1,0 +1,191 @@
+#include "render/renderer.h"
+
+#include <algorithm>
+#include <new>
+
+#include "render/camera.h"
+#include "render/draw.h"
+#include "render/picking.h"
+#include "render/raster.h"
+#include "render/shading.h"
+
+namespace {
+
+constexpr ColourRef WireColour = MakeColourRef(191, 191, 191);
+constexpr ColourRef HighlightColour = MakeColourRef(255, 0, 0);
+
+bool IsContainer(const SceneObject& o) { return o.Kind == KindGroup || o.Kind == KindAllObjects; }
+
+bool IsSmooth(int32_t mode) { return mode == RenderModeGouraud || mode == RenderModePhong; }
+
+// The projected corners of polygon p in drawing order; returns how many (3 or 4).
+int32_t ProjectedCorners(const Scene& s, const MeshPolygon& q, PixelPoint out[4]) {
+  const int32_t corners[4] = {q.V1, q.V2, q.V3, q.V4};
+  const int32_t n = q.V4 != 0 ? 4 : 3;
+  for (int32_t i = 0; i < n; ++i) {
+    const MeshVertex& v = s.VertexTable[corners[i]];
+    out[i] = PixelPoint{v.ScreenX, v.ScreenY};
+  }
+  return n;
+}
+
+// Closed one-pixel outline through the polygon's corners, back to the first.
+void OutlinePolygon(Image& image, const Scene& s, int32_t p, ColourRef colour) {
+  PixelPoint points[5];
+  const int32_t n = ProjectedCorners(s, s.PolygonTable[p], points);
+  points[n] = points[0];
+  Polyline(image, points, n + 1, colour);
+}
+
+void DrawWireframe(Renderer& r, const Scene& s) {
+  for (int32_t p = s.SystemPolygonCount + 1; p <= s.PolygonCount; ++p)
+    OutlinePolygon(r.ViewportBitmap, s, p, WireColour);
+}
+
+// Painter's order: farthest first, each visible face filled in its colour times its flat light.
+void DrawFlat(Renderer& r, const Scene& s) {
+  for (int32_t k = s.SystemPolygonCount + 1; k <= s.PolygonCount; ++k) {
+    const MeshPolygon& q = s.PolygonTable[s.PolygonTable[k].DrawOrder];
+    if (q.Visible != 1) continue;
+    const float f = q.FlatLight;
+    const ColourRef colour = MakeColourRef(static_cast<int32_t>(q.Red * f), static_cast<int32_t>(q.Green * f),
+                                           static_cast<int32_t>(q.Blue * f));
+    PixelPoint points[4];
+    const int32_t n = ProjectedCorners(s, q, points);
+    Polygon(r.ViewportBitmap, points, n, colour);
+  }
+}
+
+// Depth-buffered modes: nearest polygon first, a quadrilateral as (V1, V2, V3) and (V3, V4, V1).
+void DrawShaded(Renderer& r, const Scene& s, bool phong) {
+  ClearFrameBuffer(r);
+  ClearDepthBuffer(r);
+  auto fill = phong ? FillPhongTriangle : FillGouraudTriangle;
+  for (int32_t k = s.PolygonCount; k >= s.SystemPolygonCount + 1; --k) {
+    const int32_t p = s.PolygonTable[k].DrawOrder;
+    const MeshPolygon& q = s.PolygonTable[p];
+    if (q.Visible != 1) continue;
+    fill(r, s, p, q.V1, q.V2, q.V3);
+    if (q.V4 != 0) fill(r, s, p, q.V3, q.V4, q.V1);
+  }
+  UploadFrameBuffer(r);
+}
+
+void DrawHighlight(Renderer& r, const Scene& s, int32_t selected) {
+  const SceneObject& o = s.ObjectTable[selected];
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p)
+    if (s.PolygonTable[p].Visible == 1 || r.RenderMode == RenderModeWireframe)
+      OutlinePolygon(r.ViewportBitmap, s, p, HighlightColour);
+}
+
+}  // namespace
+
+int32_t InitialiseRenderer(Renderer& r, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (right < left || bottom < top) return 0;
+  r.ViewportLeft = left, r.ViewportTop = top, r.ViewportRight = right, r.ViewportBottom = bottom;
+  const int32_t W = right - left + 1, H = bottom - top + 1;
+  r.ViewportWidth = W;
+  r.ViewportHeight = H;
+  r.EyePoint[0] = r.LightPosition[0] = static_cast<float>(W) / 2;
+  r.EyePoint[1] = r.LightPosition[1] = static_cast<float>(H) / 2;
+  r.EyePoint[2] = r.LightPosition[2] = 1000.0f;
+  r.AmbientLevel = 0.3f;
+  r.DiffuseWeight = 0.6f;
+  r.SpecularWeight = 0.5f;
+  r.SpecularExponent = 8;
+  r.RowPadding = ((W * 24 + 31) / 32) * 4 - W * 3;
+  r.Projection = ProjectionPerspective;
+  r.RenderMode = RenderModeWireframe;
+  try {
+    r.ViewportBitmap = Image(W, H);  // zero bytes: black
+    r.FrameBuffer = Image(W, H);
+    r.DepthBuffer.assign(static_cast<size_t>(W) * static_cast<size_t>(H), 0.0f);
+    r.DepthClearRow.assign(static_cast<size_t>(W), DepthFar);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return 1;
+}
+
+void RenderScene(Renderer& r, Scene& s, int32_t selectedObject, int32_t highlight) {
+  switch (r.RenderMode) {
+    case RenderModeWireframe:
+      PrepareFrame(r, s, 2);
+      ClearViewportBitmap(r);
+      DrawWireframe(r, s);
+      break;
+    case RenderModeFlat:
+      PrepareFrame(r, s, 1);
+      ClearViewportBitmap(r);
+      DrawFlat(r, s);
+      break;
+    case RenderModeGouraud:
+      PrepareFrame(r, s, 0);
+      DrawShaded(r, s, false);
+      break;
+    case RenderModePhong:
+      PrepareFrame(r, s, 1);
+      DrawShaded(r, s, true);
+      break;
+  }
+  if (highlight == 1 && selectedObject >= 1 && selectedObject <= s.ObjectCount)
+    DrawHighlight(r, s, selectedObject);
+}
+
+void PrepareFrame(Renderer& r, Scene& s, int32_t level) {
+  const int32_t firstUser = s.SystemObjectCount + 1;
+  if (r.RenderMode == RenderModeWireframe && r.Projection == ProjectionOrthogonal) {
+    ProjectAllOrthographic(r, s);
+  } else {
+    for (int32_t o = firstUser; o <= s.ObjectCount; ++o) {
+      SceneObject& obj = s.ObjectTable[o];
+      if (obj.RenderStage != StageProject || IsContainer(obj)) continue;
+      ProjectObject(r, s, o);
+      obj.RenderStage = StageLight;
+    }
+  }
+  if (level > 1) return;
+
+  for (int32_t o = firstUser; o <= s.ObjectCount; ++o) {
+    SceneObject& obj = s.ObjectTable[o];
+    if (obj.RenderStage != StageLight || IsContainer(obj)) continue;
+    for (int32_t p = obj.FirstPolygon; p <= obj.LastPolygon; ++p) {
+      ClassifyPolygon(r, s, p);
+      EyeDistance(r, s, p);
+    }
+    obj.RenderStage = StageSort;
+  }
+  for (int32_t k = s.SystemPolygonCount + 1; k <= s.PolygonCount; ++k) s.PolygonTable[k].DrawOrder = k;
+  SortDrawOrder(s, s.SystemPolygonCount + 1, s.PolygonCount);
+  if (level > 0) return;
+
+  for (int32_t o = firstUser; o <= s.ObjectCount; ++o) {
+    SceneObject& obj = s.ObjectTable[o];
+    if (obj.RenderStage != StageSort || IsContainer(obj)) continue;
+    LightVertices(r, s, o);
+    obj.RenderStage = StageCurrent;
+  }
+}
+
+void SetRenderMode(Renderer& r, Scene& s, int32_t mode) {
+  if (mode < RenderModeWireframe || mode > RenderModePhong) return;
+  if (mode != r.RenderMode && !IsSmooth(r.RenderMode) && IsSmooth(mode)) {
+    for (int32_t o = s.SystemObjectCount + 1; o <= s.ObjectCount; ++o) {
+      SceneObject& obj = s.ObjectTable[o];
+      if (IsContainer(obj)) continue;
+      ComputeVertexNormals(s, o);
+      obj.RenderStage = StageProject;
+    }
+  }
+  r.RenderMode = mode;
+  s.KeepVertexNormals = IsSmooth(mode);
+}
+
+void ClearViewportBitmap(Renderer& r) {
+  Image& v = r.ViewportBitmap;
+  FillRect(v, 0, 0, v.Width, v.Height, MakeColourRef(0, 0, 0));
+}
+
+void UploadFrameBuffer(Renderer& r) {
+  std::copy(r.FrameBuffer.Bytes.begin(), r.FrameBuffer.Bytes.end(), r.ViewportBitmap.Bytes.begin());
+}
