@@ -1,0 +1,43 @@
+// Project files (.kvx): the user part of the three scene tables, record for record, plus the light.
+//
+// Layout, little-endian: a 32-byte ProjectFileHeader, then P polygon, O object and V vertex
+// records exactly as they lie in the tables (72, 76 and 40 bytes). Indices inside the records are
+// absolute table indices counted with the system prefix in front, so a file is read back into the
+// same slots it was written from. The reader trusts nothing: a file is taken only when its header,
+// its size and every index inside every record agree with the counts it declares.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "scene/scene.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "project files store the records exactly as they lie in memory, little-endian");
+
+constexpr int32_t ProjectFileMagic = 14310;
+
+struct ProjectFileHeader {
+  float LightPosition[3];
+  int32_t PolygonRecords;  // P: user polygons
+  int32_t ObjectRecords;   // O: user objects
+  int32_t VertexRecords;   // V: user vertices
+  int32_t FileSize;        // 32 + 72P + 76O + 40V
+  int32_t Magic;           // ProjectFileMagic
+};
+static_assert(sizeof(ProjectFileHeader) == 32);
+static_assert(offsetof(ProjectFileHeader, LightPosition) == 0);
+static_assert(offsetof(ProjectFileHeader, PolygonRecords) == 12);
+static_assert(offsetof(ProjectFileHeader, ObjectRecords) == 16);
+static_assert(offsetof(ProjectFileHeader, VertexRecords) == 20);
+static_assert(offsetof(ProjectFileHeader, FileSize) == 24);
+static_assert(offsetof(ProjectFileHeader, Magic) == 28);
+
+// Saves the user tables and the light; 0 (and no file touched) when a table part is empty or the
+// write fails. Brings vertex normals up to date first when the render mode does not keep them.
+int32_t WriteProjectFile(Scene& s, const std::string& path, const float light[3]);
+// Loads a project into the user part of the tables and its light into light; 0 when the file is
+// refused, in which case the counts, the tables and light are left untouched.
+int32_t ReadProjectFile(Scene& s, const std::string& path, float light[3]);

@@ -1,0 +1,125 @@
+// Shared helpers of the file tests: a scratch folder, whole-file reads and writes, and a small
+// scene with its own stand-in system prefix.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scene/lifecycle.h"
+#include "scene/scene.h"
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::random_device seed;
+    path_ = std::filesystem::temp_directory_path() /
+            ("kelvane-files-" + std::to_string(seed()) + std::to_string(seed()));
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  // Names of everything in the folder, to show that no temporary file was left behind.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_))
+      names.push_back(e.path().filename().string());
+    return names;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadText(const std::string& path) {
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+// Scenes hold the full tables; tests keep them on the heap.
+inline std::unique_ptr<Scene> NewScene() { return std::make_unique<Scene>(); }
+
+// An axis-aligned cube of the given edge centred on (cx, cy, cz), corners clockwise from outside.
+inline void AddTestCube(Scene& s, float cx, float cy, float cz, float edge = 1.0f) {
+  BeginObject(s, KindMesh, 1);
+  for (int i = 0; i < 8; ++i) {
+    const float h = edge / 2;
+    AddVertex(s, cx + ((i & 1) ? h : -h), cy + ((i & 2) ? h : -h), cz + ((i & 4) ? h : -h));
+  }
+  AddPolygon(s, 5, 7, 8, 6, 1, 1);
+  AddPolygon(s, 2, 4, 3, 1, 1, 1);
+  AddPolygon(s, 2, 6, 8, 4, 1, 1);
+  AddPolygon(s, 1, 3, 7, 5, 1, 1);
+  AddPolygon(s, 3, 4, 8, 7, 1, 1);
+  AddPolygon(s, 1, 5, 6, 2, 1, 1);
+  EndObject(s, KindMesh, 1);
+}
+
+// A smooth tetrahedron (four triangles) centred near (cx, cy, cz).
+inline void AddTestTetrahedron(Scene& s, float cx, float cy, float cz) {
+  BeginObject(s, KindMesh, 1);
+  AddVertex(s, cx + 1, cy + 1, cz + 1);
+  AddVertex(s, cx - 1, cy - 1, cz + 1);
+  AddVertex(s, cx - 1, cy + 1, cz - 1);
+  AddVertex(s, cx + 1, cy - 1, cz - 1);
+  AddPolygon(s, 1, 2, 3, 0, 1, 0);
+  AddPolygon(s, 1, 4, 2, 0, 1, 0);
+  AddPolygon(s, 1, 3, 4, 0, 1, 0);
+  AddPolygon(s, 2, 4, 3, 0, 1, 0);
+  EndObject(s, KindMesh, 1);
+}
+
+// Stand-in for the gizmo: a group holding one cube (2 objects, 6 polygons, 8 vertices), marked
+// as the fixed prefix.
+inline void AddTestPrefix(Scene& s) {
+  BeginObject(s, KindGroup, 1);
+  AddTestCube(s, 0, 0, 0);
+  EndObject(s, KindGroup, 0);
+  MarkSystemPrefix(s);
+}
+
+// The sample user scene, after the prefix:
+//   object k=0: a cube; k=1: a group of k=2 (a tetrahedron) and k=3 (a cube); k=4: an empty
+//   object (as a Boolean result with no geometry); k=5: the all-objects container.
+//   Polygons: cube 0..5, tetrahedron 6..9, second cube 10..15. Vertices: 8 + 4 + 8.
+inline void AddSampleUserScene(Scene& s) {
+  SetBuildColour(s, 200, 100, 50);
+  AddTestCube(s, 10, 20, 30, 40);
+  BeginObject(s, KindGroup, 1);
+  SetBuildColour(s, 1, 2, 3);
+  AddTestTetrahedron(s, -50, 5, 0);
+  AddTestCube(s, 60, -70, 80, 10);
+  EndObject(s, KindGroup, 0);
+  BeginObject(s, KindMesh, 0);
+  EndObject(s, KindMesh, 1);
+  AllObjects(s);
+  // Some view data, as a render pass would leave it: a reversed draw order and screen positions.
+  const int32_t first = s.SystemPolygonCount + 1;
+  for (int32_t p = first; p <= s.PolygonCount; ++p) {
+    s.PolygonTable[p].DrawOrder = s.PolygonCount + first - p;
+    s.PolygonTable[p].EyeDistance = 1000.0f + static_cast<float>(p);
+  }
+  for (int32_t v = s.SystemVertexCount + 1; v <= s.VertexCount; ++v) {
+    s.VertexTable[v].ScreenX = v * 3;
+    s.VertexTable[v].ScreenY = -v;
+  }
+}
