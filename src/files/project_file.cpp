@@ -133,9 +133,9 @@ int32_t WriteProjectFile(Scene& s, const std::string& path, const float light[3]
 
   const bool written = ReplaceFileContents(
       path, {{&h, sizeof h},
-             {&s.PolygonTable[s.SystemPolygonCount + 1], PolygonBytes * h.PolygonRecords},
-             {&s.ObjectTable[s.SystemObjectCount + 1], ObjectBytes * h.ObjectRecords},
-             {&s.VertexTable[s.SystemVertexCount + 1], VertexBytes * h.VertexRecords}});
+             {&s.PolygonTable[s.SystemPolygonCount + 1], sizeof(MeshPolygon) * h.PolygonRecords},
+             {&s.ObjectTable[s.SystemObjectCount + 1], sizeof(SceneObject) * h.ObjectRecords},
+             {&s.VertexTable[s.SystemVertexCount + 1], sizeof(MeshVertex) * h.VertexRecords}});
   return written ? 1 : 0;
 }
 
