@@ -1,0 +1,170 @@
+#include "qt/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QTimer>
+
+#include "app/resources.h"
+#include "qt/qt_mapping.h"
+#include "qt/window_icon.h"
+
+// [SECTION] ClientView
+
+ClientView::ClientView(Editor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
+  setFixedSize(ClientWidth, ClientHeight);
+  setMouseTracking(true);  // moves without a button held drive the hover looks
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ClientView::Present(const ClientRect& rect) {
+  const QRect r(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+  presented_ += r;
+  update(r);
+}
+
+void ClientView::paintEvent(QPaintEvent* event) {
+  // Whatever the Editor did not present itself was uncovered: restore it from its two images.
+  for (const QRect& r : event->region() - presented_) {
+    editor_.Paint(ClientRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+  }
+  presented_ -= event->region();
+  const QImage window = ToQImage(editor_.WindowImage);
+  QPainter painter(this);
+  for (const QRect& r : event->region()) painter.drawImage(r, window, r);
+}
+
+void ClientView::mousePressEvent(QMouseEvent* event) {
+  const int32_t button = ButtonCode(event->button());
+  if (button == ButtonNone) return;
+  const QPoint p = ClientPixel(event->position());
+  editor_.MouseDown(button, static_cast<float>(p.x()), static_cast<float>(p.y()));
+}
+
+void ClientView::mouseReleaseEvent(QMouseEvent* event) {
+  const int32_t button = ButtonCode(event->button());
+  if (button == ButtonNone) return;
+  const QPoint p = ClientPixel(event->position());
+  editor_.MouseUp(button, static_cast<float>(p.x()), static_cast<float>(p.y()),
+                  KeyStateWord(event->buttons(), event->modifiers()));
+}
+
+void ClientView::mouseMoveEvent(QMouseEvent* event) {
+  // While a button is held Qt keeps sending moves here even outside the window (implicit grab).
+  const QPoint p = ClientPixel(event->position());
+  editor_.MouseMove(static_cast<float>(p.x()), static_cast<float>(p.y()),
+                    KeyStateWord(event->buttons(), event->modifiers()));
+}
+
+// [SECTION] MainWindow
+
+MainWindow::MainWindow(Editor& editor) : editor_(editor), client_(new ClientView(editor, this)) {
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowTitle(AppCaption);
+  setWindowIcon(WindowIcon());
+  setCentralWidget(client_);
+  CreateMenus();
+  CreateShortcuts();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);  // never resized, never maximised
+  setAcceptDrops(true);
+}
+
+void MainWindow::CreateMenus() {
+  QMenu* menu = nullptr;
+  for (const MenuEntry& entry : MainMenu()) {
+    if (entry.Popup) {
+      menu = menuBar()->addMenu(QString::fromLatin1(entry.Text));
+    } else if (entry.Text == nullptr) {
+      menu->addSeparator();
+    } else {
+      // The text after the tab is shown as the item's shortcut text; the shortcut itself is a
+      // QShortcut (CreateShortcuts), as accelerators are separate from the menu.
+      QAction* action = menu->addAction(QString::fromLatin1(entry.Text));
+      const int32_t id = entry.Id;
+      connect(action, &QAction::triggered, this, [this, id] { editor_.Command(id); });
+      actions_[id] = action;
+      action->setEnabled(!entry.Greyed);
+      CheckCommand(id, entry.Checked);
+    }
+  }
+}
+
+void MainWindow::CreateShortcuts() {
+  for (const Accelerator& accelerator : Accelerators()) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(accelerator.Key)), this);
+    const int32_t id = accelerator.Command;
+    connect(shortcut, &QShortcut::activated, this, [this, id] { editor_.Command(id); });
+    shortcuts_[id] = shortcut;
+    if (QAction* action = MenuAction(id)) shortcut->setEnabled(action->isEnabled());
+  }
+}
+
+QAction* MainWindow::MenuAction(int32_t commandId) const {
+  const auto it = actions_.find(commandId);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void MainWindow::EnableCommand(int32_t commandId, bool enabled) {
+  if (QAction* action = MenuAction(commandId)) action->setEnabled(enabled);
+  if (const auto it = shortcuts_.find(commandId); it != shortcuts_.end()) {
+    it->second->setEnabled(enabled);
+  }
+}
+
+void MainWindow::CheckCommand(int32_t commandId, bool checked) {
+  QAction* action = MenuAction(commandId);
+  if (action == nullptr) return;
+  action->setCheckable(checked);
+  action->setChecked(checked);
+}
+
+void MainWindow::Destroy() {
+  destroyed_ = true;
+  hide();
+  QCoreApplication::quit();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The Editor decides: it asks about unsaved changes and calls DestroyWindow to really close.
+  event->ignore();
+  if (!destroyed_) editor_.Close();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  // Every key is consumed; only Delete means something to the Editor.
+  if (event->key() == Qt::Key_Delete) editor_.KeyDown(VirtualKeyDelete);
+}
+
+// The local files among dropped URLs, as paths in the file system's encoding.
+static std::vector<std::string> DroppedFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return paths;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::vector<std::string> paths = DroppedFiles(event->mimeData());
+  if (paths.empty()) return;
+  event->acceptProposedAction();
+  // Opened once the drop has finished, so the drag source is not held up by the open flow's
+  // questions and messages.
+  QTimer::singleShot(0, this, [this, paths] {
+    if (!destroyed_) editor_.DropFiles(paths);
+  });
+}

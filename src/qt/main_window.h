@@ -1,0 +1,69 @@
+// The main window of the modeller: a fixed-size QMainWindow titled "Kelvane" with the menu bar of
+// the Editor's menu table, the six Ctrl accelerators, and ClientView, the client area that shows
+// the Editor's WindowImage and turns mouse input into the window procedure's calls.
+//
+// The window never draws on its own: ClientView copies WindowImage. A rectangle the Editor
+// presented is copied as it stands (it may carry a button look drawn on the window only); any
+// other rectangle Qt asks for is first restored by Editor::Paint, as a repaint does.
+// Accelerators follow their menu item: greying an item also disables its shortcut.
+#pragma once
+
+#include <map>
+
+#include <QMainWindow>
+#include <QRegion>
+#include <QWidget>
+
+#include "app/editor.h"
+
+class QAction;
+class QShortcut;
+
+class ClientView : public QWidget {
+ public:
+  ClientView(Editor& editor, QWidget* parent);
+
+  // Shows the rectangle of WindowImage the Editor changed, as it is.
+  void Present(const ClientRect& rect);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  Editor& editor_;
+  QRegion presented_;  // presented by the Editor since the last paint
+};
+
+class MainWindow : public QMainWindow {
+ public:
+  explicit MainWindow(Editor& editor);
+
+  ClientView* Client() const { return client_; }
+  // The menu action of a command id, or nullptr when the menu has none.
+  QAction* MenuAction(int32_t commandId) const;
+  // Enables or greys a menu item and the accelerator of the same command.
+  void EnableCommand(int32_t commandId, bool enabled);
+  // Checks or unchecks a menu item; an unchecked item shows no check mark at all.
+  void CheckCommand(int32_t commandId, bool checked);
+  // Closes the window for good: later close requests and events no longer reach the Editor.
+  void Destroy();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateMenus();
+  void CreateShortcuts();
+
+  Editor& editor_;
+  ClientView* client_;
+  std::map<int32_t, QAction*> actions_;
+  std::map<int32_t, QShortcut*> shortcuts_;
+  bool destroyed_ = false;
+};

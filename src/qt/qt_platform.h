@@ -1,0 +1,52 @@
+// QtPlatform: the desktop services of the Editor on Qt 6 Widgets — QMessageBox, QFileDialog,
+// QColorDialog, QMenu popups, QTimers for the window timers, the main window's menu states,
+// mouse capture, cursor position, presenting WindowImage and the About box.
+//
+// Call order: construct, construct the Editor on it and the MainWindow on that Editor, then
+// Attach both before Editor::Create. Every call runs on the GUI thread; the dialogs, the popup
+// menu and the About box run nested modal loops in which timers still tick.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "app/platform.h"
+
+struct Editor;
+class MainWindow;
+class QTimer;
+
+class QtPlatform final : public Platform {
+ public:
+  QtPlatform();
+  ~QtPlatform() override;
+
+  // Connects the platform to the Editor its timers drive and the window it shows.
+  void Attach(Editor& editor, MainWindow& window);
+
+  MessageAnswer ShowMessageBox(const std::string& text, const std::string& caption,
+                               MessageButtons buttons, MessageIcon icon) override;
+  std::optional<std::string> ShowOpenDialog(const FileDialogRequest& request) override;
+  std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) override;
+  std::optional<ColourRef> ShowColourDialog(CustomColours& custom) override;
+  int32_t TrackPopupMenu(const std::vector<PopupItem>& items, ClientPoint at) override;
+  void SetTimer(int32_t id, int32_t periodMs) override;
+  void KillTimer(int32_t id) override;
+  void EnableMenuItem(int32_t commandId, bool enabled) override;
+  void CheckMenuItem(int32_t commandId, bool checked) override;
+  void SetCapture() override;
+  void ReleaseCapture() override;
+  ClientPoint CursorPosition() override;
+  ClientRect ClientArea() override;
+  int32_t ScreenBitsPerPixel() override;
+  void PresentRect(const ClientRect& rect) override;
+  void ShowAboutBox(const Image& picture, bool splash) override;
+  void DestroyWindow() override;
+
+ private:
+  std::optional<std::string> RunFileDialog(const FileDialogRequest& request, bool save);
+
+  Editor* editor_ = nullptr;
+  MainWindow* window_ = nullptr;
+  std::map<int32_t, std::unique_ptr<QTimer>> timers_;
+};
