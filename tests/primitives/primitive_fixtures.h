@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 #include "scene/scene.h"
 
@@ -63,4 +65,51 @@ inline int32_t UnpairedEdges(const Scene& s, int32_t object) {
     if (count != 1 || reverse == edges.end() || reverse->second != 1) ++bad;
   }
   return bad;
+}
+
+// The used part of the three tables and their counts, to show that an operation changed nothing.
+struct TableSnapshot {
+  explicit TableSnapshot(const Scene& s)
+      : vertices(s.VertexTable.begin(), s.VertexTable.begin() + s.VertexCount + 1),
+        polygons(s.PolygonTable.begin(), s.PolygonTable.begin() + s.PolygonCount + 1),
+        objects(s.ObjectTable.begin(), s.ObjectTable.begin() + s.ObjectCount + 1) {}
+
+  // True when the scene holds exactly the records and counts taken.
+  bool Matches(const Scene& s) const {
+    return s.VertexCount + 1 == int32_t(vertices.size()) && s.PolygonCount + 1 == int32_t(polygons.size()) &&
+           s.ObjectCount + 1 == int32_t(objects.size()) &&
+           std::memcmp(vertices.data(), s.VertexTable.data(), vertices.size() * sizeof(MeshVertex)) == 0 &&
+           std::memcmp(polygons.data(), s.PolygonTable.data(), polygons.size() * sizeof(MeshPolygon)) == 0 &&
+           std::memcmp(objects.data(), s.ObjectTable.data(), objects.size() * sizeof(SceneObject)) == 0;
+  }
+
+  std::vector<MeshVertex> vertices;
+  std::vector<MeshPolygon> polygons;
+  std::vector<SceneObject> objects;
+};
+
+// Appends one mesh object of bare vertices so that exactly `free` vertex records stay free.
+inline void FillVertices(Scene& s, int32_t free) {
+  BeginObject(s, KindMesh, 1);
+  while (s.VertexCount < VertexCapacity - free) AddVertex(s, 0, 0, 0);
+  EndObject(s, KindMesh, 1);
+}
+
+// Appends one mesh object of repeated triangles so that exactly `free` polygon records stay free.
+inline void FillPolygons(Scene& s, int32_t free) {
+  BeginObject(s, KindMesh, 1);
+  AddVertex(s, 0, 0, 0);
+  AddVertex(s, 1, 0, 0);
+  AddVertex(s, 0, 1, 0);
+  while (s.PolygonCount < PolygonCapacity - free) AddPolygon(s, 1, 2, 3, 0, 1, 1);
+  EndObject(s, KindMesh, 1);
+}
+
+// Appends one-vertex objects until the object table holds `count` objects.
+inline void FillObjects(Scene& s, int32_t count) {
+  while (s.ObjectCount < count) {
+    BeginObject(s, KindMesh, 1);
+    AddVertex(s, 0, 0, 0);
+    EndObject(s, KindMesh, 1);
+  }
 }
