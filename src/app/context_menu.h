@@ -9,5 +9,3 @@ struct Editor;
 void ViewportRelease(Editor& e, int32_t button, float x, float y);
 // Commands 600..610 of the context menu; other ids do nothing.
 void ContextCommand(Editor& e, int32_t id);
-// Delete of the current object (command 604 and the Delete key); asks first after Select All.
-void DeleteSelection(Editor& e);

@@ -184,8 +184,11 @@ struct Editor {
 // [SECTION] Helpers the handlers share (editor.cpp).
 // Renders the scene with the current selection and highlight and shows the viewport.
 void RedrawView(Editor& e);
-// Copies a rectangle of PanelImage to the window and presents it.
-void ShowPanelRect(Editor& e, const ClientRect& rect);
+// Delivers a popup choice left by the handler that just returned, as a command.
+void DeliverPendingCommand(Editor& e);
+// Copies a w x h block of `src` at (sx, sy) into WindowImage at (dx, dy) and presents it.
+void CopyToWindow(Editor& e, const Image& src, int32_t sx, int32_t sy, int32_t w, int32_t h,
+                  int32_t dx, int32_t dy);
 // Sets InteractionMode; a mode with a label also sets StatusText and shows it.
 void SetMode(Editor& e, int32_t mode);
 // Enables or greys the Undo item.
@@ -198,6 +201,12 @@ void StopDragTimer(Editor& e);
 void TurnGizmo(Editor& e, const Vec4& b, const Vec4& c);
 // Turns the gizmo back to its rest frame B = (0, 1, 0), C = (0, 0, 1).
 void TurnGizmoToRest(Editor& e);
+// Selects the newest object, brings it to scene size and place, back to ModeSelect.
+void PostCreationStep(Editor& e);
+// Deletes Selection.group (command 604 and the Delete key); after Select All it asks first.
+void DeleteSelection(Editor& e);
+// Frees the renderer's buffers and the scene tables and zeroes the counts (at the close).
+void ReleaseBuffers(Editor& e);
 // Shows a message box with the string table text `id`.
 MessageAnswer ShowString(Editor& e, int32_t id, const char* caption, MessageButtons buttons,
                          MessageIcon icon);

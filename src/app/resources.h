@@ -109,12 +109,3 @@ struct Accelerator {
 
 // The six Ctrl shortcuts.
 std::span<const Accelerator> Accelerators();
-
-// One item of a primitive button's popup menu.
-struct PrimitiveMenuItem {
-  int32_t Id;
-  const char* Text;
-};
-
-// The popup items of primitive button n (1..10); empty for any other n.
-std::span<const PrimitiveMenuItem> PrimitiveMenu(int32_t button);

@@ -1,0 +1,335 @@
+#include "app/event_script.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "app/editor.h"
+#include "app/resources.h"
+#include "app/scripted_platform.h"
+
+namespace {
+
+// [SECTION] Parsing
+
+using Words = std::vector<std::string>;
+
+Words SplitLine(const std::string& line) {
+  const std::string code = line.substr(0, line.find('#'));
+  std::istringstream stream(code);
+  Words words;
+  for (std::string w; stream >> w;) words.push_back(w);
+  return words;
+}
+
+bool ParseFloat(const std::string& text, float& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+bool ParseInt(const std::string& text, int32_t& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ParseButton(const std::string& text, int32_t& button) {
+  if (text == "left") button = ButtonLeft;
+  else if (text == "right") button = ButtonRight;
+  else return false;
+  return true;
+}
+
+bool ParseCount(const Words& w, int32_t& count) {
+  count = 1;
+  if (w.size() > 2) return false;
+  return w.size() == 1 || (ParseInt(w[1], count) && count >= 0);
+}
+
+// [SECTION] Replaying
+
+struct Replay {
+  ScriptedPlatform Platform;
+  Editor Ed{Platform};
+  std::ostream& Out;
+
+  explicit Replay(std::ostream& out) : Out(out) {}
+
+  // The desktop sends mouse events outside the window only to a window holding the capture.
+  bool Reaches(float x, float y) {
+    Platform.Cursor = ClientPoint{static_cast<int32_t>(std::floor(x)), static_cast<int32_t>(std::floor(y))};
+    const bool inside = x >= 0 && y >= 0 && x < ClientWidth && y < ClientHeight;
+    return inside || Platform.Captured;
+  }
+
+  void Ticks(int32_t timer, int32_t count) {
+    for (int32_t i = 0; i < count && Platform.TimerRunning(timer) && !Ed.Closed; ++i) Ed.Timer(timer);
+  }
+
+  bool Mouse(const Words& w);
+  bool Answer(const Words& w);
+  bool Line(const Words& w);
+};
+
+bool Replay::Mouse(const Words& w) {
+  if (w[0] == "press" || w[0] == "release") {
+    int32_t button = 0;
+    float x = 0, y = 0;
+    if (w.size() < 4 || !ParseButton(w[1], button) || !ParseFloat(w[2], x) || !ParseFloat(w[3], y))
+      return false;
+    if (w[0] == "press") {
+      if (w.size() != 4) return false;
+      if (Reaches(x, y)) Ed.MouseDown(button, x, y);
+      return true;
+    }
+    uint32_t keyState = 0;
+    if (w.size() == 6) {
+      int32_t held = 0;
+      if (w[4] != "holding" || !ParseButton(w[5], held) || held == button) return false;
+      keyState = held == ButtonLeft ? MK_LBUTTON : MK_RBUTTON;
+    } else if (w.size() != 4) {
+      return false;
+    }
+    if (Reaches(x, y)) Ed.MouseUp(button, x, y, keyState);
+    return true;
+  }
+  // move X Y [left|right|none] [shift] [ctrl]
+  float x = 0, y = 0;
+  if (w.size() < 3 || !ParseFloat(w[1], x) || !ParseFloat(w[2], y)) return false;
+  uint32_t keyState = 0;
+  size_t i = 3;
+  if (i < w.size() && (w[i] == "left" || w[i] == "right" || w[i] == "none")) {
+    keyState = w[i] == "left" ? MK_LBUTTON : w[i] == "right" ? MK_RBUTTON : 0;
+    ++i;
+  }
+  if (i < w.size() && w[i] == "shift") {
+    keyState |= MK_SHIFT;
+    ++i;
+  }
+  if (i < w.size() && w[i] == "ctrl") {
+    keyState |= MK_CONTROL;
+    ++i;
+  }
+  if (i != w.size()) return false;
+  if (Reaches(x, y)) Ed.MouseMove(x, y, keyState);
+  return true;
+}
+
+bool Replay::Answer(const Words& w) {
+  if (w.size() < 3) return false;
+  const std::string& kind = w[1];
+  if (kind == "message" && w.size() == 3) {
+    if (w[2] == "yes") Platform.MessageAnswers.push_back(AnswerYes);
+    else if (w[2] == "no") Platform.MessageAnswers.push_back(AnswerNo);
+    else if (w[2] == "cancel") Platform.MessageAnswers.push_back(AnswerCancel);
+    else if (w[2] == "ok") Platform.MessageAnswers.push_back(AnswerOk);
+    else return false;
+    return true;
+  }
+  if ((kind == "open" || kind == "save") && w.size() == 3) {
+    std::optional<std::string> path;
+    if (w[2] != "cancel") path = w[2];
+    (kind == "open" ? Platform.OpenAnswers : Platform.SaveAnswers).push_back(path);
+    return true;
+  }
+  if (kind == "popup" && w.size() == 3) {
+    int32_t id = 0;
+    if (w[2] != "cancel" && (!ParseInt(w[2], id) || id <= 0)) return false;
+    Platform.PopupAnswers.push_back(id);
+    return true;
+  }
+  if (kind == "color") {
+    if (w.size() == 3 && w[2] == "cancel") {
+      Platform.ColourAnswers.push_back(std::nullopt);
+      return true;
+    }
+    int32_t rgb[3] = {0, 0, 0};
+    if (w.size() != 5) return false;
+    for (int32_t i = 0; i < 3; ++i)
+      if (!ParseInt(w[2 + i], rgb[i]) || rgb[i] < 0 || rgb[i] > 255) return false;
+    Platform.ColourAnswers.push_back(MakeColourRef(rgb[0], rgb[1], rgb[2]));
+    return true;
+  }
+  return false;
+}
+
+bool Replay::Line(const Words& w) {
+  const std::string& verb = w[0];
+  if (verb == "command") {
+    int32_t id = 0;
+    if (w.size() != 2 || !ParseInt(w[1], id)) return false;
+    Ed.Command(id);
+    return true;
+  }
+  if (verb == "press" || verb == "release" || verb == "move") return Mouse(w);
+  if (verb == "tick" || verb == "hover-tick") {
+    int32_t count = 0;
+    if (!ParseCount(w, count)) return false;
+    Ticks(verb == "tick" ? DragTimer : HoverTimer, count);
+    return true;
+  }
+  if (verb == "key") {
+    if (w.size() != 2) return false;
+    Ed.KeyDown(w[1] == "delete" ? VirtualKeyDelete : 0);
+    return true;
+  }
+  if (verb == "drop") {
+    if (w.size() < 2) return false;
+    Ed.DropFiles(Words(w.begin() + 1, w.end()));
+    return true;
+  }
+  if (verb == "answer") return Answer(w);
+  if (verb == "close" && w.size() == 1) {
+    Ed.Close();
+    return true;
+  }
+  if (verb == "state" && w.size() == 1) {
+    Out << EditorStateJson(Ed, Platform) << '\n';
+    return true;
+  }
+  return false;
+}
+
+// [SECTION] JSON
+
+void AppendNumber(std::string& out, float v) {
+  if (!std::isfinite(v)) {
+    out += "null";
+    return;
+  }
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  out.append(buffer, result.ptr);
+}
+
+void AppendString(std::string& out, const std::string& text) {
+  out += '"';
+  for (const char ch : text) {
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (static_cast<unsigned char>(ch) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(ch));
+      out += escape;
+    } else {
+      out += ch;
+    }
+  }
+  out += '"';
+}
+
+template <typename T>
+void AppendInts(std::string& out, const T* values, size_t count) {
+  out += '[';
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) out += ',';
+    out += std::to_string(values[i]);
+  }
+  out += ']';
+}
+
+void AppendFloats(std::string& out, const float* values, size_t count) {
+  out += '[';
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) out += ',';
+    AppendNumber(out, values[i]);
+  }
+  out += ']';
+}
+
+void AppendObject(std::string& out, const Scene& s, int32_t i) {
+  const SceneObject& o = s.ObjectTable[static_cast<size_t>(i)];
+  out += "{\"index\":" + std::to_string(i) + ",\"kind\":" + std::to_string(o.Kind) +
+         ",\"group\":" + std::to_string(o.GroupLink) + ",\"closed\":" + std::to_string(o.Closed) +
+         ",\"centre\":";
+  AppendFloats(out, o.Centre, 3);
+  out += ",\"axisB\":";
+  AppendFloats(out, o.AxisB, 3);
+  out += ",\"axisC\":";
+  AppendFloats(out, o.AxisC, 3);
+  const int32_t polygons[2] = {o.FirstPolygon, o.LastPolygon};
+  const int32_t vertices[2] = {o.FirstVertex, o.LastVertex};
+  out += ",\"polygons\":";
+  AppendInts(out, polygons, 2);
+  out += ",\"vertices\":";
+  AppendInts(out, vertices, 2);
+  out += '}';
+}
+
+}  // namespace
+
+std::string EditorStateJson(const Editor& e, ScriptedPlatform& platform) {
+  const Scene& s = e.Model;
+  std::string out = "{\"mode\":" + std::to_string(e.InteractionMode) + ",\"status\":";
+  // Until the first mode change the label shows the artwork's "Select".
+  AppendString(out, e.StatusText.empty() ? std::string("Select") : e.StatusText);
+  const int32_t selection[4] = {e.Selection.group, e.Selection.polygon, e.Selection.object,
+                                e.Selection.kind};
+  out += ",\"selection\":";
+  AppendInts(out, selection, 4);
+  out += ",\"allSelected\":" + std::to_string(e.AllSelected);
+  out += ",\"modified\":" + std::to_string(e.Modified);
+  out += std::string(",\"undoEnabled\":") + (e.UndoEnabled ? "true" : "false");
+  out += ",\"highlight\":" + std::to_string(e.HighlightSelection);
+  out += ",\"renderMode\":" + std::to_string(e.View.RenderMode);
+  out += ",\"projection\":" + std::to_string(e.View.Projection);
+  out += ",\"currentColour\":";
+  AppendInts(out, e.CurrentColour, 3);
+  out += ",\"light\":";
+  AppendFloats(out, e.LightSetting, 3);
+  const int32_t counts[3] = {s.ObjectCount, s.PolygonCount, s.VertexCount};
+  out += ",\"counts\":";
+  AppendInts(out, counts, 3);
+  out += ",\"dragTimer\":" + std::to_string(e.DragTimerActive);
+  out += std::string(",\"closed\":") + (platform.Destroyed ? "true" : "false");
+  out += ",\"messages\":[";
+  for (size_t i = 0; i < platform.Messages.size(); ++i) {
+    if (i > 0) out += ',';
+    out += "{\"caption\":";
+    AppendString(out, platform.Messages[i].Caption);
+    out += ",\"text\":";
+    AppendString(out, platform.Messages[i].Text);
+    out += '}';
+  }
+  out += "],\"popups\":[";
+  for (size_t i = 0; i < platform.Popups.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendInts(out, platform.Popups[i].data(), platform.Popups[i].size());
+  }
+  out += "],\"aboutBoxes\":[";
+  for (size_t i = 0; i < platform.AboutBoxes.size(); ++i) {
+    if (i > 0) out += ',';
+    out += platform.AboutBoxes[i] ? "\"splash\"" : "\"about\"";
+  }
+  out += std::string("],\"hoverTimer\":") + (platform.TimerRunning(HoverTimer) ? "1" : "0");
+  out += ",\"objectList\":[";
+  for (int32_t i = s.SystemObjectCount + 1; i <= s.ObjectCount; ++i) {
+    if (i > s.SystemObjectCount + 1) out += ',';
+    AppendObject(out, s, i);
+  }
+  out += "]}";
+  platform.Messages.clear();
+  platform.Popups.clear();
+  platform.AboutBoxes.clear();
+  return out;
+}
+
+int32_t RunEventScript(std::istream& in, std::ostream& out, std::ostream& err) {
+  Replay replay(out);
+  replay.Ed.Create();
+  std::string line;
+  for (int32_t number = 1; std::getline(in, line); ++number) {
+    const Words words = SplitLine(line);
+    if (words.empty()) continue;
+    if (!replay.Line(words)) {
+      err << "line " << number << ": cannot parse '" << line << "'\n";
+      return ScriptBadLine;
+    }
+  }
+  return 0;
+}

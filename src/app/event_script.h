@@ -1,0 +1,27 @@
+// Event scripts: recorded user input replayed through a fresh Editor with a ScriptedPlatform.
+//
+// One event per line; '#' starts a comment; coordinates are window client coordinates as floats.
+//   command ID | press left|right X Y | release left|right X Y [holding left|right]
+//   move X Y [left|right|none] [shift] [ctrl] | tick [N] | hover-tick [N] | key NAME
+//   drop PATH [PATH ...] | answer message yes|no|cancel|ok | answer open PATH|cancel
+//   answer save PATH|cancel | answer popup ID|cancel | answer color R G B|cancel | close | state
+// Mouse events outside the client area reach the editor only while it holds the capture; they
+// always move the cursor. `state` prints one JSON line (EditorStateJson).
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+struct Editor;
+class ScriptedPlatform;
+
+// Exit status of a run: 0 done, 2 a line that cannot be parsed (its number goes to `err`).
+constexpr int32_t ScriptBadLine = 2;
+
+// Replays the script from `in` through a new Editor (start-up included); `state` lines go to `out`.
+int32_t RunEventScript(std::istream& in, std::ostream& out, std::ostream& err);
+
+// One JSON line of the editor's state; the messages, popups and About boxes the platform shows
+// since the previous call are listed and then forgotten.
+std::string EditorStateJson(const Editor& e, ScriptedPlatform& platform);

@@ -1,0 +1,83 @@
+// The open, Save As, Save Image and Wavefront flows: dialogs, the save question and the messages.
+#include "app/file_flows.h"
+
+#include "app/editor.h"
+#include "app/panel.h"
+#include "app/resources.h"
+#include "files/bitmap_file.h"
+#include "files/project_file.h"
+#include "files/wavefront_file.h"
+#include "scene/lifecycle.h"
+
+namespace {
+
+constexpr uint32_t SaveFlags = FileHideReadOnly | FileOverwritePrompt | FilePathMustExist |
+                               FileNoReadOnlyReturn;
+constexpr uint32_t OpenFlags = SaveFlags | FileMustExist;
+
+FileDialogRequest ProjectDialog(const char* defaultExtension, uint32_t flags) {
+  return FileDialogRequest{"Kelvane Project (.kvx)", "*.kvx", defaultExtension, flags};
+}
+
+}  // namespace
+
+void OpenProjectFlow(Editor& e, int32_t fromDrop, const std::string& droppedPath) {
+  if (AllObjects(e.Model) != 0 && e.Modified == 1) {
+    const MessageAnswer answer =
+        ShowString(e, StrSaveChanges, AppCaption, MessageYesNoCancel, IconWarning);
+    if (answer == AnswerYes) {
+      if (SaveAsFlow(e) != 1) return;
+    } else if (answer != AnswerNo) {
+      return;
+    }
+  }
+  std::string path = droppedPath;
+  if (fromDrop == 0) {
+    const std::optional<std::string> chosen = e.Host.ShowOpenDialog(ProjectDialog("", OpenFlags));
+    if (!chosen) return;
+    path = *chosen;
+  }
+  const int32_t all = AllObjects(e.Model);
+  if (all != 0) {
+    DeleteSceneObject(e.Model, all);
+    e.Selection = SelectionRecord{};
+    e.AllSelected = 0;
+    TurnGizmoToRest(e);
+  }
+  if (ReadProjectFile(e.Model, path, e.View.LightPosition) == 1) {
+    for (int32_t i = 0; i < 3; ++i) e.LightSetting[i] = e.View.LightPosition[i];
+  } else {
+    ShowString(e, StrOpenFailed, AppCaption, MessageOk, IconWarning);
+  }
+  RedrawView(e);
+  RedrawDial(e);
+  e.Modified = 0;
+  EnableUndo(e, false);
+}
+
+int32_t SaveAsFlow(Editor& e) {
+  if (AllObjects(e.Model) == 0) return 0;
+  const std::optional<std::string> path = e.Host.ShowSaveDialog(ProjectDialog("kvx", SaveFlags));
+  if (!path) return 0;
+  if (WriteProjectFile(e.Model, *path, e.View.LightPosition) == 1) {
+    e.Modified = 0;
+    return 1;
+  }
+  ShowString(e, StrSaveFailed, AppCaption, MessageOk, IconWarning);
+  return 0;
+}
+
+int32_t SaveImageFlow(Editor& e) {
+  const std::optional<std::string> path =
+      e.Host.ShowSaveDialog(FileDialogRequest{"Bitmap (.bmp)", "*.bmp", "bmp", SaveFlags});
+  if (!path) return 1;
+  return WriteBitmapFile(e.View.ViewportBitmap, *path);
+}
+
+void ExportWavefrontFlow(Editor& e) {
+  const std::optional<std::string> path = e.Host.ShowSaveDialog(
+      FileDialogRequest{"Wavefront File (.obj)", "*.obj", "obj", SaveFlags});
+  if (!path) return;
+  if (WriteWavefrontFile(e.Model, *path) == 0)
+    ShowString(e, StrSaveFailed, AppCaption, MessageOk, IconWarning);
+}

@@ -1,0 +1,70 @@
+#include "app/resources.h"
+
+namespace {
+
+const char* const kStrings[] = {
+    "Are you sure you want to delete all object(s) in your scene?",
+    "Save changes to untitled?",
+    "Unable to open the file you specified. The file may not be a valid Kelvane Project or the "
+    "file may be corrupted.",
+    "Unable to save file. There may not be enough free disk space or the destination drive may be "
+    "write-protected.",
+    "Please see the HTML-based documentation for help topics.",
+    "Please select two independent objects on which to perform the Boolean operation.",
+    "Please drag and drop a single file.",
+};
+
+constexpr MenuEntry Title(const char* text) { return {true, 0, text, false, false}; }
+constexpr MenuEntry Item(int32_t id, const char* text) { return {false, id, text, false, false}; }
+constexpr MenuEntry Separator() { return {false, 0, nullptr, false, false}; }
+
+constexpr MenuEntry kMainMenu[] = {
+    Title("&File"),
+    Item(CmdNew, "&New\tCtrl+N"),
+    Item(CmdOpen, "&Open...\tCtrl+O"),
+    Item(CmdSaveAs, "&Save As...\tCtrl+S"),
+    Item(CmdSaveImage, "Save &Image..."),
+    Item(CmdExportWavefront, "&Export as Wavefront file..."),
+    Separator(),
+    Item(CmdExit, "E&xit"),
+    Title("&Edit"),
+    {false, CmdUndo, "&Undo\tCtrl+Z", true, false},
+    Separator(),
+    Item(CmdSelectAll, "Select &All\tCtrl+A"),
+    Item(CmdDeselectAll, "&Deselect All\tCtrl+D"),
+    Separator(),
+    Item(CmdChooseCustomColor, "&Choose Custom Color..."),
+    {false, CmdHighlightSelection, "&Highlight Selection", false, true},
+    Title("&Interactions"),
+    Item(CmdPaintPolygonFace, "&Paint Polygon Face"),
+    Item(CmdPickColor, "Pick &Color"),
+    Item(CmdPositionLight, "Position &Light"),
+    Title("&Render"),
+    Item(CmdWireframeOrthogonal, "&Wireframe (orthogonal)"),
+    Item(CmdWireframePerspective, "W&ireframe (perspective)"),
+    Item(CmdFlatShading, "&Flat Shading"),
+    Item(CmdGouraudShading, "&Gourand Shading"),
+    Separator(),
+    Item(CmdPhongShading, "&Phong Shading"),
+    Title("&Help"),
+    Item(CmdHelpTopics, "&Help Topics"),
+    Separator(),
+    Item(CmdAbout, "&About Kelvane"),
+};
+
+constexpr Accelerator kAccelerators[] = {
+    {'A', CmdSelectAll}, {'D', CmdDeselectAll}, {'N', CmdNew},
+    {'O', CmdOpen},      {'S', CmdSaveAs},      {'Z', CmdUndo},
+};
+
+}  // namespace
+
+const char* LoadString(int32_t id) {
+  if (id < 1 || id > 7) return "";
+  return kStrings[id - 1];
+}
+
+std::span<const MenuEntry> MainMenu() { return kMainMenu; }
+
+std::span<const Accelerator> Accelerators() { return kAccelerators; }
+
