@@ -1,1 +1,0 @@
-// Replaced as this subsystem's sources arrive.
