@@ -92,14 +92,14 @@ bool ValidHeader(const Scene& s, const ProjectFileHeader& h, int64_t actualSize)
 }
 
 template <typename Record>
-Record RecordAt(const std::vector<uint8_t>& bytes, int64_t offset) {
+Record RecordAt(std::span<const uint8_t> bytes, int64_t offset) {
   Record r;
   std::memcpy(&r, bytes.data() + offset, sizeof r);
   return r;
 }
 
 // Every index inside every record, and the all-objects invariants, against the loaded counts.
-bool ValidRecords(const std::vector<uint8_t>& bytes, const ProjectFileHeader& h,
+bool ValidRecords(std::span<const uint8_t> bytes, const ProjectFileHeader& h,
                   const LoadedTables& t) {
   const int64_t polygonsAt = HeaderBytes;
   const int64_t objectsAt = polygonsAt + PolygonBytes * h.PolygonRecords;
@@ -139,9 +139,7 @@ int32_t WriteProjectFile(Scene& s, const std::string& path, const float light[3]
   return written ? 1 : 0;
 }
 
-int32_t ReadProjectFile(Scene& s, const std::string& path, float light[3]) {
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) return 0;
+int32_t LoadProjectBytes(Scene& s, std::span<const uint8_t> bytes, float light[3]) {
   if (static_cast<int64_t>(bytes.size()) < HeaderBytes) return 0;
   const ProjectFileHeader h = RecordAt<ProjectFileHeader>(bytes, 0);
   if (!ValidHeader(s, h, static_cast<int64_t>(bytes.size()))) return 0;
@@ -165,4 +163,10 @@ int32_t ReadProjectFile(Scene& s, const std::string& path, float light[3]) {
   // The gizmo is lit by the light that came with the file.
   for (int32_t i = 1; i <= s.SystemObjectCount; ++i) s.ObjectTable[i].RenderStage = StageProject;
   return 1;
+}
+
+int32_t ReadProjectFile(Scene& s, const std::string& path, float light[3]) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes)) return 0;
+  return LoadProjectBytes(s, bytes, light);
 }

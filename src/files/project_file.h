@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "scene/scene.h"
@@ -41,3 +42,6 @@ int32_t WriteProjectFile(Scene& s, const std::string& path, const float light[3]
 // Loads a project into the user part of the tables and its light into light; 0 when the file is
 // refused, in which case the counts, the tables and light are left untouched.
 int32_t ReadProjectFile(Scene& s, const std::string& path, float light[3]);
+// Loads a project from the bytes of a whole file, with the same checks and effects as
+// ReadProjectFile (the reader of a file, and the fuzzer of the checks).
+int32_t LoadProjectBytes(Scene& s, std::span<const uint8_t> bytes, float light[3]);
