@@ -1,15 +1,170 @@
-// Viewport gestures. This first version picks the current object, keeps the gizmo turned like it,
-// starts and paces DragTimer and switches ModeSelect to ModeTranslate on a hit; the per-mode
-// press actions and drags (paint, pick colour, light, rotate, scale, move, joints, Booleans) are
-// added on top of this skeleton.
+// Viewport gestures: the press picks the current object and starts the mode's action, every move
+// with a button held turns, scales or moves it (recording the undo level on its first step), and
+// every DragTimer tick redraws. The press decides the current object for the whole gesture.
 #include "app/viewport.h"
 
+#include <array>
+#include <cmath>
+
+#include "app/dial.h"
 #include "app/editor.h"
 #include "app/panel.h"
+#include "app/resources.h"
+#include "app/undo.h"
+#include "editing/boolean.h"
+#include "editing/joints.h"
+#include "editing/manipulation.h"
 #include "render/picking.h"
+#include "render/shading.h"
+#include "scene/lifecycle.h"
+
+namespace {
+
+std::array<float, 3> Extents(const Editor& e) {
+  const float* x = e.Gesture.ScaleExtents;
+  return {x[0], x[1], x[2]};
+}
+
+void SetExtents(Editor& e, const std::array<float, 3>& x) {
+  for (int k = 0; k < 3; ++k) e.Gesture.ScaleExtents[k] = x[k];
+}
+
+// Operand B of a Boolean mode was picked: combine (or refuse the same object for a difference),
+// select the newest object and return to ModeSelect.
+void FinishBooleanPick(Editor& e, int32_t op) {
+  if (op == BooleanDifference && e.BooleanOperandA == e.Selection.object) {
+    ShowString(e, StrBooleanOperands, AppCaption, MessageOk, IconWarning);
+  } else {
+    // The outcome is not looked at: a refused pair still selects the last object below.
+    BooleanCombine(e.Model, op, e.BooleanOperandA, e.Selection.object);
+    const std::array<int32_t, 4> newest = NewestObjectSelection(e.Model);
+    e.Selection = SelectionRecord{newest[0], newest[1], newest[2], newest[3]};
+    if (e.Selection.group == 0) e.Selection.group = e.Selection.object;
+    if (e.Selection.group != 0) {
+      e.Gesture.PressAxes[0] = ObjectAxis(e.Model, e.Selection.group, 2);
+      e.Gesture.PressAxes[1] = ObjectAxis(e.Model, e.Selection.group, 3);
+      TurnGizmo(e, e.Gesture.PressAxes[0], e.Gesture.PressAxes[1]);
+    } else {
+      TurnGizmoToRest(e);
+    }
+    EnableUndo(e, false);
+    e.Modified = 1;
+  }
+  SetMode(e, ModeSelect);
+}
+
+// The mode's part of a press on the current object Selection.group.
+void PressAction(Editor& e, int32_t button, float x, float y) {
+  const int32_t c = e.Selection.group;
+  const bool left = button == ButtonLeft;
+  switch (e.InteractionMode) {
+    case ModeBooleanDifference:
+    case ModeBooleanIntersection:
+    case ModeBooleanUnion:
+      if (left && e.BooleanOperandA > 0)
+        FinishBooleanPick(e, BooleanDifference + (e.InteractionMode - ModeBooleanDifference));
+      break;
+    case ModeInverseKinematics:
+      if (left && e.Selection.kind == KindJointLink) {
+        JointSolver j{e.Joint.LinkLength, e.Joint.GrabRadius, e.Joint.Reach};
+        if (GrabJoint(e.Model, j, e.Selection.object, x, y, e.View.ViewportHeight) == 1)
+          e.Joint = JointState{j.LinkLength, j.GrabRadius, j.Reach};
+        EnableUndo(e, false);
+        StartDragTimer(e);
+        e.Modified = 1;
+      }
+      break;
+    case ModePaint:
+      if (left && e.Selection.polygon != 0) {
+        const std::array<int32_t, 3> was = PolygonColour(e.Model, e.Selection.polygon);
+        const float saved[3] = {static_cast<float>(was[0]), static_cast<float>(was[1]),
+                                static_cast<float>(was[2])};
+        RecordUndo(e, UndoPolygonColour, e.Selection.polygon, saved, nullptr);
+        SetPolygonColour(e.Model, e.Selection.polygon, e.CurrentColour[0], e.CurrentColour[1],
+                         e.CurrentColour[2]);
+        e.Modified = 1;
+      }
+      break;
+    case ModePickColor:
+      if (left && e.Selection.polygon != 0) {
+        const std::array<int32_t, 3> rgb = PolygonColour(e.Model, e.Selection.polygon);
+        SetCurrentColour(e, rgb[0], rgb[1], rgb[2]);
+      }
+      break;
+    case ModeSelect:
+      SetMode(e, ModeTranslate);
+      StartDragTimer(e);
+      break;
+    case ModeScale:
+      SetExtents(e, left ? OwnExtents(e.Model, c, e.Gesture.PressAxes[0], e.Gesture.PressAxes[1])
+                         : WorldExtents(e.Model, c));
+      StartDragTimer(e);
+      break;
+    case ModePositionLight:
+      break;  // the press starts the timer for this mode whether or not it hits
+    default:
+      StartDragTimer(e);
+      break;
+  }
+}
+
+void DragLight(Editor& e, float dx, float dy) {
+  if (e.UndoRecord.UndoTaken == 0) RecordUndo(e, UndoLightPosition, 0, e.LightSetting, nullptr);
+  OrbitLight(e.LightSetting, e.ViewportCentre, dx, dy);
+  SetLightPosition(e.View, e.Model, e.LightSetting[0], e.LightSetting[1], e.LightSetting[2]);
+  e.Modified = 1;
+}
+
+void DragRotate(Editor& e, int32_t button, float dx, float dy) {
+  const int32_t c = e.Selection.group;
+  if (e.UndoRecord.UndoTaken == 0) RecordOrientationUndo(e, c);
+  // Left: about the screen-plane axis at right angles to the move; right: about the view direction.
+  float angle = dx / 4.0f, ax = 0.0f, ay = 0.0f, az = 1.0f;
+  if (button == ButtonLeft) {
+    angle = std::sqrt(dx * dx + dy * dy) / 4.0f;
+    ax = dy;
+    ay = dx;
+    az = 0.0f;
+  }
+  RotateObject(e.Model, c, angle, 0.0f, ax, ay, az);
+  RotateObject(e.Model, 1, angle, 0.0f, ax, ay, az);
+  e.Modified = 1;
+}
+
+void DragTranslate(Editor& e, int32_t button, float dx, float dy) {
+  const int32_t c = e.Selection.group;
+  if (e.UndoRecord.UndoTaken == 0) {
+    const Vec4 centre = ObjectCentre(e.Model, c);
+    const float saved[3] = {centre.x, centre.y, centre.z};
+    RecordUndo(e, UndoPosition, c, saved, nullptr);
+  }
+  if (button == ButtonLeft)
+    TranslateObject(e.Model, c, dx, -dy, 0.0f);
+  else
+    TranslateObject(e.Model, c, 0.0f, 0.0f, dy);  // dragging down brings it towards the viewer
+  e.Modified = 1;
+}
+
+void DragScale(Editor& e, int32_t button, float dx, float dy) {
+  const int32_t c = e.Selection.group;
+  if (button == ButtonLeft) {
+    if (e.UndoRecord.UndoTaken == 0) RecordUndo(e, UndoScale, c, e.Gesture.ScaleExtents, nullptr);
+    std::array<float, 3> extents = Extents(e);
+    if (extents[0] < 2.0f && extents[1] < 2.0f && extents[2] < 2.0f) return;
+    ScaleUniformStep(e.Model, c, extents, e.Gesture.PressAxes[0], e.Gesture.PressAxes[1], dx);
+    SetExtents(e, extents);
+  } else {
+    if (e.UndoRecord.UndoTaken == 0)
+      RecordUndo(e, UndoScaleXY, c, e.Gesture.ScaleExtents, nullptr);
+    ScaleWorldStep(e.Model, c, Extents(e), dx, dy);
+  }
+  e.Modified = 1;
+}
+
+}  // namespace
 
 void ViewportPress(Editor& e, int32_t button, float x, float y) {
-  if (button != 1 && button != 2) return;
+  if (button != ButtonLeft && button != ButtonRight) return;
   e.UndoRecord.UndoTaken = 0;
   if (e.AllSelected != 1) {
     const PickResult hit = PickPolygon(e.View, e.Model, x, y, 0);
@@ -21,12 +176,7 @@ void ViewportPress(Editor& e, int32_t button, float x, float y) {
     e.Gesture.PressAxes[1] = ObjectAxis(e.Model, e.Selection.group, 3);
     TurnGizmo(e, e.Gesture.PressAxes[0], e.Gesture.PressAxes[1]);
     RedrawDial(e);
-    if (e.InteractionMode == ModeSelect) {
-      SetMode(e, ModeTranslate);
-      StartDragTimer(e);
-    } else if (e.InteractionMode != ModePositionLight) {
-      StartDragTimer(e);
-    }
+    PressAction(e, button, x, y);
   } else {
     TurnGizmoToRest(e);
   }
@@ -36,12 +186,43 @@ void ViewportPress(Editor& e, int32_t button, float x, float y) {
 }
 
 void ViewportDrag(Editor& e, int32_t button, float x, float y) {
-  if (button != 1 && button != 2) return;
+  if (button != ButtonLeft && button != ButtonRight) return;
+  const float dx = x - e.Gesture.DragAnchor[0];
+  const float dy = y - e.Gesture.DragAnchor[1];
+  if (e.InteractionMode == ModePositionLight) {
+    DragLight(e, dx, dy);
+  } else if (e.Selection.group != 0) {
+    switch (e.InteractionMode) {
+      case ModeRotate: DragRotate(e, button, dx, dy); break;
+      case ModeTranslate: DragTranslate(e, button, dx, dy); break;
+      case ModeScale: DragScale(e, button, dx, dy); break;
+      default: break;
+    }
+  }
   e.Gesture.DragAnchor[0] = x;
   e.Gesture.DragAnchor[1] = y;
 }
 
 void DragTick(Editor& e) {
-  RedrawView(e);
-  if (e.InteractionMode == ModePositionLight || e.InteractionMode == ModeRotate) RedrawDial(e);
+  switch (e.InteractionMode) {
+    case ModeInverseKinematics: {
+      JointSolver j{e.Joint.LinkLength, e.Joint.GrabRadius, e.Joint.Reach};
+      SolveJointStep(e.Model, j, e.Selection.object, e.Gesture.DragAnchor[0],
+                     e.Gesture.DragAnchor[1], e.View.ViewportHeight);
+      e.Joint.Reach = j.Reach;
+      RedrawView(e);
+      break;
+    }
+    case ModeDialRotate:
+      DialTick(e);
+      break;
+    case ModePositionLight:
+    case ModeRotate:
+      RedrawView(e);
+      RedrawDial(e);
+      break;
+    default:
+      RedrawView(e);
+      break;
+  }
 }
