@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include "app/panel.h"
+#include "app_fixtures.h"
+#include "render/renderer.h"
+#include "scene/lifecycle.h"
+
+// [SECTION] Start-up
+
+TEST_F(EditorTest, StartUpState) {
+  EXPECT_EQ(platform.AboutBoxes, std::vector<bool>{true});  // the splash, first of all
+  EXPECT_EQ(E().InteractionMode, ModeSelect);
+  EXPECT_EQ(E().Modified, 0);
+  EXPECT_EQ(E().View.RenderMode, RenderModeFlat);
+  EXPECT_EQ(E().View.Projection, ProjectionPerspective);
+  EXPECT_EQ(E().HighlightSelection, 1);
+  EXPECT_EQ(E().Model.ObjectCount, 11);
+  EXPECT_EQ(E().Model.PolygonCount, 132);
+  EXPECT_EQ(E().Model.VertexCount, 182);
+  EXPECT_FLOAT_EQ(E().ViewportCentre[0], 255.0f);
+  EXPECT_FLOAT_EQ(E().ViewportCentre[1], 206.5f);
+  EXPECT_FLOAT_EQ(E().LightSetting[2], 1000.0f);
+  EXPECT_TRUE(platform.Messages.empty());
+  EXPECT_TRUE(platform.Timers.empty());
+  // The window shows the panel at the left and the black viewport.
+  EXPECT_EQ(E().WindowImage.GetPixel(0, 0), E().PanelImage.GetPixel(0, 0));
+  EXPECT_EQ(E().WindowImage.GetPixel(300, 200), MakeColourRef(0, 0, 0));
+}
+
+TEST(EditorStartUp, LowColourDisplayWarnsOnceAndStillStarts) {
+  ScriptedPlatform platform;
+  platform.BitsPerPixel = 8;
+  Editor editor(platform);
+  editor.Create();
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Caption, "Invalid Color Mode");
+  EXPECT_EQ(editor.InteractionMode, ModeSelect);
+  EXPECT_FALSE(platform.Destroyed);
+}
+
+// [SECTION] Mouse routing
+
+TEST_F(EditorTest, PressesTakeTheCaptureAndReleasesGiveItBack) {
+  editor->MouseDown(ButtonLeft, 300, 200);
+  EXPECT_TRUE(platform.Captured);
+  EXPECT_EQ(E().ViewportCapture, 1);
+  editor->MouseUp(ButtonLeft, 300, 200, 0);
+  EXPECT_FALSE(platform.Captured);
+  EXPECT_EQ(E().ViewportCapture, 0);
+}
+
+TEST_F(EditorTest, PanelPressReleasedOverTheViewportGoesToThePanel) {
+  editor->MouseDown(ButtonLeft, 36.5f, 222.5f);  // Scale tool
+  editor->MouseUp(ButtonLeft, 400, 300, 0);
+  EXPECT_EQ(E().InteractionMode, ModeScale);
+  EXPECT_EQ(E().PanelCapture, 0);
+  EXPECT_EQ(E().ViewportCapture, 0);
+}
+
+TEST_F(EditorTest, ReleaseWithOnlyTheOtherButtonHeldKeepsTheCapture) {
+  editor->MouseDown(ButtonLeft, 300, 200);
+  editor->MouseDown(ButtonRight, 20, 300);  // still goes to the viewport
+  EXPECT_EQ(E().PanelCapture, 0);
+  editor->MouseUp(ButtonLeft, 20, 300, MK_RBUTTON);
+  EXPECT_EQ(E().ViewportCapture, 1);
+  editor->MouseUp(ButtonRight, 20, 300, 0);
+  EXPECT_EQ(E().ViewportCapture, 0);
+}
+
+TEST_F(EditorTest, ReleaseWithOtherButtonAndShiftHeldEndsTheCapture) {
+  editor->MouseDown(ButtonLeft, 20, 300);
+  editor->MouseUp(ButtonLeft, 20, 300, MK_RBUTTON | MK_SHIFT);
+  EXPECT_EQ(E().PanelCapture, 0);
+}
+
+TEST_F(EditorTest, MovesWithBothButtonsCarryNoButtonAndGoToTheSideUnderTheMouse) {
+  editor->MouseMove(57, 277, MK_LBUTTON | MK_RBUTTON);  // no capture: the panel previews
+  EXPECT_EQ(E().PanelImage.GetPixel(80, 350), MakeColourRef(255, 0, 0));
+  editor->MouseMove(57, 301, MK_LBUTTON);  // left held, press began elsewhere: nothing
+  EXPECT_EQ(E().PanelImage.GetPixel(80, 350), MakeColourRef(255, 0, 0));
+}
+
+TEST_F(EditorTest, PanelCaptureSendsMovesToThePanelEvenOverTheViewport) {
+  editor->MouseDown(ButtonLeft, 10, 10);
+  EXPECT_EQ(E().PanelCapture, 1);
+  editor->MouseMove(57, 277, MK_LBUTTON | MK_RBUTTON);
+  EXPECT_EQ(E().PanelImage.GetPixel(80, 350), MakeColourRef(255, 0, 0));
+}
+
+TEST_F(EditorTest, HoverEndsWhenTheMouseLeavesTheButtonArea) {
+  editor->MouseMove(10, 10, 0);
+  EXPECT_EQ(E().Panel.HoverButton, 1);
+  EXPECT_TRUE(platform.TimerRunning(HoverTimer));
+  editor->MouseMove(10, 116, MK_LBUTTON);  // only the left button: the hover stays
+  EXPECT_EQ(E().Panel.HoverButton, 1);
+  editor->MouseMove(10, 116, 0);
+  EXPECT_EQ(E().Panel.HoverButton, 0);
+  EXPECT_EQ(E().Panel.ArmedButton, 0);
+}
+
+TEST_F(EditorTest, HoverTimerEndsTheHoverOnlyWhenTheCursorLeftTheWindow) {
+  editor->MouseMove(10, 10, 0);
+  platform.Cursor = ClientPoint{10, 10};
+  editor->Timer(HoverTimer);
+  EXPECT_EQ(E().Panel.HoverButton, 1);
+  platform.Cursor = ClientPoint{-3, 10};
+  editor->Timer(HoverTimer);
+  EXPECT_EQ(E().Panel.HoverButton, 0);
+  EXPECT_FALSE(platform.TimerRunning(HoverTimer));
+}
+
+TEST_F(EditorTest, PressOutsideThePanelAndViewportDoesNothing) {
+  editor->MouseDown(ButtonLeft, 300, 420);
+  EXPECT_EQ(E().PanelCapture + E().ViewportCapture, 0);
+}
+
+// [SECTION] Commands
+
+TEST_F(EditorTest, PrimitiveCommandCreatesSelectsAndPlaces) {
+  Insert(1500);  // sphere
+  EXPECT_EQ(E().Model.ObjectCount, 12);
+  EXPECT_EQ(E().Model.PolygonCount, 132 + 288);
+  EXPECT_EQ(E().Model.VertexCount, 182 + 266);
+  EXPECT_EQ(E().Selection.group, 12);
+  EXPECT_EQ(E().Selection.object, 12);
+  const SceneObject& o = E().Model.ObjectTable[12];
+  EXPECT_FLOAT_EQ(o.Centre[0], 75.0f);
+  EXPECT_FLOAT_EQ(o.Centre[1], 206.5f);
+  EXPECT_EQ(E().InteractionMode, ModeSelect);
+  EXPECT_EQ(E().StatusText, "Select");
+  EXPECT_EQ(E().Modified, 1);
+  EXPECT_FALSE(E().UndoEnabled);
+}
+
+TEST_F(EditorTest, SelectAllOnAnEmptySceneSelectsNothing) {
+  editor->Command(CmdSelectAll);
+  EXPECT_EQ(E().Selection.group, 0);
+  EXPECT_EQ(E().AllSelected, 0);
+  EXPECT_EQ(E().Model.ObjectCount, 11);
+}
+
+TEST_F(EditorTest, DeleteKeyAsksOnlyAfterSelectAll) {
+  Insert(1300);
+  editor->KeyDown(VirtualKeyDelete);  // one object: no question
+  EXPECT_TRUE(platform.Messages.empty());
+  EXPECT_EQ(E().Model.ObjectCount, 11);
+  Insert(1300);
+  Insert(1500);
+  editor->Command(CmdSelectAll);
+  editor->KeyDown(VirtualKeyDelete);  // unanswered: No
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Caption, "Confirm Deletion");
+  EXPECT_EQ(E().Model.ObjectCount, 14);
+  platform.MessageAnswers.push_back(AnswerYes);
+  editor->KeyDown(VirtualKeyDelete);
+  EXPECT_EQ(E().Model.ObjectCount, 11);
+  EXPECT_EQ(E().AllSelected, 0);
+  EXPECT_EQ(E().Selection.group, 0);
+}
+
+TEST_F(EditorTest, DeleteKeyIsRefusedWhileDragTimerRuns) {
+  Insert(1300);
+  E().DragTimerActive = 1;
+  editor->KeyDown(VirtualKeyDelete);
+  EXPECT_EQ(E().Model.ObjectCount, 12);
+  editor->KeyDown(65);  // any other key: consumed
+  EXPECT_EQ(E().Model.ObjectCount, 12);
+}
+
+TEST_F(EditorTest, NewOnAModifiedSceneFollowsTheAnswer) {
+  Insert(1300);
+  editor->Command(CmdNew);  // Cancel (unanswered)
+  EXPECT_EQ(E().Model.ObjectCount, 13);  // the question's all-objects test added the container
+  platform.MessageAnswers.push_back(AnswerNo);
+  editor->Command(CmdNew);
+  EXPECT_EQ(E().Model.ObjectCount, 11);
+  EXPECT_EQ(E().Modified, 1);
+  EXPECT_FLOAT_EQ(E().LightSetting[0], 255.5f);
+  EXPECT_FLOAT_EQ(E().LightSetting[1], 207.0f);
+}
+
+TEST_F(EditorTest, NewWithYesAndACancelledSaveKeepsTheScene) {
+  Insert(1300);
+  platform.MessageAnswers.push_back(AnswerYes);
+  editor->Command(CmdNew);
+  EXPECT_EQ(platform.SaveDialogs.size(), 1u);
+  EXPECT_GT(E().Model.ObjectCount, 11);
+}
+
+TEST_F(EditorTest, RenderCommandsSetModeAndProjectionButNoCheckMark) {
+  editor->Command(CmdWireframeOrthogonal);
+  EXPECT_EQ(E().View.RenderMode, RenderModeWireframe);
+  EXPECT_EQ(E().View.Projection, ProjectionOrthogonal);
+  editor->Command(CmdPhongShading);
+  EXPECT_EQ(E().View.RenderMode, RenderModePhong);
+  EXPECT_EQ(E().View.Projection, ProjectionOrthogonal);  // left as it was
+  editor->Command(CmdWireframePerspective);
+  EXPECT_EQ(E().View.Projection, ProjectionPerspective);
+  EXPECT_TRUE(platform.MenuChecked.empty());
+}
+
+TEST_F(EditorTest, HighlightSelectionTogglesItsCheckMark) {
+  editor->Command(CmdHighlightSelection);
+  EXPECT_EQ(E().HighlightSelection, 0);
+  EXPECT_FALSE(platform.MenuChecked.at(CmdHighlightSelection));
+  editor->Command(CmdHighlightSelection);
+  EXPECT_EQ(E().HighlightSelection, 1);
+  EXPECT_TRUE(platform.MenuChecked.at(CmdHighlightSelection));
+}
+
+TEST_F(EditorTest, HelpAndAbout) {
+  editor->Command(CmdHelpTopics);
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Text, "Please see the HTML-based documentation for help topics.");
+  EXPECT_EQ(platform.Messages[0].Icon, IconInformation);
+  editor->Command(CmdAbout);
+  EXPECT_EQ(platform.AboutBoxes, (std::vector<bool>{true, false}));
+  EXPECT_EQ(E().SplashMode, 0);
+}
+
+TEST_F(EditorTest, DroppingTwoFilesOpensNothing) {
+  Insert(1300);
+  editor->DropFiles({"a.kvx", "b.kvx"});
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Text, "Please drag and drop a single file.");
+  EXPECT_EQ(E().Model.ObjectCount, 12);
+}
+
+TEST_F(EditorTest, CloseAsksOnlyWithUnsavedUserObjects) {
+  editor->Close();
+  EXPECT_TRUE(platform.Messages.empty());
+  EXPECT_TRUE(platform.Destroyed);
+  EXPECT_TRUE(E().Closed);
+  EXPECT_EQ(E().Model.ObjectCount, 0);
+  editor->Command(CmdNew);  // a closed editor ignores everything
+  EXPECT_TRUE(platform.Messages.empty());
+}
+
+TEST_F(EditorTest, CloseWithYesAndACancelledSaveStaysOpen) {
+  Insert(1300);
+  platform.MessageAnswers.push_back(AnswerYes);
+  editor->Command(CmdExit);
+  EXPECT_FALSE(platform.Destroyed);
+  platform.MessageAnswers.push_back(AnswerNo);
+  editor->Command(CmdExit);
+  EXPECT_TRUE(platform.Destroyed);
+}
