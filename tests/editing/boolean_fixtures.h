@@ -41,18 +41,19 @@ inline int32_t AddBox(Scene& s, std::array<float, 3> lo, std::array<float, 3> hi
   return s.ObjectCount;
 }
 
-// A pose for a catalogue primitive: turned about an axis, scaled, then moved.
+// A pose for a placed catalogue primitive: turned about its pivot, scaled, then moved.
 struct Pose {
   float Degrees, AxisX, AxisY, AxisZ;
   float Scale;
   float MoveX, MoveY, MoveZ;
 };
 
-// Runs catalogue entry `id` and poses the new object; its index, or 0 when it was not built.
+// Runs catalogue entry `id`, places it as the editor does and poses it; its index, or 0.
 inline int32_t AddPrimitive(Scene& s, int32_t id, const Pose& pose) {
   std::array<int32_t, 4> selection{};
   if (!RunCatalogueEntry(s, id, selection)) return 0;
   const int32_t o = s.ObjectCount;
+  PlaceNewPrimitive(s, o);
   RotateObject(s, o, pose.Degrees, 0, pose.AxisX, pose.AxisY, pose.AxisZ);
   ScaleObject(s, o, pose.Scale, pose.Scale, pose.Scale);
   TranslateObject(s, o, pose.MoveX, pose.MoveY, pose.MoveZ);

@@ -1,0 +1,79 @@
+// The accelerated Boolean path against the plain one: every catalogue primitive combined with
+// every other in several overlapping poses, and results fed back into further operations, must
+// leave byte-identical tables.
+#include <gtest/gtest.h>
+
+#include "editing/boolean.h"
+#include "editing/boolean_fixtures.h"
+
+namespace {
+
+// Every catalogue entry that builds a single mesh (the two joints are groups, which are refused).
+std::vector<int32_t> MeshEntries() {
+  std::vector<int32_t> ids;
+  for (const CatalogueEntry& e : CatalogueEntries())
+    if (e.CommandId != 900 && e.CommandId != 901) ids.push_back(e.CommandId);
+  return ids;
+}
+
+// Operand A stays where the editor places it; B comes in one of these poses, all overlapping A.
+const Pose PoseA = {10, 0, 1, 0, 1.0f, 0, 0, 0};
+const Pose PosesB[] = {
+    {30, 1, 1, 0, 0.8f, 20, 10, 5},
+    {70, 0, 1, 1, 1.1f, 45, -20, 10},
+    {15, 1, 0, 0, 0.6f, -10, 30, -25},
+};
+
+// Runs the same build and operations with the plain and the accelerated path.
+template <class Build>
+void ExpectSameResults(Build build, const char* what) {
+  auto plain = StartupScene(), fast = StartupScene();
+  build(*plain, BooleanOptions{0});
+  build(*fast, BooleanOptions{1});
+  EXPECT_TRUE(SameTables(*plain, *fast)) << what;
+}
+
+class BooleanPathsAgree : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(BooleanPathsAgree, ForEveryPartnerPoseAndOperation) {
+  const int32_t first = GetParam();
+  const std::vector<int32_t> ids = MeshEntries();
+  for (size_t j = 0; j < ids.size(); ++j) {
+    for (int pose = 0; pose < 3; ++pose) {
+      const int32_t op = BooleanDifference + static_cast<int32_t>((j + pose + first) % 3);
+      ExpectSameResults(
+          [&](Scene& s, const BooleanOptions& options) {
+            const int32_t a = AddPrimitive(s, first, PoseA);
+            const int32_t b = AddPrimitive(s, ids[j], PosesB[pose]);
+            const BooleanResult r = BooleanCombine(s, op, a, b, options);
+            EXPECT_EQ(r.Ok, 1);
+          },
+          (std::to_string(first) + " with " + std::to_string(ids[j]) + " pose " +
+           std::to_string(pose) + " op " + std::to_string(op))
+              .c_str());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, BooleanPathsAgree, ::testing::ValuesIn(MeshEntries()));
+
+TEST(BooleanPathsAgree, WhenResultsAreCombinedAgain) {
+  const int32_t chains[][3] = {{1500, 1602, 1300}, {1300, 1500, 1400}, {1403, 1101, 1200}, {1601, 1001, 1303}};
+  for (const auto& chain : chains) {
+    for (int32_t op = BooleanDifference; op <= BooleanUnion; ++op) {
+      ExpectSameResults(
+          [&](Scene& s, const BooleanOptions& options) {
+            const int32_t a = AddPrimitive(s, chain[0], PoseA);
+            const int32_t b = AddPrimitive(s, chain[1], PosesB[0]);
+            EXPECT_EQ(BooleanCombine(s, op, a, b, options).Ok, 1);
+            const int32_t c = AddPrimitive(s, chain[2], PosesB[1]);
+            EXPECT_EQ(BooleanCombine(s, BooleanUnion + BooleanDifference - op, s.ObjectCount - 1, c, options).Ok, 1);
+            const int32_t d = AddPrimitive(s, chain[0], PosesB[2]);
+            EXPECT_EQ(BooleanCombine(s, op, d, s.ObjectCount - 1, options).Ok, 1);
+          },
+          "chain");
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,509 @@
+// Boolean operations: operand checks, the three operations on boxes and curved primitives, the
+// inside test, carried-over attributes and backing out of a failed operation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <set>
+
+#include "editing/boolean.h"
+#include "editing/boolean_fixtures.h"
+#include "primitives/builders.h"
+#include "scene/lifecycle.h"
+
+namespace {
+
+using Box3 = std::array<float, 3>;
+
+// A = 0..2 cubed; B = 1..3 x 0.5..1.5 x 0.5..1.5 pokes through A's +x face.
+struct TwoBoxes {
+  std::unique_ptr<Scene> s = StartupScene();
+  int32_t a = AddBox(*s, {0, 0, 0}, {2, 2, 2});
+  int32_t b = AddBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
+};
+
+struct BoxCase {
+  const char* Name;
+  int32_t Op;
+  double Volume;
+};
+
+class BooleanOfOverlappingBoxes : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(BooleanOfOverlappingBoxes, GivesTheExactVolumeAsAClosedOutwardSurface) {
+  TwoBoxes f;
+  const int32_t objects = f.s->ObjectCount;
+  const BooleanResult r = BooleanCombine(*f.s, GetParam().Op, f.a, f.b);
+  ASSERT_EQ(r.Ok, 1);
+  EXPECT_EQ(r.Status, BooleanDone);
+  EXPECT_EQ(f.s->ObjectCount, objects - 1);  // two operands out, one result in
+  EXPECT_EQ(r.Object, f.s->ObjectCount);
+  EXPECT_EQ(r.Object, f.a);
+  EXPECT_NEAR(SignedVolume(*f.s, r.Object), GetParam().Volume, 1e-4);
+  EXPECT_EQ(UnmatchedEdges(*f.s, r.Object), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ops, BooleanOfOverlappingBoxes,
+                         ::testing::Values(BoxCase{"Difference", BooleanDifference, 8 - 1},
+                                           BoxCase{"Intersection", BooleanIntersection, 1},
+                                           BoxCase{"Union", BooleanUnion, 8 + 2 - 1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(BooleanCombine, DifferenceKeepsAOutsideBAndBInsideATurnedInsideOut) {
+  TwoBoxes f;
+  SetObjectColour(*f.s, f.a, 200, 0, 0);
+  SetObjectColour(*f.s, f.b, 0, 0, 200);
+  const BooleanResult r = BooleanCombine(*f.s, BooleanDifference, f.a, f.b);
+  ASSERT_EQ(r.Ok, 1);
+  const SceneObject& o = f.s->ObjectTable[r.Object];
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    const MeshPolygon& q = f.s->PolygonTable[p];
+    if (q.Blue == 200) {
+      // B's pieces line the pocket inside A (x <= 2) and face into B, away from A's material.
+      EXPECT_LE(q.Centroid[0], 2.0f + 1e-5f);
+      const float toAxis[3] = {q.Centroid[0] - 2, q.Centroid[1] - 1, q.Centroid[2] - 1};
+      const float facing = q.Normal[0] * toAxis[0] + q.Normal[1] * toAxis[1] + q.Normal[2] * toAxis[2];
+      EXPECT_LT(facing, 0.0f) << "polygon " << p;
+    } else {
+      EXPECT_EQ(q.Red, 200);
+    }
+  }
+}
+
+TEST(BooleanCombine, DisjointDifferenceIsACopyOfA) {
+  auto s = StartupScene();
+  const int32_t a = AddBox(*s, {0, 0, 0}, {1, 1, 1});
+  const int32_t b = AddBox(*s, {5, 0, 0}, {6, 1, 1});
+  const SceneObject A = s->ObjectTable[a];
+  std::vector<MeshVertex> vertices(&s->VertexTable[A.FirstVertex], &s->VertexTable[A.LastVertex] + 1);
+  std::vector<MeshPolygon> polygons(&s->PolygonTable[A.FirstPolygon], &s->PolygonTable[A.LastPolygon] + 1);
+  const BooleanResult r = BooleanCombine(*s, BooleanDifference, a, b);
+  ASSERT_EQ(r.Ok, 1);
+  const SceneObject& o = s->ObjectTable[r.Object];
+  ASSERT_EQ(o.LastVertex - o.FirstVertex + 1, 8);
+  ASSERT_EQ(o.LastPolygon - o.FirstPolygon + 1, 6);
+  for (int32_t i = 0; i < 8; ++i)
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(s->VertexTable[o.FirstVertex + i].Position[k], vertices[i].Position[k]);
+  for (int32_t i = 0; i < 6; ++i) {
+    const MeshPolygon& q = s->PolygonTable[o.FirstPolygon + i];
+    // Both copies name their corners relative to their own first vertex.
+    EXPECT_EQ(q.V1 - o.FirstVertex, polygons[i].V1 - A.FirstVertex);
+    EXPECT_EQ(q.V4 - o.FirstVertex, polygons[i].V4 - A.FirstVertex);
+  }
+  EXPECT_EQ(s->ObjectCount, s->SystemObjectCount + 1);
+}
+
+TEST(BooleanCombine, DisjointUnionHoldsBothMeshesUnchanged) {
+  auto s = StartupScene();
+  const int32_t a = AddBox(*s, {0, 0, 0}, {1, 1, 1});
+  const int32_t b = AddBox(*s, {5, 0, 0}, {6, 2, 1});
+  const BooleanResult r = BooleanCombine(*s, BooleanUnion, a, b);
+  ASSERT_EQ(r.Ok, 1);
+  const SceneObject& o = s->ObjectTable[r.Object];
+  EXPECT_EQ(o.LastVertex - o.FirstVertex + 1, 16);
+  EXPECT_EQ(o.LastPolygon - o.FirstPolygon + 1, 12);
+  EXPECT_NEAR(SignedVolume(*s, r.Object), 1 + 2, 1e-5);
+  EXPECT_EQ(s->ObjectCount, s->SystemObjectCount + 1);
+}
+
+TEST(BooleanCombine, DisjointIntersectionIsAnEmptyObject) {
+  auto s = StartupScene();
+  const int32_t a = AddBox(*s, {0, 0, 0}, {1, 1, 1});
+  const int32_t b = AddBox(*s, {5, 0, 0}, {6, 1, 1});
+  const BooleanResult r = BooleanCombine(*s, BooleanIntersection, a, b);
+  ASSERT_EQ(r.Ok, 1);
+  EXPECT_EQ(s->ObjectCount, s->SystemObjectCount + 1);
+  EXPECT_EQ(s->PolygonCount, s->SystemPolygonCount);
+  EXPECT_EQ(s->VertexCount, s->SystemVertexCount);
+  const SceneObject& o = s->ObjectTable[r.Object];
+  EXPECT_LT(o.LastPolygon, o.FirstPolygon);
+  EXPECT_LT(o.LastVertex, o.FirstVertex);
+  for (float c : o.Centre) EXPECT_EQ(c, 0.0f);
+}
+
+TEST(BooleanCombine, DifferenceOfAnObjectWithItselfDeletesIt) {
+  auto s = StartupScene();
+  const int32_t a = AddBox(*s, {0, 0, 0}, {1, 1, 1});
+  const BooleanResult r = BooleanCombine(*s, BooleanDifference, a, a);
+  EXPECT_EQ(r.Ok, 1);
+  EXPECT_EQ(r.Status, BooleanSameOperand);
+  EXPECT_EQ(s->ObjectCount, s->SystemObjectCount);
+  EXPECT_EQ(s->PolygonCount, s->SystemPolygonCount);
+}
+
+TEST(BooleanCombine, IntersectionAndUnionOfAnObjectWithItselfChangeNothing) {
+  for (int32_t op : {BooleanIntersection, BooleanUnion}) {
+    auto s = StartupScene();
+    const int32_t a = AddBox(*s, {0, 0, 0}, {1, 1, 1});
+    auto before = StartupScene();
+    AddBox(*before, {0, 0, 0}, {1, 1, 1});
+    const BooleanResult r = BooleanCombine(*s, op, a, 0);  // 0: the last object, A itself
+    EXPECT_EQ(r.Ok, 1);
+    EXPECT_EQ(r.Status, BooleanSameOperand);
+    EXPECT_TRUE(SameTables(*s, *before)) << op;
+  }
+}
+
+// Operand pairs that must be refused with the scene left as it was.
+struct RefusalCase {
+  const char* Name;
+  int32_t Op;
+  int32_t A, B;  // -1 names the grouped box, -2 its group, -3 the all-objects object
+};
+
+class BooleanRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(BooleanRefusal, LeavesTheSceneUnchanged) {
+  // Objects: 12 a box, 13 a group holding 14 a box, 15 a box, 16 the all-objects object.
+  auto build = [] {
+    auto s = StartupScene();
+    AddBox(*s, {0, 0, 0}, {1, 1, 1});
+    BeginObject(*s, KindGroup, 1);
+    AddBox(*s, {0.5f, 0.5f, 0.5f}, {1.5f, 1.5f, 1.5f});
+    EndObject(*s, KindGroup, 0);
+    AddBox(*s, {0.2f, 0.2f, 0.2f}, {0.8f, 0.8f, 2});
+    AllObjects(*s);
+    return s;
+  };
+  auto s = build();
+  auto resolve = [](int32_t i) { return i == -1 ? 14 : i == -2 ? 13 : i == -3 ? 16 : i; };
+  const RefusalCase& c = GetParam();
+  const BooleanResult r = BooleanCombine(*s, c.Op, resolve(c.A), resolve(c.B));
+  EXPECT_EQ(r.Ok, 0);
+  EXPECT_EQ(r.Status, BooleanBadOperands);
+  EXPECT_TRUE(SameTables(*s, *build()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operands, BooleanRefusal,
+    ::testing::Values(RefusalCase{"UnknownOperation", 303, 12, 15},
+                      RefusalCase{"IndexPastTheTable", BooleanUnion, 12, 17},
+                      RefusalCase{"NegativeIndex", BooleanUnion, -7, 12},
+                      RefusalCase{"GroupMemberAsA", BooleanDifference, -1, 12},
+                      RefusalCase{"GroupMemberAsB", BooleanIntersection, 12, -1},
+                      RefusalCase{"GroupMemberWithItself", BooleanDifference, -1, -1},
+                      RefusalCase{"TheGroupItself", BooleanUnion, -2, 15},
+                      RefusalCase{"TheAllObjectsObject", BooleanUnion, 12, -3},
+                      RefusalCase{"LastObjectIsTheAllObjectsObject", BooleanDifference, 0, 12},
+                      RefusalCase{"ASystemObject", BooleanUnion, 5, 12}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(BooleanCombine, OperandsOfZeroMeanTheLastObject) {
+  auto s = StartupScene();
+  AddBox(*s, {0, 0, 0}, {2, 2, 2});
+  const int32_t b = AddBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
+  const BooleanResult r = BooleanCombine(*s, BooleanDifference, 0, b);  // B minus itself
+  EXPECT_EQ(r.Status, BooleanSameOperand);
+  EXPECT_EQ(s->ObjectCount, s->SystemObjectCount + 1);
+}
+
+TEST(BooleanCombine, ResultCarriesColourFacetingKindClosedAndAxes) {
+  auto s = StartupScene();
+  const int32_t a = AddBox(*s, {0, 0, 0}, {2, 2, 2}, 1);
+  const int32_t b = AddBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f}, 0);
+  SetObjectColour(*s, a, 10, 20, 30);
+  SetObjectColour(*s, b, 40, 50, 60);
+  SetPolygonColour(*s, s->ObjectTable[a].FirstPolygon + 2, 70, 80, 90);  // A's +x face
+  SetObjectKind(*s, a, KindJointLink);
+  s->ObjectTable[a].Closed = 0;
+  SetObjectAxis(*s, a, 2, 0, 0, 1);
+  SetObjectAxis(*s, a, 3, 0, -1, 0);
+  const BooleanResult r = BooleanCombine(*s, BooleanUnion, a, b);
+  ASSERT_EQ(r.Ok, 1);
+  const SceneObject& o = s->ObjectTable[r.Object];
+  EXPECT_EQ(o.Kind, KindJointLink);
+  EXPECT_EQ(o.Closed, 0);
+  EXPECT_EQ(o.RenderStage, StageProject);
+  EXPECT_EQ(std::vector<float>(o.AxisB, o.AxisB + 3), (std::vector<float>{0, 0, 1}));
+  EXPECT_EQ(std::vector<float>(o.AxisC, o.AxisC + 3), (std::vector<float>{0, -1, 0}));
+  std::set<std::tuple<int, int, int, int>> seen;
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    const MeshPolygon& q = s->PolygonTable[p];
+    seen.insert({q.Red, q.Green, q.Blue, q.Faceted});
+  }
+  // The cut +x face of A gave pieces too, in its own colour.
+  EXPECT_EQ(seen, (std::set<std::tuple<int, int, int, int>>{{10, 20, 30, 1}, {70, 80, 90, 1}, {40, 50, 60, 0}}));
+}
+
+// The centre of the mesh's vertices, the pivot EndObject gives the result.
+TEST(BooleanCombine, ResultPivotIsTheMeanOfItsVertices) {
+  TwoBoxes f;
+  const BooleanResult r = BooleanCombine(*f.s, BooleanIntersection, f.a, f.b);
+  ASSERT_EQ(r.Ok, 1);
+  const SceneObject& o = f.s->ObjectTable[r.Object];
+  double sum[3] = {0, 0, 0};
+  for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v)
+    for (int k = 0; k < 3; ++k) sum[k] += f.s->VertexTable[v].Position[k];
+  const double n = o.LastVertex - o.FirstVertex + 1;
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(o.Centre[k], sum[k] / n, 1e-5);
+}
+
+// [SECTION] Curved primitives
+
+// A primitive from a builder, scaled by 100 about the origin and moved to (x, y, z).
+int32_t AddScaled(Scene& s, int32_t built, float x, float y, float z) {
+  if (!built) return 0;
+  ScaleObject(s, 0, 100, 100, 100);
+  TranslateObject(s, 0, x, y, z);
+  return s.ObjectCount;
+}
+
+TEST(BooleanCombine, SphereMinusACubeInsideItLeavesAHollow) {
+  auto s = StartupScene();
+  const int32_t a = AddScaled(*s, BuildSuperellipsoid(*s, 12, 24, 1, 1), 75, 206.5f, 0);
+  const int32_t b = AddBox(*s, {55, 190, -15}, {90, 220, 18});
+  const double sphere = SignedVolume(*s, a), cube = SignedVolume(*s, b);
+  const BooleanResult r = BooleanCombine(*s, BooleanDifference, a, b);
+  ASSERT_EQ(r.Ok, 1);
+  EXPECT_NEAR(SignedVolume(*s, r.Object), sphere - cube, 1e-4 * sphere);
+}
+
+TEST(BooleanCombine, SphereMinusACubeOverItsSideLeavesTheRestOfTheBall) {
+  auto s = StartupScene();
+  const float r0 = 50, c = 17.3f;  // sphere radius; the cube takes everything beyond x = c
+  const int32_t a = AddScaled(*s, BuildSuperellipsoid(*s, 12, 24, 1, 1), 0, 0, 0);
+  const int32_t b = AddBox(*s, {c, -80, -80}, {120, 80, 80});
+  const double polyhedral = SignedVolume(*s, a);
+  const double h = r0 - c, cap = std::numbers::pi * h * h * (3 * r0 - h) / 3;
+  const double ball = 4 * std::numbers::pi * r0 * r0 * r0 / 3;
+  const BooleanResult r = BooleanCombine(*s, BooleanDifference, a, b);
+  ASSERT_EQ(r.Ok, 1);
+  EXPECT_NEAR(SignedVolume(*s, r.Object), polyhedral * (ball - cap) / ball, 0.02 * polyhedral);
+  EXPECT_EQ(UnmatchedEdges(*s, r.Object), 0);
+}
+
+TEST(BooleanCombine, CylinderIntersectCubeIsTheSquareAndDiscOverlapTimesTheHeight) {
+  auto s = StartupScene();
+  const double radius = 50, a0 = 40;  // cube half size between r / sqrt 2 and r
+  BuildCylinder(*s, 24);  // along z
+  const int32_t a = AddScaled(*s, 1, 0, 0, 0);
+  ScaleObject(*s, a, 1, 1, 2);  // taller than the cube
+  const int32_t b = AddBox(*s, {-40, -40, -40}, {40, 40, 40});
+  const double polygonArea = 12 * radius * radius * std::sin(2 * std::numbers::pi / 24);
+  const double discArea = std::numbers::pi * radius * radius;
+  const double overlap =
+      discArea - 4 * (radius * radius * std::acos(a0 / radius) - a0 * std::sqrt(radius * radius - a0 * a0));
+  const double expected = overlap * polygonArea / discArea * 2 * a0;
+  const BooleanResult r = BooleanCombine(*s, BooleanIntersection, a, b);
+  ASSERT_EQ(r.Ok, 1);
+  EXPECT_NEAR(SignedVolume(*s, r.Object), expected, 0.02 * expected);
+  EXPECT_EQ(UnmatchedEdges(*s, r.Object), 0);
+}
+
+// [SECTION] Inside test
+
+class PointInBox : public ::testing::TestWithParam<std::tuple<Box3, int32_t>> {};
+
+TEST_P(PointInBox, CountsTheSurfaceAsInside) {
+  auto s = StartupScene();
+  const int32_t t = AddBox(*s, {0, 0, 0}, {2, 2, 2});
+  const ObjectBox box = ObjectBounds(*s, t);
+  const auto& [p, inside] = GetParam();
+  EXPECT_EQ(PointInSolid(*s, t, 2 * 2 + 100, box, p.data()), inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, PointInBox,
+                         ::testing::Values(std::tuple{Box3{1, 1, 1}, 1}, std::tuple{Box3{0.3f, 1.7f, 0.9f}, 1},
+                                           std::tuple{Box3{2, 1.3f, 0.6f}, 1},  // on the +x face
+                                           std::tuple{Box3{0.4f, 0, 0.7f}, 1},  // on the -y face
+                                           std::tuple{Box3{2, 2, 1.1f}, 1},     // on an edge
+                                           std::tuple{Box3{0, 2, 2}, 1},        // a corner
+                                           std::tuple{Box3{2.5f, 1, 1}, 0}, std::tuple{Box3{1, -0.01f, 1}, 0},
+                                           std::tuple{Box3{-5, 9, 1}, 0}));
+
+TEST(PointInSolid, InsideATorusHoleIsOutside) {
+  auto s = StartupScene();
+  const int32_t t = AddScaled(*s, BuildTorus(*s, 0.125f, 12, 0.375f, 24), 0, 0, 0);
+  const ObjectBox box = ObjectBounds(*s, t);
+  const float hole[3] = {0, 0, 0}, tube[3] = {37.5f, 0, 0};
+  EXPECT_EQ(PointInSolid(*s, t, 200, box, hole), 0);
+  EXPECT_EQ(PointInSolid(*s, t, 200, box, tube), 1);
+}
+
+TEST(PointInSolid, ASolidWithoutPolygonsContainsNoPoint) {
+  auto s = StartupScene();
+  AddBox(*s, {0, 0, 0}, {1, 1, 1});
+  BeginObject(*s, KindMesh, 1);
+  EndObject(*s, KindMesh, 1);
+  const int32_t empty = s->ObjectCount;
+  const ObjectBox box{-10, 10, 10, -10, -10, 10};
+  for (float x : {-1.0f, 0.0f, 0.5f, 3.0f}) {
+    const float p[3] = {x, 0.5f, 0.5f};
+    EXPECT_EQ(PointInSolid(*s, empty, 100, box, p), 0);
+  }
+}
+
+TEST(BooleanCombine, AnEmptySolidCutsNothing) {
+  for (int32_t op : {BooleanDifference, BooleanIntersection, BooleanUnion}) {
+    auto s = StartupScene();
+    const int32_t a = AddBox(*s, {0, 0, 0}, {1, 1, 1});
+    BeginObject(*s, KindMesh, 1);
+    EndObject(*s, KindMesh, 1);
+    const BooleanResult r = BooleanCombine(*s, op, a, s->ObjectCount);
+    ASSERT_EQ(r.Ok, 1);
+    const SceneObject& o = s->ObjectTable[r.Object];
+    EXPECT_EQ(o.LastPolygon - o.FirstPolygon + 1, op == BooleanIntersection ? 0 : 6) << op;
+  }
+}
+
+// A's corner (1, 1, 1) touches the big face of a tetrahedron that lies beyond the plane
+// x + y + z = 3; the tetrahedron's first polygon is another face, so the ray is not trivial.
+TEST(BooleanCombine, AVertexOnTheOtherSurfaceCountsAsInside) {
+  auto s = StartupScene();
+  const int32_t a = AddBox(*s, {0, 0, 0}, {1, 1, 1});
+  BeginObject(*s, KindMesh, 1);
+  AddVertex(*s, 3, 0, 0);
+  AddVertex(*s, 0, 3, 0);
+  AddVertex(*s, 0, 0, 3);
+  AddVertex(*s, 2, 2, 2);
+  AddPolygon(*s, 2, 1, 4, 0, 1, 1);
+  AddPolygon(*s, 3, 2, 4, 0, 1, 1);
+  AddPolygon(*s, 1, 3, 4, 0, 1, 1);
+  AddPolygon(*s, 1, 2, 3, 0, 1, 1);  // the face holding (1, 1, 1)
+  EndObject(*s, KindMesh, 1);
+  const int32_t t = s->ObjectCount;
+  ASSERT_GT(SignedVolume(*s, t), 0);
+  const float corner[3] = {1, 1, 1};
+  const ObjectBox box = ObjectBounds(*s, t);
+  EXPECT_EQ(PointInSolid(*s, t, 106, box, corner), 1);
+
+  const SceneObject A = s->ObjectTable[a];
+  std::vector<std::array<float, 3>> others;
+  for (int32_t v = A.FirstVertex; v <= A.LastVertex; ++v) {
+    const float* p = s->VertexTable[v].Position;
+    if (!(p[0] == 1 && p[1] == 1 && p[2] == 1)) others.push_back({p[0], p[1], p[2]});
+  }
+  const BooleanResult r = BooleanCombine(*s, BooleanUnion, a, t);
+  ASSERT_EQ(r.Ok, 1);
+  // A's kept vertices open the result in A's order, without the touching corner.
+  const SceneObject& o = s->ObjectTable[r.Object];
+  ASSERT_EQ(others.size(), 7u);
+  for (size_t i = 0; i < others.size(); ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(s->VertexTable[o.FirstVertex + i].Position[k], others[i][k]);
+}
+
+// [SECTION] Failure handling
+
+TEST(BooleanCombine, WorkMemoryRefusedAtAnyPointKeepsTheOperands) {
+  // The sphere is the larger operand, so pass 2 (clipped against it) needs more than pass 1 and
+  // some limits let pass 1 finish and refuse pass 2.
+  auto build = [] {
+    auto s = StartupScene();
+    AddScaled(*s, BuildSuperellipsoid(*s, 12, 24, 1, 1), 0, 0, 0);
+    AddBox(*s, {10, -20, -20}, {70, 20, 20});
+    return s;
+  };
+  auto reference = build();
+  const BooleanResult full = BooleanCombine(*reference, BooleanDifference, 12, 13);
+  ASSERT_EQ(full.Ok, 1);
+  int32_t refused = 0, done = 0;
+  for (size_t limit = 80000; limit < 110000; limit += 500) {
+    for (int32_t fast : {0, 1}) {
+      auto s = build();
+      const BooleanResult r = BooleanCombine(*s, BooleanDifference, 12, 13, {fast, limit});
+      if (r.Ok) {
+        done += 1;
+        EXPECT_TRUE(SameTables(*s, *reference)) << limit;
+      } else {
+        refused += 1;
+        EXPECT_EQ(r.Status, BooleanNoMemory);
+        EXPECT_TRUE(SameTables(*s, *build())) << limit;
+      }
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(done, 0);
+}
+
+TEST(ClipAgainstSolid, RefusedMemoryAppendsNothing) {
+  auto s = StartupScene();
+  const int32_t a = AddBox(*s, {0, 0, 0}, {2, 2, 2});
+  const int32_t b = AddBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
+  BeginObject(*s, KindMesh, 1);
+  auto w = std::make_unique<CutWorkLists>();
+  const int32_t polygons = s->PolygonCount, vertices = s->VertexCount;
+  EXPECT_EQ(ClipAgainstSolid(*s, *w, a, b, 0, 1, 1, {1, 16}), 0);
+  EXPECT_EQ(s->PolygonCount, polygons);
+  EXPECT_EQ(s->VertexCount, vertices);
+  EXPECT_EQ(ClipAgainstSolid(*s, *w, a, 99, 0, 1, 1), 0);  // no such solid
+  EXPECT_EQ(ClipAgainstSolid(*s, *w, a, b, 0, 1, 1), 1);
+  EXPECT_GT(s->PolygonCount, polygons);
+}
+
+// Fills the polygon table to `room` free records past the operands.
+void FillPolygonTable(Scene& s, int32_t room) {
+  BeginObject(s, KindMesh, 1);
+  AddVertex(s, 100, 0, 0);
+  AddVertex(s, 101, 0, 0);
+  AddVertex(s, 100, 1, 0);
+  while (s.PolygonCount < PolygonCapacity - room) AddPolygon(s, 1, 2, 3, 0, 1, 1);
+  EndObject(s, KindMesh, 1);
+}
+
+TEST(BooleanCombine, FullTableTakesThePartialResultBackAndKeepsTheOperands) {
+  for (int32_t room : {1, 5, 12}) {
+    auto build = [room] {
+      auto s = StartupScene();
+      AddBox(*s, {0, 0, 0}, {2, 2, 2});
+      AddBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
+      FillPolygonTable(*s, room);
+      return s;
+    };
+    auto s = build();
+    const BooleanResult r = BooleanCombine(*s, BooleanUnion, 12, 13);
+    EXPECT_EQ(r.Ok, 0);
+    EXPECT_EQ(r.Status, BooleanTableFull);
+    EXPECT_EQ(s->TableOverflow, 1);
+    auto before = build();
+    before->TableOverflow = 1;
+    EXPECT_TRUE(SameTables(*s, *before)) << room;
+  }
+}
+
+TEST(BooleanCombine, FullObjectTableRefusesBeforeBuilding) {
+  auto s = StartupScene();
+  AddBox(*s, {0, 0, 0}, {2, 2, 2});
+  AddBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
+  while (BeginObject(*s, KindMesh, 1)) EndObject(*s, KindMesh, 1);
+  const int32_t objects = s->ObjectCount;
+  const BooleanResult r = BooleanCombine(*s, BooleanDifference, 12, 13);
+  EXPECT_EQ(r.Ok, 0);
+  EXPECT_EQ(r.Status, BooleanTableFull);
+  EXPECT_EQ(s->ObjectCount, objects);
+}
+
+// A triangle soup over 40 vertices with 480 distinct edges, more than polygons + vertices + 100.
+TEST(BooleanCombine, ASolidWithManyDistinctEdgesIsClippedWhole) {
+  auto build = [] {
+    auto s = StartupScene();
+    AddBox(*s, {-0.5f, -0.5f, -0.2f}, {0.5f, 0.5f, 0.2f});
+    BeginObject(*s, KindMesh, 1);
+    for (int i = 0; i < 40; ++i) {
+      const double t = 2 * std::numbers::pi * i / 40;
+      AddVertex(*s, float(std::cos(t)), float(std::sin(t)), float(0.3 * std::sin(3 * t)));
+    }
+    const int32_t steps[4][2] = {{1, 2}, {4, 5}, {6, 7}, {8, 10}};
+    for (auto [d1, d2] : steps)
+      for (int i = 0; i < 40; ++i) AddPolygon(*s, 1 + i, 1 + (i + d1) % 40, 1 + (i + d1 + d2) % 40, 0, 1, 0);
+    EndObject(*s, KindMesh, 1);
+    return s;
+  };
+  auto plain = build(), fast = build();
+  const SceneObject& t = plain->ObjectTable[13];
+  std::set<std::pair<int32_t, int32_t>> edges;
+  for (int32_t p = t.FirstPolygon; p <= t.LastPolygon; ++p) {
+    int32_t v[4];
+    const int32_t n = CornerCount(plain->PolygonTable[p], v);
+    for (int32_t k = 0; k < n; ++k) edges.insert(std::minmax(v[k], v[(k + 1) % n]));
+  }
+  ASSERT_EQ(edges.size(), 480u);
+  ASSERT_GT(edges.size(), size_t(t.LastPolygon - t.FirstPolygon + 1 + 40 + 100));
+  const BooleanResult r1 = BooleanCombine(*plain, BooleanDifference, 13, 12, {0});
+  const BooleanResult r2 = BooleanCombine(*fast, BooleanDifference, 13, 12, {1});
+  ASSERT_EQ(r1.Ok, 1);
+  ASSERT_EQ(r2.Ok, 1);
+  EXPECT_TRUE(SameTables(*plain, *fast));
+}
+
+}  // namespace
