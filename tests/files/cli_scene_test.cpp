@@ -167,6 +167,20 @@ INSTANTIATE_TEST_SUITE_P(
         CliErrorCase{"ExportWithoutTarget", {"export-obj", "good.kvx"}, "usage: kelvane-cli export-obj", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CliSceneTest, Build_ThatOverflowsTheTablesFailsAndWritesNothing) {
+  // 52 spheres of 288 polygons fill the polygon table behind the 132 prefix polygons exactly.
+  ScratchFolder folder;
+  std::vector<std::string> args = {"build", "full.kvx"};
+  args.insert(args.end(), 52, "1500");
+  ASSERT_EQ(0, RunCli(folder, args).status);
+  args[1] = "over.kvx";
+  args.push_back("1103");
+  const CliResult r = RunCli(folder, args);
+  EXPECT_EQ(1, r.status);
+  EXPECT_NE(std::string::npos, r.err.find("the scene is full: primitive 1103 was not built")) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(folder.File("over.kvx")));
+}
+
 TEST(CliSceneTest, HelpOfEachCommandPrintsItsUsage) {
   ScratchFolder folder;
   for (const char* command : {"build", "info", "export-obj"}) {
