@@ -135,7 +135,8 @@ class Platform {
 
   // Modal About box showing `picture` (350 x 210) unscaled. splash = true: centred on the screen,
   // closes itself after 3 seconds, clicks do nothing. splash = false: centred on the main window
-  // (kept on the screen, see AboutBoxPosition), closes on a left click, never by keyboard.
+  // and kept on the screen (AboutBoxPosition in about_box.h), closes on a left click, never by
+  // keyboard.
   virtual void ShowAboutBox(const Image& picture, bool splash) = 0;
 
   // Closes and destroys the main window; the program ends after the current event.

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "app/about_box.h"
+
+namespace {
+
+struct Placement {
+  bool Splash;
+  ClientRect Owner;
+  int32_t X, Y;
+};
+
+class AboutPlacement : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(AboutPlacement, BoxLandsWhereExpectedOnA1024x768Screen) {
+  const Placement& p = GetParam();
+  const ClientPoint at = AboutBoxPosition(p.Splash, 1024, 768, 351, 211, p.Owner);
+  EXPECT_EQ(at.X, p.X);
+  EXPECT_EQ(at.Y, p.Y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AboutPlacement,
+    ::testing::Values(
+        // The splash is centred on the screen whatever the owner: 512 - 175.5, 384 - 105.5.
+        Placement{true, ClientRect{-500, -500, 120, -40}, 336, 278},
+        // Centred on a window at (100, 50) of 620 x 460.
+        Placement{false, ClientRect{100, 50, 720, 510}, 234, 174},
+        // A window dragged off the left and top edges: the box stays on the screen.
+        Placement{false, ClientRect{-600, -400, 20, 60}, 0, 0},
+        // Off the right and bottom edges: pushed back in.
+        Placement{false, ClientRect{900, 700, 1520, 1160}, 673, 557}));
+
+}  // namespace
