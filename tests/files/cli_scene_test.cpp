@@ -127,6 +127,27 @@ TEST(CliSceneTest, Info_JointIsAGroupOfThreeMembersEndingInItsLink) {
   EXPECT_NE(std::string::npos, r.out.find("{\"index\":17,\"kind\":202,\"group\":0,")) << r.out;
 }
 
+TEST(CliSceneTest, AllThirtyPrimitivesBuildInOneSceneAndExportEveryMesh) {
+  ScratchFolder folder;
+  std::vector<std::string> args = {"build", "all.kvx"};
+  for (const char* id : {"700", "701", "702", "800", "801", "802", "804", "900", "901", "1001",
+                         "1002", "1003", "1100", "1101", "1102", "1103", "1200", "1201", "1300",
+                         "1301", "1302", "1303", "1400", "1401", "1402", "1403", "1500", "1600",
+                         "1601", "1602"})
+    args.push_back(id);
+  ASSERT_EQ(0, RunCli(folder, args).status);
+  // 28 single primitives, two joints of a group and three members each, the all-objects container.
+  const CliResult info = RunCli(folder, {"info", "all.kvx"});
+  ASSERT_EQ(0, info.status) << info.err;
+  EXPECT_NE(std::string::npos, info.out.find("\"objects\":37,")) << info.out.substr(0, 80);
+  ASSERT_EQ(0, RunCli(folder, {"export-obj", "all.kvx", "all.obj"}).status);
+  const std::string text = ReadText(folder.File("all.obj"));
+  size_t groups = 0;
+  for (size_t at = text.find("\r\ng "); at != std::string::npos; at = text.find("\r\ng ", at + 1))
+    ++groups;
+  EXPECT_EQ(34u, groups);  // the two group records and the container write nothing
+}
+
 // Each failing command: its exit status, what stderr must contain, and no file it should not make.
 struct CliErrorCase {
   const char* name;
