@@ -245,3 +245,26 @@ TEST_F(EditorTest, CloseWithYesAndACancelledSaveStaysOpen) {
   editor->Command(CmdExit);
   EXPECT_TRUE(platform.Destroyed);
 }
+
+// [SECTION] Painting
+
+TEST_F(EditorTest, RedrawShowsTheViewportOnTheWindow) {
+  Insert(1500);  // a white sphere centred near viewport (75, 207)
+  EXPECT_NE(E().WindowImage.GetPixel(100 + 75, 207), MakeColourRef(0, 0, 0));
+  EXPECT_EQ(E().WindowImage.GetPixel(100 + 400, 207), MakeColourRef(0, 0, 0));
+}
+
+TEST_F(EditorTest, PaintRestoresEachSideFromItsOwnImage) {
+  Insert(1500);
+  const ColourRef junk = MakeColourRef(1, 2, 3);
+  for (int32_t y = 200; y < 215; ++y)
+    for (int32_t x = 90; x < 180; ++x) E().WindowImage.SetPixel(x, y, junk);
+  editor->Paint(ClientRect{90, 200, 180, 215});
+  for (int32_t y = 200; y < 215; ++y) {
+    for (int32_t x = 90; x < 180; ++x) {
+      const ColourRef expected = x < 100 ? E().PanelImage.GetPixel(x, y)
+                                         : E().View.ViewportBitmap.GetPixel(x - 100, y);
+      ASSERT_EQ(E().WindowImage.GetPixel(x, y), expected) << x << "," << y;
+    }
+  }
+}

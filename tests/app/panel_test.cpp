@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/artwork.h"
+#include "app/paint.h"
 #include "app/panel.h"
 #include "app_fixtures.h"
 #include "primitives/catalogue.h"
@@ -244,4 +245,14 @@ TEST_F(EditorTest, DialShowsTheGizmoOverItsFace) {
     EXPECT_EQ(artwork.GetPixel(x, DialTop - 1), E().PanelImage.GetPixel(x, DialTop - 1));
     EXPECT_EQ(artwork.GetPixel(x, DialBottom + 1), E().PanelImage.GetPixel(x, DialBottom + 1));
   }
+}
+
+TEST(StatusLabel, EveryModeTextFitsTheLabelField) {
+  for (int32_t mode = ModeBooleanDifference; mode <= ModeTranslate; ++mode) {
+    const char* label = ModeLabel(mode);
+    if (label == nullptr) continue;
+    EXPECT_LE(TextWidth(label), 91) << label;
+  }
+  EXPECT_EQ(ModeLabel(ModeDialRotate), nullptr);
+  EXPECT_EQ(ModeLabel(ModeDialMoveC), nullptr);
 }
