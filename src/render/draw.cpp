@@ -39,7 +39,7 @@ void DrawSegment(Image& image, PixelPoint a, PixelPoint b, ColourRef colour) {
 void FillSpan(Image& image, int32_t y, int64_t x0, int64_t x1, ColourRef colour) {
   x0 = std::max<int64_t>(x0, 0);
   x1 = std::min<int64_t>(x1, image.Width - 1);
-  for (int64_t x = x0; x <= x1; ++x) image.SetPixel(static_cast<int32_t>(x), y, colour);
+  if (x0 <= x1) FillRect(image, static_cast<int32_t>(x0), y, static_cast<int32_t>(x1) + 1, y + 1, colour);
 }
 
 }  // namespace
@@ -49,8 +49,18 @@ void FillRect(Image& image, int32_t left, int32_t top, int32_t right, int32_t bo
   top = std::max(top, 0);
   right = std::min(right, image.Width);
   bottom = std::min(bottom, image.Height);
-  for (int32_t y = top; y < bottom; ++y)
-    for (int32_t x = left; x < right; ++x) image.SetPixel(x, y, colour);
+  if (left >= right) return;
+  const uint8_t bgr[3] = {static_cast<uint8_t>(ColourBlue(colour)), static_cast<uint8_t>(ColourGreen(colour)),
+                          static_cast<uint8_t>(ColourRed(colour))};
+  const bool grey = bgr[0] == bgr[1] && bgr[1] == bgr[2];  // black above all: one byte value
+  for (int32_t y = top; y < bottom; ++y) {
+    uint8_t* p = &image.Bytes[image.Offset(left, y)];
+    if (grey) {
+      std::memset(p, bgr[0], static_cast<size_t>(right - left) * 3);
+      continue;
+    }
+    for (int32_t x = left; x < right; ++x, p += 3) p[0] = bgr[0], p[1] = bgr[1], p[2] = bgr[2];
+  }
 }
 
 void Polyline(Image& image, const PixelPoint* points, int32_t count, ColourRef colour) {
