@@ -93,10 +93,13 @@ void DrawPrimitiveIcon(Image& img, int32_t n, int32_t x, int32_t y) {
       FillShape(img, sx, sy, 4, IconBlue);
       break;
     }
-    case 8: {  // cylinder
+    case 8: {  // upright cylinder: a body with an elliptic top and bottom rim
       FillRect(img, cx - 6, cy - 5, cx + 7, cy + 6, IconLight);
-      FillCircle(img, static_cast<float>(cx) + 0.5f, static_cast<float>(cy - 5), 6.0f, IconBlue);
-      FillRect(img, cx - 6, cy + 6, cx + 7, cy + 7, IconBlue);
+      const int32_t half[] = {3, 5, 6, 5, 3};
+      for (int32_t i = 0; i < 5; ++i) {
+        FillRect(img, cx - half[i], cy - 8 + i, cx + half[i] + 1, cy - 7 + i, IconBlue);
+        if (i >= 2) FillRect(img, cx - half[i], cy + 4 + i, cx + half[i] + 1, cy + 5 + i, IconLight);
+      }
       break;
     }
     case 9:  // sphere with a highlight
