@@ -1,0 +1,326 @@
+// The orientation dial as a tool, and the open, save, drop and export flows.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "editing_fixtures.h"
+#include "files/bitmap_file.h"
+#include "scene/lifecycle.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t RingB = 3, CentreCube = 5, ArrowPlusB = 8;
+
+// A fresh folder for one test's files.
+fs::path TestFolder(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / ("kelvane-editing-" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// [SECTION] Dial
+
+TEST_F(EditingTest, ARingTurnsOneDegreePerTickAndFasterWithHorizontalDrag) {
+  const int32_t cube = InsertCube();
+  const ClientPoint ring = DialPointOn(RingB);
+  const Vec4 c0 = Axis(cube, 3);
+  E().MouseDown(ButtonLeft, ring.X, ring.Y);
+  EXPECT_EQ(E().InteractionMode, ModeDialRotate);
+  EXPECT_TRUE(platform.TimerRunning(DragTimer));
+  EXPECT_EQ(E().UndoRecord.UndoKind, UndoOrientation);
+  Ticks(1);
+  EXPECT_NEAR(AngleBetween(c0, Axis(cube, 3)), 1.0f, 0.01f);
+  EXPECT_NEAR(AngleBetween(Axis(1, 3), Axis(cube, 3)), 0.0f, 0.05f);
+  E().MouseMove(ring.X + 30, ring.Y + 7, MK_LBUTTON);
+  EXPECT_EQ(E().Dial.DialStep, 22.0f);
+  const Vec4 c1 = Axis(cube, 3);
+  Ticks(1);
+  EXPECT_NEAR(AngleBetween(c1, Axis(cube, 3)), 22.0f, 0.05f);
+  E().MouseMove(ring.X - 5, ring.Y, MK_LBUTTON);
+  EXPECT_EQ(E().Dial.DialStep, 6.0f);
+  E().MouseUp(ButtonLeft, ring.X - 5, ring.Y, 0);
+  EXPECT_EQ(E().InteractionMode, ModeSelect);
+  EXPECT_FALSE(platform.TimerRunning(DragTimer));
+  E().Command(CmdUndo);  // back to the orientation at the press
+  EXPECT_NEAR(AngleBetween(c0, Axis(cube, 3)), 0.0f, 0.05f);
+}
+
+TEST_F(EditingTest, ARightPressOnARingTurnsTheOtherWay) {
+  InsertCube();
+  const ClientPoint ring = DialPointOn(RingB);
+  E().MouseDown(ButtonRight, ring.X, ring.Y);
+  EXPECT_EQ(E().Dial.DialStep, -1.0f);
+  E().MouseMove(ring.X + 40, ring.Y, MK_RBUTTON);
+  EXPECT_EQ(E().Dial.DialStep, -22.0f);
+}
+
+TEST_F(EditingTest, AnArrowHeadMovesTheObjectOutwardsAlongItsAxis) {
+  const int32_t cube = InsertCube();
+  const ClientPoint arrow = DialPointOn(ArrowPlusB);
+  const Vec4 before = Centre(cube);
+  E().MouseDown(ButtonLeft, arrow.X, arrow.Y);
+  EXPECT_EQ(E().InteractionMode, ModeDialMoveB);
+  const float* dir = E().Dial.DialDirection;
+  // Drag 10 pixels outwards from the dial centre (screen y grows downwards).
+  E().MouseMove(arrow.X + 10 * dir[0], arrow.Y - 10 * dir[1], MK_LBUTTON);
+  const Vec4 after = Centre(cube);
+  EXPECT_GT(after.y - before.y, 8.0f);  // +B is world up at rest
+  EXPECT_NEAR(after.x, before.x, 1e-4);
+  EXPECT_EQ(E().UndoRecord.UndoKind, UndoPosition);
+  // A move at right angles to the direction from the centre moves nothing.
+  E().MouseMove(arrow.X + 10 * dir[0] + 10 * dir[1], arrow.Y - 10 * dir[1] + 10 * dir[0],
+                MK_LBUTTON);
+  EXPECT_FLOAT_EQ(Centre(cube).y, after.y);
+  E().MouseUp(ButtonLeft, arrow.X, arrow.Y, 0);
+  E().Command(CmdUndo);
+  EXPECT_FLOAT_EQ(Centre(cube).y, before.y);
+}
+
+TEST_F(EditingTest, ARightPressOnAnArrowHeadStretchesAlongThatAxisOnly) {
+  const int32_t cube = InsertCube();
+  const ClientPoint arrow = DialPointOn(ArrowPlusB);
+  const std::array<float, 3> start = WorldExtents(E().Model, cube);
+  E().MouseDown(ButtonRight, arrow.X, arrow.Y);
+  EXPECT_EQ(E().InteractionMode, ModeDialScaleB);
+  const float* dir = E().Dial.DialDirection;
+  E().MouseMove(arrow.X + 20 * dir[0], arrow.Y - 20 * dir[1], MK_RBUTTON);
+  const std::array<float, 3> after = WorldExtents(E().Model, cube);
+  EXPECT_GT(after[1], start[1] + 15);
+  EXPECT_NEAR(after[0], start[0], 1e-2);
+  EXPECT_NEAR(after[2], start[2], 1e-2);
+  E().MouseMove(arrow.X - 500 * dir[0], arrow.Y + 500 * dir[1], MK_RBUTTON);
+  EXPECT_EQ(E().Gesture.ScaleExtents[1], 2.0f);
+  EXPECT_EQ(E().UndoRecord.UndoKind, UndoScale);
+}
+
+TEST_F(EditingTest, TheCentreCubeChangesNoModeAndMovesNothing) {
+  const int32_t cube = InsertCube();
+  const ClientPoint centre = DialPointOn(CentreCube);
+  E().Modified = 0;
+  const Vec4 before = Centre(cube);
+  E().MouseDown(ButtonLeft, centre.X, centre.Y);
+  EXPECT_EQ(E().InteractionMode, ModeSelect);
+  EXPECT_FALSE(platform.TimerRunning(DragTimer));
+  E().MouseMove(centre.X + 6, centre.Y + 6, MK_LBUTTON);
+  EXPECT_EQ(Centre(cube).x, before.x);
+  EXPECT_EQ(Centre(cube).y, before.y);
+  EXPECT_EQ(E().Modified, 1);
+}
+
+TEST_F(EditingTest, WithoutACurrentObjectTheDialDoesNothing) {
+  InsertCube();
+  const ClientPoint ring = DialPointOn(RingB);
+  E().Command(CmdDeselectAll);
+  E().MouseDown(ButtonLeft, ring.X, ring.Y);
+  EXPECT_EQ(E().Panel.DialActive, 1);
+  EXPECT_EQ(E().InteractionMode, ModeSelect);
+  EXPECT_FALSE(platform.TimerRunning(DragTimer));
+}
+
+// [SECTION] Files
+
+TEST_F(EditingTest, SaveAsOnAnEmptySceneAsksNothing) {
+  E().Command(CmdSaveAs);
+  E().Command(CmdExportWavefront);
+  EXPECT_TRUE(platform.SaveDialogs.empty());
+  EXPECT_TRUE(platform.Messages.empty());
+}
+
+TEST_F(EditingTest, SaveAndOpenGiveIdenticalUserTables) {
+  const fs::path dir = TestFolder("roundtrip");
+  InsertCube();
+  Insert(1500);
+  SetPolygonColour(E().Model, E().Model.PolygonCount, 1, 2, 3);
+  platform.SaveAnswers.push_back((dir / "scene").string());
+  E().Command(CmdSaveAs);
+  ASSERT_TRUE(fs::exists(dir / "scene.kvx"));
+  EXPECT_EQ(platform.SaveDialogs[0].DefaultExtension, "kvx");
+  EXPECT_EQ(E().Modified, 0);
+  const Scene saved = E().Model;
+
+  E().Command(CmdNew);  // not modified since the save: no question
+  EXPECT_TRUE(platform.Messages.empty());
+  platform.OpenAnswers.push_back((dir / "scene.kvx").string());
+  E().Command(CmdOpen);
+  const Scene& s = E().Model;
+  ASSERT_EQ(s.ObjectCount, saved.ObjectCount);
+  ASSERT_EQ(s.PolygonCount, saved.PolygonCount);
+  ASSERT_EQ(s.VertexCount, saved.VertexCount);
+  for (int32_t v = s.SystemVertexCount + 1; v <= s.VertexCount; ++v)
+    ASSERT_EQ(0, std::memcmp(s.VertexTable[v].Position, saved.VertexTable[v].Position, 12)) << v;
+  for (int32_t p = s.SystemPolygonCount + 1; p <= s.PolygonCount; ++p) {
+    const MeshPolygon &a = s.PolygonTable[p], &b = saved.PolygonTable[p];
+    ASSERT_TRUE(a.V1 == b.V1 && a.V2 == b.V2 && a.V3 == b.V3 && a.V4 == b.V4) << p;
+    ASSERT_TRUE(a.Red == b.Red && a.Green == b.Green && a.Blue == b.Blue && a.Owner == b.Owner);
+  }
+  for (int32_t o = s.SystemObjectCount + 1; o <= s.ObjectCount; ++o) {
+    const SceneObject &a = s.ObjectTable[o], &b = saved.ObjectTable[o];
+    ASSERT_EQ(0, std::memcmp(&a, &b, offsetof(SceneObject, RenderStage))) << o;
+    ASSERT_EQ(0, std::memcmp(&a.Kind, &b.Kind, 28)) << o;
+  }
+  EXPECT_EQ(E().Modified, 0);
+  EXPECT_FALSE(E().UndoEnabled);
+  EXPECT_EQ(E().Selection.group, 0);
+}
+
+struct QuestionCase {
+  MessageAnswer answer;
+  bool saveDialogCancelled;
+  bool opens;
+};
+
+class OpenQuestion : public EditingTest, public ::testing::WithParamInterface<QuestionCase> {};
+
+// Opening with unsaved changes: Yes saves first (a cancelled save opens nothing), No goes on,
+// Cancel stops.
+TEST_P(OpenQuestion, AnswersDecideWhetherTheOpenGoesOn) {
+  const QuestionCase& q = GetParam();
+  const fs::path dir = TestFolder("question");
+  InsertCube();
+  platform.SaveAnswers.push_back((dir / "other.kvx").string());
+  E().Command(CmdSaveAs);
+  Insert(1500);  // modified again
+  const int32_t objects = E().Model.ObjectCount;
+  platform.MessageAnswers.push_back(q.answer);
+  if (q.answer == AnswerYes) {
+    if (q.saveDialogCancelled)
+      platform.SaveAnswers.push_back(std::nullopt);
+    else
+      platform.SaveAnswers.push_back((dir / "saved.kvx").string());
+  }
+  platform.OpenAnswers.push_back((dir / "other.kvx").string());
+  E().Command(CmdOpen);
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Text, LoadString(StrSaveChanges));
+  EXPECT_EQ(platform.OpenDialogs.size(), q.opens ? 1u : 0u);
+  EXPECT_EQ(E().Model.ObjectCount, q.opens ? objects - 1 : objects);
+  EXPECT_EQ(fs::exists(dir / "saved.kvx"), q.answer == AnswerYes && !q.saveDialogCancelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, OpenQuestion,
+                         ::testing::Values(QuestionCase{AnswerYes, false, true},
+                                           QuestionCase{AnswerYes, true, false},
+                                           QuestionCase{AnswerNo, false, true},
+                                           QuestionCase{AnswerCancel, false, false}));
+
+TEST_F(EditingTest, OpeningAnUnreadableFileLeavesAnEmptySceneAndSaysSo) {
+  const fs::path dir = TestFolder("unreadable");
+  std::ofstream(dir / "bad.kvx") << "not a project";
+  InsertCube();
+  E().Command(CmdFrontView);
+  platform.MessageAnswers.push_back(AnswerNo);
+  platform.OpenAnswers.push_back((dir / "bad.kvx").string());
+  E().Command(CmdOpen);
+  ASSERT_EQ(platform.Messages.size(), 2u);
+  EXPECT_EQ(platform.Messages[1].Text, LoadString(StrOpenFailed));
+  EXPECT_EQ(E().Model.ObjectCount, E().Model.SystemObjectCount);
+  EXPECT_EQ(E().Modified, 0);
+  EXPECT_FALSE(E().UndoEnabled);
+}
+
+TEST_F(EditingTest, CancellingTheOpenDialogChangesNothing) {
+  InsertCube();
+  E().Modified = 0;
+  const int32_t vertices = E().Model.VertexCount;
+  E().Command(CmdOpen);
+  EXPECT_EQ(platform.OpenDialogs.size(), 1u);
+  EXPECT_EQ(E().Model.VertexCount, vertices);
+  EXPECT_NE(AllObjects(E().Model), 0);
+  EXPECT_TRUE(platform.Messages.empty());
+}
+
+TEST_F(EditingTest, DroppingTwoFilesOpensNothingAndOneBadFileEmptiesTheScene) {
+  const fs::path dir = TestFolder("drop");
+  std::ofstream(dir / "picture.bmp") << "BM";
+  InsertCube();
+  const int32_t objects = E().Model.ObjectCount;
+  E().DropFiles({(dir / "a.kvx").string(), (dir / "b.kvx").string()});
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Text, LoadString(StrDropSingleFile));
+  EXPECT_EQ(E().Model.ObjectCount, objects);
+
+  platform.MessageAnswers.push_back(AnswerNo);
+  E().DropFiles({(dir / "picture.bmp").string()});
+  ASSERT_EQ(platform.Messages.size(), 3u);
+  EXPECT_EQ(platform.Messages[1].Text, LoadString(StrSaveChanges));
+  EXPECT_EQ(platform.Messages[2].Text, LoadString(StrOpenFailed));
+  EXPECT_TRUE(platform.OpenDialogs.empty());
+  EXPECT_EQ(E().Model.ObjectCount, E().Model.SystemObjectCount);
+}
+
+TEST_F(EditingTest, AFailedSaveReportsItAndLeavesTheExistingFileIntact) {
+  const fs::path dir = TestFolder("failedsave");
+  InsertCube();
+  platform.SaveAnswers.push_back((dir / "missing" / "scene.kvx").string());
+  E().Command(CmdSaveAs);
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Text, LoadString(StrSaveFailed));
+  EXPECT_EQ(E().Modified, 1);
+
+  // A target that cannot be replaced (a folder of that name) keeps what it holds.
+  fs::create_directories(dir / "taken.kvx");
+  std::ofstream(dir / "taken.kvx" / "inside") << "keep";
+  platform.SaveAnswers.push_back((dir / "taken.kvx").string());
+  E().Command(CmdSaveAs);
+  EXPECT_EQ(platform.Messages.size(), 2u);
+  EXPECT_EQ(ReadAll(dir / "taken.kvx" / "inside"), "keep");
+}
+
+TEST_F(EditingTest, SaveImageWritesTheViewportAsShown) {
+  const fs::path dir = TestFolder("image");
+  InsertCube();
+  E().Command(CmdSaveImage);  // cancelled: nothing written, nothing said
+  EXPECT_TRUE(platform.Messages.empty());
+  platform.SaveAnswers.push_back((dir / "view").string());
+  E().Command(CmdSaveImage);
+  EXPECT_EQ(platform.SaveDialogs[1].DefaultExtension, "bmp");
+  const std::string bytes = ReadAll(dir / "view.bmp");
+  ASSERT_EQ(bytes.size(), 635958u);
+  const Image& shown = E().View.ViewportBitmap;
+  for (int32_t row = 0; row < shown.Height; ++row)
+    ASSERT_EQ(0, std::memcmp(bytes.data() + 54 + row * 1536,
+                             shown.Bytes.data() + static_cast<size_t>(row) * shown.Stride, 511 * 3))
+        << row;
+
+  platform.SaveAnswers.push_back((dir / "missing" / "view.bmp").string());
+  E().Command(CmdSaveImage);
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Text, LoadString(StrSaveFailed));
+}
+
+TEST_F(EditingTest, ExportWritesTheUserGeometryAsWavefront) {
+  const fs::path dir = TestFolder("export");
+  InsertCube();
+  platform.SaveAnswers.push_back((dir / "cube").string());
+  E().Command(CmdExportWavefront);
+  EXPECT_EQ(platform.SaveDialogs[0].FilterPattern, "*.obj");
+  const std::string text = ReadAll(dir / "cube.obj");
+  size_t vertices = 0, faces = 0;
+  for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) {
+    if (text.compare(at + 2, 3, "v  ") == 0) ++vertices;
+    if (text.compare(at + 2, 3, "f  ") == 0) ++faces;
+  }
+  if (text.compare(0, 3, "v  ") == 0) ++vertices;
+  EXPECT_EQ(vertices, 8u);
+  EXPECT_EQ(faces, 6u);
+  EXPECT_NE(text.find("\r\ng 1\r\n"), std::string::npos);
+
+  platform.SaveAnswers.push_back((dir / "missing" / "cube.obj").string());
+  E().Command(CmdExportWavefront);
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Text, LoadString(StrSaveFailed));
+}
