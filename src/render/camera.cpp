@@ -13,6 +13,7 @@ int32_t TruncatePixel(float v) {
 void SetProjection(Renderer& r, int32_t flag) { r.Projection = flag; }
 
 void ProjectObject(const Renderer& r, Scene& s, int32_t object) {
+  if (object < 1 || object > s.ObjectCount) return;
   const SceneObject& o = s.ObjectTable[object];
   const float ex = r.EyePoint[0], ey = r.EyePoint[1], ez = r.EyePoint[2];
   const float rowFlip = static_cast<float>(r.ViewportHeight - 1);
