@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "app/event_script.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +36,8 @@ ScriptRun Replay(const std::string& script) {
 class InTempFolder {
  public:
   explicit InTempFolder(const std::string& name)
-      : previous_(fs::current_path()), folder_(fs::temp_directory_path() / ("kelvane-" + name)) {
+      : previous_(fs::current_path()), folder_(fs::temp_directory_path() /
+                ("kelvane-script-" + name + "-" + std::to_string(getpid()))) {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     fs::current_path(folder_);
