@@ -33,7 +33,7 @@ void DrawDialGizmo(Scene& s, Renderer& r, Image& panel, float offsetX, float off
   bool projected = false;
   for (int32_t o = 1; o <= s.SystemObjectCount; ++o) {
     SceneObject& object = s.ObjectTable[o];
-    if (object.RenderStage != StageProject && object.RenderStage != StageLight) continue;
+    if (object.RenderStage != StageProject && object.RenderStage != StageClassify) continue;
     if (object.Kind == KindGroup || object.Kind == KindAllObjects) continue;
     ProjectForDial(r, s, o, offsetX, offsetY);
     for (int32_t p = object.FirstPolygon; p <= object.LastPolygon; ++p) {
@@ -41,7 +41,7 @@ void DrawDialGizmo(Scene& s, Renderer& r, Image& panel, float offsetX, float off
       EyeDistance(r, s, p);
       s.PolygonTable[p].DrawOrder = p;
     }
-    object.RenderStage = StageSort;
+    object.RenderStage = StageLightVertices;
     projected = true;
   }
   if (projected) SortDrawOrder(s, 1, s.SystemPolygonCount);

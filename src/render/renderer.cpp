@@ -141,19 +141,19 @@ void PrepareFrame(Renderer& r, Scene& s, int32_t level) {
       SceneObject& obj = s.ObjectTable[o];
       if (obj.RenderStage != StageProject || IsContainer(obj)) continue;
       ProjectObject(r, s, o);
-      obj.RenderStage = StageLight;
+      obj.RenderStage = StageClassify;
     }
   }
   if (level > 1) return;
 
   for (int32_t o = firstUser; o <= s.ObjectCount; ++o) {
     SceneObject& obj = s.ObjectTable[o];
-    if (obj.RenderStage != StageLight || IsContainer(obj)) continue;
+    if (obj.RenderStage != StageClassify || IsContainer(obj)) continue;
     for (int32_t p = obj.FirstPolygon; p <= obj.LastPolygon; ++p) {
       ClassifyPolygon(r, s, p);
       EyeDistance(r, s, p);
     }
-    obj.RenderStage = StageSort;
+    obj.RenderStage = StageLightVertices;
   }
   for (int32_t k = s.SystemPolygonCount + 1; k <= s.PolygonCount; ++k) s.PolygonTable[k].DrawOrder = k;
   SortDrawOrder(s, s.SystemPolygonCount + 1, s.PolygonCount);
@@ -161,7 +161,7 @@ void PrepareFrame(Renderer& r, Scene& s, int32_t level) {
 
   for (int32_t o = firstUser; o <= s.ObjectCount; ++o) {
     SceneObject& obj = s.ObjectTable[o];
-    if (obj.RenderStage != StageSort || IsContainer(obj)) continue;
+    if (obj.RenderStage != StageLightVertices || IsContainer(obj)) continue;
     LightVertices(r, s, o);
     obj.RenderStage = StageCurrent;
   }

@@ -49,7 +49,7 @@ void SetLightPosition(Renderer& r, Scene& s, float x, float y, float z) {
   r.LightPosition[2] = z;
   for (int32_t o = 1; o <= s.ObjectCount; ++o) {
     SceneObject& obj = s.ObjectTable[o];
-    if (obj.Kind != KindAllObjects && obj.RenderStage < StageLight) obj.RenderStage = StageLight;
+    if (obj.Kind != KindAllObjects && obj.RenderStage < StageClassify) obj.RenderStage = StageClassify;
   }
 }
 

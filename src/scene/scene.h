@@ -29,10 +29,10 @@ enum ObjectKind : int32_t {
 
 // How much of an object's view data is stale, 3 down to 0.
 enum RenderStage : uint8_t {
-  StageCurrent = 0,  // nothing to do
-  StageSort = 1,     // eye distances and draw order only
-  StageLight = 2,    // visibility and light, then sort
-  StageProject = 3,  // projection, visibility and light, then sort
+  StageCurrent = 0,        // nothing is stale
+  StageLightVertices = 1,  // only the vertex light is stale
+  StageClassify = 2,       // projection current; visibility, flat light, eye distances stale
+  StageProject = 3,        // vertices must be projected again, and everything below is stale
 };
 
 struct MeshVertex {

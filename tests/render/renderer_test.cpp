@@ -190,13 +190,13 @@ TEST(PrepareFrame, StagesFollowTheMode) {
   const int32_t system = 2;  // a gizmo ring keeps whatever it had
   f.s.ObjectTable[system].RenderStage = StageProject;
   RenderScene(f.r, f.s, 0, 0);
-  EXPECT_EQ(f.s.ObjectTable[o].RenderStage, StageSort);  // flat stops before vertex light
+  EXPECT_EQ(f.s.ObjectTable[o].RenderStage, StageLightVertices);  // flat stops before vertex light
   SetRenderMode(f.r, f.s, RenderModePhong);
   RenderScene(f.r, f.s, 0, 0);
-  EXPECT_EQ(f.s.ObjectTable[o].RenderStage, StageSort);
+  EXPECT_EQ(f.s.ObjectTable[o].RenderStage, StageLightVertices);
   f.s.VertexTable[f.s.ObjectTable[o].FirstVertex].VertexLight = -5;
   SetRenderMode(f.r, f.s, RenderModeGouraud);  // from Phong: no re-projection
-  EXPECT_EQ(f.s.ObjectTable[o].RenderStage, StageSort);
+  EXPECT_EQ(f.s.ObjectTable[o].RenderStage, StageLightVertices);
   RenderScene(f.r, f.s, 0, 0);
   EXPECT_EQ(f.s.ObjectTable[o].RenderStage, StageCurrent);  // Gouraud lit the vertices now
   EXPECT_GT(f.s.VertexTable[f.s.ObjectTable[o].FirstVertex].VertexLight, 0.9f);
@@ -206,7 +206,7 @@ TEST(PrepareFrame, StagesFollowTheMode) {
   EXPECT_EQ(f.s.ObjectTable[o].RenderStage, StageProject);
   SetProjection(f.r, ProjectionPerspective);
   RenderScene(f.r, f.s, 0, 0);
-  EXPECT_EQ(f.s.ObjectTable[o].RenderStage, StageLight);
+  EXPECT_EQ(f.s.ObjectTable[o].RenderStage, StageClassify);
   EXPECT_EQ(f.s.ObjectTable[system].RenderStage, StageProject);
 }
 

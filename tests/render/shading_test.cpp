@@ -223,7 +223,7 @@ TEST(SetLightPosition, RaisesStaleStagesExceptAllObjects) {
   Scene s;
   for (int i = 0; i < 4; ++i) AddSquare(s, 0, 0, 0, false, 1);
   s.ObjectTable[1].RenderStage = StageCurrent;
-  s.ObjectTable[2].RenderStage = StageSort;
+  s.ObjectTable[2].RenderStage = StageLightVertices;
   s.ObjectTable[3].RenderStage = StageProject;
   s.ObjectTable[4].RenderStage = StageCurrent;
   s.ObjectTable[4].Kind = KindAllObjects;
@@ -231,8 +231,8 @@ TEST(SetLightPosition, RaisesStaleStagesExceptAllObjects) {
   EXPECT_EQ(r.LightPosition[0], 1);
   EXPECT_EQ(r.LightPosition[1], 2);
   EXPECT_EQ(r.LightPosition[2], 3);
-  EXPECT_EQ(s.ObjectTable[1].RenderStage, StageLight);
-  EXPECT_EQ(s.ObjectTable[2].RenderStage, StageLight);
+  EXPECT_EQ(s.ObjectTable[1].RenderStage, StageClassify);
+  EXPECT_EQ(s.ObjectTable[2].RenderStage, StageClassify);
   EXPECT_EQ(s.ObjectTable[3].RenderStage, StageProject);
   EXPECT_EQ(s.ObjectTable[4].RenderStage, StageCurrent);
 }
