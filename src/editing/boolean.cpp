@@ -134,16 +134,32 @@ bool Overlaps(const Box& a, const Box& b) {
   return true;
 }
 
-// Does the segment a-b meet the box? Slab test in double precision.
-bool SegmentMeetsBox(const float a[3], const float b[3], const Box& box) {
+// A segment prepared for many box tests: its start and the reciprocal of its extent per axis.
+struct SegmentQuery {
+  double From[3], Inverse[3];
+  bool Flat[3];  // no extent along this axis
+};
+
+SegmentQuery MakeSegmentQuery(const float a[3], const float b[3]) {
+  SegmentQuery q;
+  for (int k = 0; k < 3; ++k) {
+    const double d = static_cast<double>(b[k]) - a[k];
+    q.From[k] = a[k];
+    q.Flat[k] = d == 0.0;
+    q.Inverse[k] = q.Flat[k] ? 0.0 : 1.0 / d;
+  }
+  return q;
+}
+
+// Does the segment meet the box? Slab test in double precision.
+bool SegmentMeetsBox(const SegmentQuery& q, const Box& box) {
   double t0 = 0.0, t1 = 1.0;
   for (int k = 0; k < 3; ++k) {
-    const double from = a[k], d = static_cast<double>(b[k]) - from;
-    if (d == 0.0) {
-      if (from < box.lo[k] || from > box.hi[k]) return false;
+    if (q.Flat[k]) {
+      if (q.From[k] < box.lo[k] || q.From[k] > box.hi[k]) return false;
       continue;
     }
-    double ta = (box.lo[k] - from) / d, tb = (box.hi[k] - from) / d;
+    double ta = (box.lo[k] - q.From[k]) * q.Inverse[k], tb = (box.hi[k] - q.From[k]) * q.Inverse[k];
     if (ta > tb) std::swap(ta, tb);
     t0 = std::max(t0, ta);
     t1 = std::min(t1, tb);
@@ -187,10 +203,15 @@ struct BvhNode {
   int32_t Left;          // an inner node (Count 0) has children Left and Left + 1
 };
 
-// Bounding-volume hierarchy over boxes 0..n-1, split at the median of the longest axis.
+struct Centre {
+  double c[3];
+};
+
+// Bounding-volume hierarchy over boxes 0..n-1, split at the median centre of the longest axis.
 struct Bvh {
   WorkArray<BvhNode> Nodes;
   WorkArray<int32_t> Items;
+  WorkArray<Centre> Centres;  // of the boxes, infinite ones counted at 0
   const Box* Boxes = nullptr;
   int32_t NodeCount = 0;
 };
@@ -200,46 +221,47 @@ constexpr int32_t BvhStackSize = 64;  // median splits keep the depth near log2(
 
 bool ObtainBvh(Bvh& t, WorkBudget& budget, int32_t n) {
   return t.Nodes.Obtain(budget, 2 * static_cast<size_t>(n) + 1) &&
-         t.Items.Obtain(budget, static_cast<size_t>(n) + 1);
+         t.Items.Obtain(budget, static_cast<size_t>(n) + 1) &&
+         t.Centres.Obtain(budget, static_cast<size_t>(n) + 1);
 }
 
-double SplitKey(const Box& b, int axis) {
-  const double c = (b.lo[axis] + b.hi[axis]) / 2.0;
-  return std::isfinite(c) ? c : 0.0;
-}
-
+// Builds the subtree of items first..first+count-1 into `node`; a node's bounds are the union of
+// its children's, gathered on the way back up.
 void BuildNode(Bvh& t, int32_t node, int32_t first, int32_t count) {
   BvhNode& n = t.Nodes[node];
-  Box bounds = EmptyBox(), centres = EmptyBox();
-  for (int32_t i = first; i < first + count; ++i) {
-    const Box& b = t.Boxes[t.Items[i]];
-    Grow(bounds, b);
-    const double c[3] = {SplitKey(b, 0), SplitKey(b, 1), SplitKey(b, 2)};
-    Grow(centres, c);
-  }
-  n.Bounds = bounds;
   if (count <= BvhLeafSize) {
+    n.Bounds = EmptyBox();
+    for (int32_t i = first; i < first + count; ++i) Grow(n.Bounds, t.Boxes[t.Items[i]]);
     n.First = first, n.Count = count, n.Left = 0;
     return;
   }
+  Box centres = EmptyBox();
+  for (int32_t i = first; i < first + count; ++i) Grow(centres, t.Centres[t.Items[i]].c);
   int axis = 0;
   for (int k = 1; k < 3; ++k)
     if (centres.hi[k] - centres.lo[k] > centres.hi[axis] - centres.lo[axis]) axis = k;
   const int32_t half = count / 2;
   int32_t* items = t.Items.Data();
+  const Centre* key = t.Centres.Data();
   std::nth_element(items + first, items + first + half, items + first + count,
-                   [&](int32_t x, int32_t y) {
-                     return SplitKey(t.Boxes[x], axis) < SplitKey(t.Boxes[y], axis);
-                   });
+                   [&](int32_t x, int32_t y) { return key[x].c[axis] < key[y].c[axis]; });
   n.First = first, n.Count = 0, n.Left = t.NodeCount;
   t.NodeCount += 2;
   BuildNode(t, n.Left, first, half);
   BuildNode(t, n.Left + 1, first + half, count - half);
+  n.Bounds = t.Nodes[n.Left].Bounds;
+  Grow(n.Bounds, t.Nodes[n.Left + 1].Bounds);
 }
 
 void BuildBvh(Bvh& t, const Box* boxes, int32_t n) {
   t.Boxes = boxes;
-  for (int32_t i = 0; i < n; ++i) t.Items[i] = i;
+  for (int32_t i = 0; i < n; ++i) {
+    t.Items[i] = i;
+    for (int k = 0; k < 3; ++k) {
+      const double c = (boxes[i].lo[k] + boxes[i].hi[k]) / 2.0;
+      t.Centres[i].c[k] = std::isfinite(c) ? c : 0.0;
+    }
+  }
   t.NodeCount = 0;
   if (n == 0) return;
   t.NodeCount = 1;
@@ -481,8 +503,9 @@ int32_t PointInSolidWith(const Scene& s, const Solid& T, const float P[3], PassL
   };
   if (index != nullptr && index->Indexed) {
     int32_t* candidates = index->Candidates.Data();
+    const SegmentQuery ray = MakeSegmentQuery(P, E);
     const int32_t n = CollectCandidates(
-        index->Polygons, [&](const Box& b) { return SegmentMeetsBox(P, E, b); }, candidates);
+        index->Polygons, [&](const Box& b) { return SegmentMeetsBox(ray, b); }, candidates);
     for (int32_t i = 0; i < n; ++i)
       if (test(t.FirstPolygon + candidates[i])) return 1;
   } else {
@@ -537,8 +560,9 @@ void CollectPolygonCrossings(const Scene& s, CutWorkLists& w, int32_t p, const S
       if (SegmentHits(s, t, a, b, X)) AddCutPoint(w, 0, X.x, X.y, X.z);
     };
     if (lists.Indexed) {
+      const SegmentQuery edge = MakeSegmentQuery(a, b);
       const int32_t n = CollectCandidates(
-          lists.Polygons, [&](const Box& box) { return SegmentMeetsBox(a, b, box); },
+          lists.Polygons, [&](const Box& box) { return SegmentMeetsBox(edge, box); },
           lists.Candidates.Data());
       for (int32_t i = 0; i < n && w.PointCount < CutPointCapacity; ++i)
         test(T.Record.FirstPolygon + lists.Candidates[i]);

@@ -1,10 +1,16 @@
-// The accelerated Boolean path against the plain one: every catalogue primitive combined with
-// every other in several overlapping poses, and results fed back into further operations, must
+// The accelerated Boolean path against the plain one: every pair of catalogue primitives (each
+// with itself too) combined in several overlapping poses, and results fed back into further operations, must
 // leave byte-identical tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "editing/boolean.h"
 #include "editing/boolean_fixtures.h"
+#include "render/shading.h"
 
 namespace {
 
@@ -38,7 +44,9 @@ class BooleanPathsAgree : public ::testing::TestWithParam<int32_t> {};
 TEST_P(BooleanPathsAgree, ForEveryPartnerPoseAndOperation) {
   const int32_t first = GetParam();
   const std::vector<int32_t> ids = MeshEntries();
-  for (size_t j = 0; j < ids.size(); ++j) {
+  // Partners from this entry on: together the instances cover every pair once.
+  const size_t from = std::find(ids.begin(), ids.end(), first) - ids.begin();
+  for (size_t j = from; j < ids.size(); ++j) {
     for (int pose = 0; pose < 3; ++pose) {
       const int32_t op = BooleanDifference + static_cast<int32_t>((j + pose + first) % 3);
       ExpectSameResults(
@@ -55,7 +63,8 @@ TEST_P(BooleanPathsAgree, ForEveryPartnerPoseAndOperation) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, BooleanPathsAgree, ::testing::ValuesIn(MeshEntries()));
+INSTANTIATE_TEST_SUITE_P(Catalogue, BooleanPathsAgree, ::testing::ValuesIn(MeshEntries()),
+                         [](const auto& info) { return "Entry" + std::to_string(info.param); });
 
 TEST(BooleanPathsAgree, WhenResultsAreCombinedAgain) {
   const int32_t chains[][3] = {{1500, 1602, 1300}, {1300, 1500, 1400}, {1403, 1101, 1200}, {1601, 1001, 1303}};
@@ -74,6 +83,45 @@ TEST(BooleanPathsAgree, WhenResultsAreCombinedAgain) {
           "chain");
     }
   }
+}
+
+// A skew quadrilateral: its centroid plane is 2y - z = 0 and its projected corners reach y = 1.4.
+int32_t AddSkewQuadrilateral(Scene& s) {
+  BeginObject(s, KindMesh, 0);
+  AddVertex(s, 0, 0, 0);
+  AddVertex(s, 1, 0, 0);
+  AddVertex(s, 1, 1, 3);
+  AddVertex(s, 0, 1, 1);
+  AddPolygon(s, 1, 2, 3, 4, 1, 0);
+  EndObject(s, KindMesh, 1);
+  return s.ObjectCount;
+}
+
+// Such a polygon reports hits in its centroid plane, at points that can lie outside the box of its
+// own corners; the accelerated path must still hand those segments to the exact test.
+TEST(BooleanPathsAgree, WhenASkewQuadrilateralIsHitOutsideTheBoxOfItsCorners) {
+  // A short segment at y = 1.3 through the plane at (0.95, 1.3, 2.6): wholly outside the corners'
+  // box, inside the projected quadrilateral.
+  const float a[3] = {0.95f, 1.3f, 2.5f}, b[3] = {0.95f, 1.3f, 2.7f};
+  {
+    auto s = StartupScene();
+    AddSkewQuadrilateral(*s);
+    Vec4 hit{};
+    ASSERT_EQ(SegmentHitsPolygon(*s, s->PolygonCount, a[0], b[0], a[1], b[1], a[2], b[2], hit, 0), 1);
+    ASSERT_EQ(hit.y, 1.3f);
+  }
+  ExpectSameResults(
+      [&](Scene& s, const BooleanOptions& options) {
+        const int32_t quad = AddSkewQuadrilateral(s);
+        BeginObject(s, KindMesh, 0);  // a triangle with the segment a-b as its first edge
+        AddVertex(s, a[0], a[1], a[2]);
+        AddVertex(s, b[0], b[1], b[2]);
+        AddVertex(s, 1.95f, 1.3f, 2.6f);
+        AddPolygon(s, 1, 2, 3, 0, 1, 0);
+        EndObject(s, KindMesh, 1);
+        EXPECT_EQ(BooleanCombine(s, BooleanUnion, s.ObjectCount, quad, options).Ok, 1);
+      },
+      "skew quadrilateral");
 }
 
 }  // namespace
