@@ -17,13 +17,20 @@ namespace {
 
 constexpr int32_t RingB = 3, CentreCube = 5, ArrowPlusB = 8;
 
-// A fresh folder for one test's files.
-fs::path TestFolder(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("kelvane-editing-" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+// A fresh folder for one test's files, named after the running test so that tests run in
+// parallel never share one; removed when the test ends.
+struct ScratchFolder {
+  explicit ScratchFolder(const std::string& name) {
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : test)
+      if (c == '/') c = '-';
+    Path = fs::temp_directory_path() / ("kelvane-editing-" + name + "-" + test);
+    fs::remove_all(Path);
+    fs::create_directories(Path);
+  }
+  ~ScratchFolder() { fs::remove_all(Path); }
+  fs::path Path;
+};
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -141,7 +148,8 @@ TEST_F(EditingTest, SaveAsOnAnEmptySceneAsksNothing) {
 }
 
 TEST_F(EditingTest, SaveAndOpenGiveIdenticalUserTables) {
-  const fs::path dir = TestFolder("roundtrip");
+  const ScratchFolder scratch("roundtrip");
+  const fs::path& dir = scratch.Path;
   InsertCube();
   Insert(1500);
   SetPolygonColour(E().Model, E().Model.PolygonCount, 1, 2, 3);
@@ -189,7 +197,8 @@ class OpenQuestion : public EditingTest, public ::testing::WithParamInterface<Qu
 // Cancel stops.
 TEST_P(OpenQuestion, AnswersDecideWhetherTheOpenGoesOn) {
   const QuestionCase& q = GetParam();
-  const fs::path dir = TestFolder("question");
+  const ScratchFolder scratch("question");
+  const fs::path& dir = scratch.Path;
   InsertCube();
   platform.SaveAnswers.push_back((dir / "other.kvx").string());
   E().Command(CmdSaveAs);
@@ -218,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, OpenQuestion,
                                            QuestionCase{AnswerCancel, false, false}));
 
 TEST_F(EditingTest, OpeningAnUnreadableFileLeavesAnEmptySceneAndSaysSo) {
-  const fs::path dir = TestFolder("unreadable");
+  const ScratchFolder scratch("unreadable");
+  const fs::path& dir = scratch.Path;
   std::ofstream(dir / "bad.kvx") << "not a project";
   InsertCube();
   E().Command(CmdFrontView);
@@ -244,7 +254,8 @@ TEST_F(EditingTest, CancellingTheOpenDialogChangesNothing) {
 }
 
 TEST_F(EditingTest, DroppingTwoFilesOpensNothingAndOneBadFileEmptiesTheScene) {
-  const fs::path dir = TestFolder("drop");
+  const ScratchFolder scratch("drop");
+  const fs::path& dir = scratch.Path;
   std::ofstream(dir / "picture.bmp") << "BM";
   InsertCube();
   const int32_t objects = E().Model.ObjectCount;
@@ -263,7 +274,8 @@ TEST_F(EditingTest, DroppingTwoFilesOpensNothingAndOneBadFileEmptiesTheScene) {
 }
 
 TEST_F(EditingTest, AFailedSaveReportsItAndLeavesTheExistingFileIntact) {
-  const fs::path dir = TestFolder("failedsave");
+  const ScratchFolder scratch("failedsave");
+  const fs::path& dir = scratch.Path;
   InsertCube();
   platform.SaveAnswers.push_back((dir / "missing" / "scene.kvx").string());
   E().Command(CmdSaveAs);
@@ -281,7 +293,8 @@ TEST_F(EditingTest, AFailedSaveReportsItAndLeavesTheExistingFileIntact) {
 }
 
 TEST_F(EditingTest, SaveImageWritesTheViewportAsShown) {
-  const fs::path dir = TestFolder("image");
+  const ScratchFolder scratch("image");
+  const fs::path& dir = scratch.Path;
   InsertCube();
   E().Command(CmdSaveImage);  // cancelled: nothing written, nothing said
   EXPECT_TRUE(platform.Messages.empty());
@@ -303,7 +316,8 @@ TEST_F(EditingTest, SaveImageWritesTheViewportAsShown) {
 }
 
 TEST_F(EditingTest, ExportWritesTheUserGeometryAsWavefront) {
-  const fs::path dir = TestFolder("export");
+  const ScratchFolder scratch("export");
+  const fs::path& dir = scratch.Path;
   InsertCube();
   platform.SaveAnswers.push_back((dir / "cube").string());
   E().Command(CmdExportWavefront);
