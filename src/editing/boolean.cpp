@@ -184,7 +184,9 @@ Box PolygonBox(const Scene& s, int32_t p, double pad) {
     for (int i = 0; i < 3; ++i) along += N[i] * (static_cast<double>(v[i]) - q.Centroid[i]);
     if (lengthN > 0.0) lift = std::max(lift, std::fabs(along) / lengthN);
   }
-  if (!std::isfinite(lift) || !std::isfinite(lengthN)) lift = std::numeric_limits<double>::infinity();
+  // A zero normal never reports a hit; a normal far from unit length (a stale record) could meet
+  // overflow or underflow in the exact test, so such a polygon is never ruled out by its box.
+  if (lengthN != 0.0 && !(lengthN > 1e-3 && lengthN < 1e3)) lift = std::numeric_limits<double>::infinity();
   Pad(b, lift + pad);
   return b;
 }
@@ -402,7 +404,7 @@ struct Solid {
 };
 
 // Largest coordinate any segment test of the pass can see: S's and T's geometry plus a ray.
-// Not finite when some coordinate is not, and then the pass runs unindexed.
+// Not finite when some coordinate is not.
 double PassMagnitude(const Scene& s, const SceneObject& S, const Solid& T) {
   double m = 0.0;
   auto take = [&](const float p[3]) {
@@ -426,8 +428,9 @@ double PassMagnitude(const Scene& s, const SceneObject& S, const Solid& T) {
 // Obtains and builds the box index of T; false leaves the pass to the plain path.
 bool IndexSolid(const Scene& s, const SceneObject& S, const Solid& T, PassLists& lists,
                 WorkBudget& budget) {
+  // Beyond this size the products of the exact test could overflow, and the pass runs unindexed.
   const double magnitude = PassMagnitude(s, S, T);
-  if (!(magnitude < 1e30)) return false;
+  if (!(magnitude < 1e15)) return false;
   const int32_t polygons = std::max(0, T.Record.LastPolygon - T.Record.FirstPolygon + 1);
   const int32_t edges = lists.Edges.Count;
   const int32_t freeVertices = VertexCapacity - s.VertexCount;

@@ -124,4 +124,22 @@ TEST(BooleanPathsAgree, WhenASkewQuadrilateralIsHitOutsideTheBoxOfItsCorners) {
       "skew quadrilateral");
 }
 
+// Normals a loaded file may carry: far from unit length, or zero. Whatever the exact test makes
+// of them, both paths must make the same of it.
+TEST(BooleanPathsAgree, WhenPolygonsCarryNormalsFarFromUnitLength) {
+  const float normals[][3] = {{0, 0, 2e4f}, {1e-5f, 0, 0}, {0, 0, 0}, {3, 4, 0}};
+  for (const auto& normal : normals) {
+    ExpectSameResults(
+        [&](Scene& s, const BooleanOptions& options) {
+          const int32_t a = AddPrimitive(s, 1500, PoseA);
+          const int32_t b = AddPrimitive(s, 1300, PosesB[0]);
+          for (int32_t o : {a, b})
+            for (int32_t p = s.ObjectTable[o].FirstPolygon; p <= s.ObjectTable[o].LastPolygon; p += 3)
+              std::copy(normal, normal + 3, s.PolygonTable[p].Normal);
+          EXPECT_EQ(BooleanCombine(s, BooleanDifference, a, b, options).Ok, 1);
+        },
+        "stale normals");
+  }
+}
+
 }  // namespace
