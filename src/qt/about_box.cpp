@@ -20,7 +20,7 @@ void AboutBox::Run() {
   QScreen* screen = owner && !splash_ ? owner->screen() : QGuiApplication::primaryScreen();
   const QRect ownerRect = owner ? owner->frameGeometry() : QRect();
   move(AboutBoxPosition(screen->geometry(), size(), ownerRect, splash_));
-  if (splash_) QTimer::singleShot(SplashTimerPeriod, this, &QDialog::accept);
+  if (splash_) QTimer::singleShot(SplashTimerPeriod, Qt::PreciseTimer, this, &QDialog::accept);
   exec();
 }
 

@@ -26,6 +26,7 @@ ClientView::ClientView(Editor& editor, QWidget* parent) : QWidget(parent), edito
 }
 
 void ClientView::Present(const ClientRect& rect) {
+  if (restoring_) return;  // the paint in progress shows it
   const QRect r(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
   presented_ += r;
   update(r);
@@ -33,9 +34,11 @@ void ClientView::Present(const ClientRect& rect) {
 
 void ClientView::paintEvent(QPaintEvent* event) {
   // Whatever the Editor did not present itself was uncovered: restore it from its two images.
+  restoring_ = true;
   for (const QRect& r : event->region() - presented_) {
     editor_.Paint(ClientRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
   }
+  restoring_ = false;
   presented_ -= event->region();
   const QImage window = ToQImage(editor_.WindowImage);
   QPainter painter(this);

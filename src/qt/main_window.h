@@ -34,7 +34,8 @@ class ClientView : public QWidget {
 
  private:
   Editor& editor_;
-  QRegion presented_;  // presented by the Editor since the last paint
+  QRegion presented_;       // presented by the Editor since the last paint
+  bool restoring_ = false;  // inside paintEvent, restoring uncovered parts with Editor::Paint
 };
 
 class MainWindow : public QMainWindow {

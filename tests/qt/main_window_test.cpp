@@ -1,0 +1,692 @@
+// The desktop front end under the offscreen platform: the Qt mapping functions case by case, then
+// the real main window on a real Editor driven like a user would — the splash, the menus, a
+// primitive inserted through its panel button and popup, a drag that leaves the window, the
+// accelerators, the context menu, the dialogs and message boxes, dropped files and the close.
+//
+// The window steps run in declaration order on one window and build on each other. Modal boxes
+// and popup menus are answered from inside their own loops by a ModalAnswer armed beforehand.
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include "app/editor.h"
+#include "app/resources.h"
+#include "qt/about_box.h"
+#include "qt/main_window.h"
+#include "qt/qt_mapping.h"
+#include "qt/qt_platform.h"
+#include "scene/lifecycle.h"
+
+namespace {
+
+// Answers the next popup menu or modal box that opens: polls from a timer, which keeps running
+// inside the box's own loop, and hands the box to `act` once. Gives up after about 5 seconds.
+class ModalAnswer {
+ public:
+  explicit ModalAnswer(std::function<void(QWidget*)> act) : act_(std::move(act)) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start();
+  }
+  bool Answered() const { return answered_; }
+
+ private:
+  void Poll() {
+    QWidget* box = QApplication::activePopupWidget();
+    if (box == nullptr) box = QApplication::activeModalWidget();
+    if (box == nullptr || !box->isVisible()) {
+      if (++polls_ > 250) timer_.stop();
+      return;
+    }
+    timer_.stop();
+    answered_ = true;
+    act_(box);
+  }
+
+  std::function<void(QWidget*)> act_;
+  QTimer timer_;
+  int polls_ = 0;
+  bool answered_ = false;
+};
+
+// The texts of a popup menu's items, separators as "-".
+QStringList MenuTexts(const QMenu* menu) {
+  QStringList texts;
+  for (const QAction* a : menu->actions()) texts << (a->isSeparator() ? "-" : a->text());
+  return texts;
+}
+
+// Clicks the item of a popup menu with the given text.
+void ClickMenuItem(QMenu* menu, const QString& text) {
+  for (QAction* a : menu->actions()) {
+    if (a->text() == text) {
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+      return;
+    }
+  }
+  menu->close();
+}
+
+// Clicks the button of a message box with the given role.
+void ClickMessageButton(QWidget* box, QMessageBox::StandardButton which) {
+  auto* message = qobject_cast<QMessageBox*>(box);
+  if (message == nullptr || message->button(which) == nullptr) {
+    box->close();
+    return;
+  }
+  message->button(which)->click();
+}
+
+// Types a path into a file dialog's name field.
+void TypeFileName(QFileDialog* dialog, const QString& name) {
+  if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) edit->setText(name);
+}
+
+// What a message box showed.
+struct SeenMessage {
+  QString Text, Caption;
+  QMessageBox::Icon Icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons Buttons;
+};
+
+SeenMessage Read(QWidget* box) {
+  auto* message = qobject_cast<QMessageBox*>(box);
+  if (message == nullptr) return {};
+  return {message->text(), message->windowTitle(), message->icon(), message->standardButtons()};
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // [SECTION] Mapping between Qt and the window procedure.
+  void KeyStateWord_MatchesHeldButtonsAndModifiers_data();
+  void KeyStateWord_MatchesHeldButtonsAndModifiers();
+  void ButtonCode_IsOneForLeftTwoForRightElseZero();
+  void ClientPixel_RoundsDownIncludingNegatives();
+  void MessageBoxMapping_GivesEachBoxItsButtonsAndNegativeAnswer_data();
+  void MessageBoxMapping_GivesEachBoxItsButtonsAndNegativeAnswer();
+  void MessageBoxIcon_MapsEachIcon();
+  void FileDialogNameFilter_KeepsNameAndPattern();
+  void ToQImage_TurnsBottomUpBgrIntoTopDownPicture();
+  void AboutBoxPosition_CentresAndKeepsOnScreen_data();
+  void AboutBoxPosition_CentresAndKeepsOnScreen();
+
+  // [SECTION] The real window, step by step.
+  void StartUp_ShowsSplashForThreeSecondsThenTheWindow();
+  void Window_HasTitleFixedSizeIconAndMenuFromTheTable();
+  void Window_ShowsPanelImageAndViewportBitmap();
+  void PanelButton_OpensPrimitivePopupAndInsertsChoice();
+  void Drag_MovesObjectEvenOutsideTheWindow();
+  void AcceleratorCtrlZ_UndoesTheDrag();
+  void AcceleratorsCtrlAAndCtrlD_SelectAndDeselectAll();
+  void RenderMenu_ChangesPictureButNoCheckMark();
+  void HighlightSelection_TogglesItsCheckMark();
+  void HelpTopics_ShowsInformationBox();
+  void ChooseCustomColor_SetsColourAndKeepsCustomSlots();
+  void SaveAs_AppliesDefaultExtensionAndConfirmsOverwrite();
+  void ContextMenu_OpensOnStillRightClickAndDeletes();
+  void DroppingTwoFiles_AsksForASingleFile();
+  void AboutBox_IgnoresKeysAndClosesOnClick();
+  void Close_AsksAndCancelKeepsWindowThenNoCloses();
+
+  void cleanupTestCase();
+
+ private:
+  void ExpectWindowShowsEditorImages();
+  QPoint ClientPointOfObject(int32_t object) const;
+  int32_t MeshObjectCount() const;
+  QAction* Action(int32_t id) const { return window_->MenuAction(id); }
+  void PressAccelerator(Qt::Key key);
+
+  std::unique_ptr<QtPlatform> platform_;
+  std::unique_ptr<Editor> editor_;
+  std::unique_ptr<MainWindow> window_;
+  QTemporaryDir folder_;
+  int32_t sphere_ = 0;  // the object the panel step inserted
+  float centreBeforeDrag_[3] = {0, 0, 0};
+};
+
+// [SECTION] Mapping
+
+void MainWindowTest::KeyStateWord_MatchesHeldButtonsAndModifiers_data() {
+  QTest::addColumn<Qt::MouseButtons>("buttons");
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+  QTest::addColumn<uint>("word");
+  const Qt::KeyboardModifiers none;
+  QTest::newRow("nothing") << Qt::MouseButtons() << none << 0u;
+  QTest::newRow("left") << Qt::MouseButtons(Qt::LeftButton) << none << 1u;
+  QTest::newRow("right") << Qt::MouseButtons(Qt::RightButton) << none << 2u;
+  QTest::newRow("left+shift") << Qt::MouseButtons(Qt::LeftButton)
+                              << Qt::KeyboardModifiers(Qt::ShiftModifier) << 5u;
+  QTest::newRow("left+control") << Qt::MouseButtons(Qt::LeftButton)
+                                << Qt::KeyboardModifiers(Qt::ControlModifier) << 9u;
+  QTest::newRow("right+shift") << Qt::MouseButtons(Qt::RightButton)
+                               << Qt::KeyboardModifiers(Qt::ShiftModifier) << 6u;
+  QTest::newRow("right+control") << Qt::MouseButtons(Qt::RightButton)
+                                 << Qt::KeyboardModifiers(Qt::ControlModifier) << 10u;
+  QTest::newRow("both buttons") << (Qt::LeftButton | Qt::RightButton) << none << 3u;
+  QTest::newRow("left+middle") << (Qt::LeftButton | Qt::MiddleButton) << none << 0x11u;
+  QTest::newRow("alt is not part of the word")
+      << Qt::MouseButtons(Qt::LeftButton) << Qt::KeyboardModifiers(Qt::AltModifier) << 1u;
+  QTest::newRow("shift+control, no button")
+      << Qt::MouseButtons() << (Qt::ShiftModifier | Qt::ControlModifier) << 12u;
+}
+
+void MainWindowTest::KeyStateWord_MatchesHeldButtonsAndModifiers() {
+  QFETCH(Qt::MouseButtons, buttons);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+  QFETCH(uint, word);
+  QCOMPARE(KeyStateWord(buttons, modifiers), word);
+}
+
+void MainWindowTest::ButtonCode_IsOneForLeftTwoForRightElseZero() {
+  QCOMPARE(ButtonCode(Qt::LeftButton), 1);
+  QCOMPARE(ButtonCode(Qt::RightButton), 2);
+  QCOMPARE(ButtonCode(Qt::MiddleButton), 0);
+  QCOMPARE(ButtonCode(Qt::BackButton), 0);
+}
+
+void MainWindowTest::ClientPixel_RoundsDownIncludingNegatives() {
+  QCOMPARE(ClientPixel(QPointF(3.7, 413.99)), QPoint(3, 413));
+  QCOMPARE(ClientPixel(QPointF(-0.2, -5.5)), QPoint(-1, -6));
+  QCOMPARE(ClientPixel(QPointF(100.0, 0.0)), QPoint(100, 0));
+}
+
+void MainWindowTest::MessageBoxMapping_GivesEachBoxItsButtonsAndNegativeAnswer_data() {
+  QTest::addColumn<int>("buttons");
+  QTest::addColumn<QMessageBox::StandardButtons>("shown");
+  QTest::addColumn<int>("closedAnswer");
+  QTest::newRow("ok") << int(MessageOk) << QMessageBox::StandardButtons(QMessageBox::Ok)
+                      << int(AnswerOk);
+  QTest::newRow("yes/no") << int(MessageYesNo) << (QMessageBox::Yes | QMessageBox::No)
+                          << int(AnswerNo);
+  QTest::newRow("yes/no/cancel") << int(MessageYesNoCancel)
+                                 << (QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
+                                 << int(AnswerCancel);
+}
+
+void MainWindowTest::MessageBoxMapping_GivesEachBoxItsButtonsAndNegativeAnswer() {
+  QFETCH(int, buttons);
+  QFETCH(QMessageBox::StandardButtons, shown);
+  QFETCH(int, closedAnswer);
+  const auto b = static_cast<MessageButtons>(buttons);
+  QCOMPARE(MessageBoxButtons(b), shown);
+  QCOMPARE(int(MessageBoxAnswer(MessageBoxEscapeButton(b), b)), closedAnswer);
+  QCOMPARE(int(MessageBoxAnswer(QMessageBox::NoButton, b)), closedAnswer);
+  QCOMPARE(int(MessageBoxAnswer(QMessageBox::Yes, b)), int(AnswerYes));
+  QCOMPARE(int(MessageBoxAnswer(QMessageBox::No, b)), int(AnswerNo));
+  QCOMPARE(int(MessageBoxAnswer(QMessageBox::Cancel, b)), int(AnswerCancel));
+  QCOMPARE(int(MessageBoxAnswer(QMessageBox::Ok, b)), int(AnswerOk));
+}
+
+void MainWindowTest::MessageBoxIcon_MapsEachIcon() {
+  QCOMPARE(MessageBoxIcon(IconWarning), QMessageBox::Warning);
+  QCOMPARE(MessageBoxIcon(IconQuestion), QMessageBox::Question);
+  QCOMPARE(MessageBoxIcon(IconInformation), QMessageBox::Information);
+  QCOMPARE(MessageBoxIcon(IconNone), QMessageBox::NoIcon);
+}
+
+void MainWindowTest::FileDialogNameFilter_KeepsNameAndPattern() {
+  const FileDialogRequest request{"Kelvane Project (.kvx)", "*.kvx", "kvx", 0x8806};
+  QCOMPARE(FileDialogNameFilter(request), QString("Kelvane Project (.kvx) (*.kvx)"));
+}
+
+void MainWindowTest::ToQImage_TurnsBottomUpBgrIntoTopDownPicture() {
+  Image image(3, 2);  // stride 12: rows padded
+  image.SetPixel(0, 0, MakeColourRef(255, 0, 0));
+  image.SetPixel(2, 0, MakeColourRef(0, 255, 0));
+  image.SetPixel(1, 1, MakeColourRef(0, 0, 255));
+  image.SetPixel(2, 1, MakeColourRef(10, 20, 30));
+  const QImage picture = ToQImage(image);
+  QCOMPARE(picture.size(), QSize(3, 2));
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      const ColourRef c = image.GetPixel(x, y);
+      QCOMPARE(picture.pixelColor(x, y), QColor(ColourRed(c), ColourGreen(c), ColourBlue(c)));
+    }
+  }
+  QCOMPARE(picture.pixelColor(2, 1), QColor(10, 20, 30));
+}
+
+void MainWindowTest::AboutBoxPosition_CentresAndKeepsOnScreen_data() {
+  QTest::addColumn<QRect>("owner");
+  QTest::addColumn<bool>("splash");
+  QTest::addColumn<QPoint>("expected");
+  // Screen 1024 x 768, box 350 x 210 (351 x 211 measured), owner 620 x 460 (621 x 461).
+  QTest::newRow("splash centred on the screen") << QRect() << true << QPoint(336, 278);
+  QTest::newRow("about centred on the owner") << QRect(100, 100, 620, 460) << false
+                                              << QPoint(235, 225);
+  QTest::newRow("owner off the left and top") << QRect(-500, -400, 620, 460) << false
+                                              << QPoint(0, 0);
+  QTest::newRow("owner off the right and bottom") << QRect(900, 600, 620, 460) << false
+                                                  << QPoint(673, 557);
+}
+
+void MainWindowTest::AboutBoxPosition_CentresAndKeepsOnScreen() {
+  QFETCH(QRect, owner);
+  QFETCH(bool, splash);
+  QFETCH(QPoint, expected);
+  QCOMPARE(AboutBoxPosition(QRect(0, 0, 1024, 768), QSize(350, 210), owner, splash), expected);
+}
+
+// [SECTION] Helpers of the window steps
+
+// The window's pixels are the panel image left of x 100 and the viewport bitmap from x 100.
+void MainWindowTest::ExpectWindowShowsEditorImages() {
+  const QImage shown = window_->Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(shown.size(), QSize(ClientWidth, ClientHeight));
+  const Image& panel = editor_->PanelImage;
+  const Image& viewport = editor_->View.ViewportBitmap;
+  for (int y = 0; y < ClientHeight; ++y) {
+    for (int x = 0; x < ClientWidth; ++x) {
+      const ColourRef c = x < PanelWidth ? panel.GetPixel(x, y) : viewport.GetPixel(x - 100, y);
+      const QRgb want = qRgb(ColourRed(c), ColourGreen(c), ColourBlue(c));
+      if (shown.pixel(x, y) != want) {
+        QFAIL(qPrintable(QString("pixel (%1, %2) is %3, the editor's image has %4")
+                             .arg(x)
+                             .arg(y)
+                             .arg(shown.pixel(x, y), 6, 16)
+                             .arg(want, 6, 16)));
+      }
+    }
+  }
+}
+
+// The client point over the middle of an object's projected vertices.
+QPoint MainWindowTest::ClientPointOfObject(int32_t object) const {
+  const SceneObject& o = editor_->Model.ObjectTable[object];
+  double x = 0, y = 0;
+  for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
+    x += editor_->Model.VertexTable[v].ScreenX;
+    y += editor_->Model.VertexTable[v].ScreenY;
+  }
+  const double n = o.LastVertex - o.FirstVertex + 1;
+  return QPoint(PanelWidth + static_cast<int>(x / n), static_cast<int>(y / n));
+}
+
+// Ctrl + key on the main window, made active first as a user's typing would find it.
+void MainWindowTest::PressAccelerator(Qt::Key key) {
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QTest::keyClick(window_.get(), key, Qt::ControlModifier);
+}
+
+int32_t MainWindowTest::MeshObjectCount() const {
+  const Scene& s = editor_->Model;
+  int32_t count = 0;
+  for (int32_t o = s.SystemObjectCount + 1; o <= s.ObjectCount; ++o) {
+    count += s.ObjectTable[o].Kind == KindMesh;
+  }
+  return count;
+}
+
+// [SECTION] The window steps
+
+void MainWindowTest::StartUp_ShowsSplashForThreeSecondsThenTheWindow() {
+  platform_ = std::make_unique<QtPlatform>();
+  editor_ = std::make_unique<Editor>(*platform_);
+  window_ = std::make_unique<MainWindow>(*editor_);
+  platform_->Attach(*editor_, *window_);
+
+  bool splashIgnoredClick = false;
+  ModalAnswer splash([&](QWidget* box) {
+    QVERIFY(dynamic_cast<AboutBox*>(box) != nullptr);
+    QCOMPARE(box->size(), QSize(350, 210));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::keyClick(box, Qt::Key_Escape);
+    splashIgnoredClick = box->isVisible();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  editor_->Create();
+  QVERIFY(splash.Answered());
+  QVERIFY(splashIgnoredClick);
+  QVERIFY2(clock.elapsed() >= 2990, qPrintable(QString::number(clock.elapsed())));
+  QVERIFY(!editor_->Closed);
+
+  window_->show();
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void MainWindowTest::Window_HasTitleFixedSizeIconAndMenuFromTheTable() {
+  QCOMPARE(window_->windowTitle(), QString("Kelvane"));
+  QVERIFY(!(window_->windowFlags() & Qt::WindowMaximizeButtonHint));
+  QVERIFY(!window_->windowIcon().isNull());
+  QCOMPARE(window_->Client()->size(), QSize(611, 414));
+  QCOMPARE(window_->minimumSize(), window_->maximumSize());
+
+  // The menu bar holds the table's titles and items in order, with mnemonics and shortcut texts.
+  QStringList titles;
+  for (const QAction* a : window_->menuBar()->actions()) titles << a->text();
+  QCOMPARE(titles, QStringList({"&File", "&Edit", "&Interactions", "&Render", "&Help"}));
+  const QMenu* file = window_->menuBar()->actions()[0]->menu();
+  QCOMPARE(MenuTexts(file), QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O",
+                                         "&Save As...\tCtrl+S", "Save &Image...",
+                                         "&Export as Wavefront file...", "-", "E&xit"}));
+  QCOMPARE(Action(CmdGouraudShading)->text(), QString("&Gourand Shading"));
+
+  // After start-up Undo is greyed and Highlight Selection is checked; nothing else is checked.
+  QVERIFY(!Action(CmdUndo)->isEnabled());
+  QVERIFY(Action(CmdHighlightSelection)->isChecked());
+  for (int32_t id : {CmdWireframeOrthogonal, CmdFlatShading, CmdPhongShading, CmdSelectAll}) {
+    QVERIFY(!Action(id)->isChecked());
+  }
+}
+
+void MainWindowTest::Window_ShowsPanelImageAndViewportBitmap() { ExpectWindowShowsEditorImages(); }
+
+void MainWindowTest::PanelButton_OpensPrimitivePopupAndInsertsChoice() {
+  const QPoint sphereButton(27 + 11, 72 + 10);  // primitive button 9
+  QTest::mouseMove(window_->Client(), sphereButton);
+  QCOMPARE(editor_->Panel.HoverButton, 9);
+
+  QStringList items;
+  QPoint menuCorner;
+  ModalAnswer choose([&](QWidget* popup) {
+    auto* menu = qobject_cast<QMenu*>(popup);
+    QVERIFY(menu != nullptr);
+    items = MenuTexts(menu);
+    menuCorner = window_->Client()->mapFromGlobal(menu->pos());
+    ClickMenuItem(menu, "Sphere");
+  });
+  QTest::mousePress(window_->Client(), Qt::LeftButton, {}, sphereButton);
+  QTest::mouseRelease(window_->Client(), Qt::LeftButton, {}, sphereButton);
+  QVERIFY(choose.Answered());
+  QCOMPARE(items, QStringList({"Sphere"}));
+  QCOMPARE(menuCorner, QPoint(27 + 23, 72));  // at the button's right edge, level with its top
+
+  QCOMPARE(MeshObjectCount(), 1);
+  sphere_ = editor_->Model.ObjectCount;
+  QCOMPARE(editor_->Selection.group, sphere_);
+  QCOMPARE(editor_->InteractionMode, int32_t(ModeSelect));
+  QCOMPARE(editor_->Modified, 1);
+  QVERIFY(!Action(CmdUndo)->isEnabled());
+  ExpectWindowShowsEditorImages();
+}
+
+void MainWindowTest::Drag_MovesObjectEvenOutsideTheWindow() {
+  const int32_t sphere = sphere_;
+  const float* centre = editor_->Model.ObjectTable[sphere].Centre;
+  std::copy(centre, centre + 3, centreBeforeDrag_);
+  const QImage before = window_->Client()->grab().toImage();
+
+  const QPoint start = ClientPointOfObject(sphere);
+  QTest::mousePress(window_->Client(), Qt::LeftButton, {}, start);
+  QCOMPARE(editor_->InteractionMode, int32_t(ModeTranslate));
+  QCOMPARE(editor_->DragTimerActive, 1);
+  QTest::mouseMove(window_->Client(), start + QPoint(30, 0));
+  QTest::qWait(30);
+  // Past the right edge of the window: the implicit grab still delivers the move.
+  QTest::mouseMove(window_->Client(), QPoint(ClientWidth + 40, start.y()));
+  QTest::qWait(30);
+  const float draggedX = editor_->Model.ObjectTable[sphere].Centre[0];
+  QTest::mouseRelease(window_->Client(), Qt::LeftButton, {}, QPoint(ClientWidth + 40, start.y()));
+  QCOMPARE(editor_->DragTimerActive, 0);
+
+  // More than the move inside the window can explain: the moves outside it arrived too.
+  QVERIFY2(draggedX - centreBeforeDrag_[0] > (ClientWidth - start.x()) / 2.0f + 30,
+           qPrintable(QString("centre x %1 -> %2").arg(centreBeforeDrag_[0]).arg(draggedX)));
+  QVERIFY(std::fabs(editor_->Model.ObjectTable[sphere].Centre[1] - centreBeforeDrag_[1]) < 1.0f);
+  QVERIFY(Action(CmdUndo)->isEnabled());
+  QVERIFY(window_->Client()->grab().toImage() != before);
+  ExpectWindowShowsEditorImages();
+}
+
+void MainWindowTest::AcceleratorCtrlZ_UndoesTheDrag() {
+  const int32_t sphere = sphere_;
+  PressAccelerator(Qt::Key_Z);
+  const float* centre = editor_->Model.ObjectTable[sphere].Centre;
+  for (int i = 0; i < 3; ++i) QVERIFY(std::fabs(centre[i] - centreBeforeDrag_[i]) < 0.01f);
+  QVERIFY(!Action(CmdUndo)->isEnabled());
+  ExpectWindowShowsEditorImages();
+
+  // A greyed item's accelerator does nothing: a second Ctrl+Z leaves everything as it is.
+  PressAccelerator(Qt::Key_Z);
+  for (int i = 0; i < 3; ++i) QVERIFY(std::fabs(centre[i] - centreBeforeDrag_[i]) < 0.01f);
+}
+
+void MainWindowTest::AcceleratorsCtrlAAndCtrlD_SelectAndDeselectAll() {
+  PressAccelerator(Qt::Key_A);
+  QCOMPARE(editor_->AllSelected, 1);
+  QVERIFY(editor_->Selection.group != 0);
+  PressAccelerator(Qt::Key_D);
+  QCOMPARE(editor_->AllSelected, 0);
+  QCOMPARE(editor_->Selection.group, 0);
+  ExpectWindowShowsEditorImages();
+}
+
+void MainWindowTest::RenderMenu_ChangesPictureButNoCheckMark() {
+  const QImage flat = window_->Client()->grab().toImage();
+  Action(CmdWireframeOrthogonal)->trigger();
+  QCOMPARE(editor_->View.RenderMode, int32_t(RenderModeWireframe));
+  QVERIFY(window_->Client()->grab().toImage() != flat);
+  QVERIFY(!Action(CmdWireframeOrthogonal)->isChecked());
+  ExpectWindowShowsEditorImages();
+  Action(CmdFlatShading)->trigger();
+  QCOMPARE(editor_->View.RenderMode, int32_t(RenderModeFlat));
+  QCOMPARE(window_->Client()->grab().toImage(), flat);
+}
+
+void MainWindowTest::HighlightSelection_TogglesItsCheckMark() {
+  Action(CmdHighlightSelection)->trigger();
+  QCOMPARE(editor_->HighlightSelection, 0);
+  QVERIFY(!Action(CmdHighlightSelection)->isChecked());
+  Action(CmdHighlightSelection)->trigger();
+  QCOMPARE(editor_->HighlightSelection, 1);
+  QVERIFY(Action(CmdHighlightSelection)->isChecked());
+}
+
+void MainWindowTest::HelpTopics_ShowsInformationBox() {
+  SeenMessage seen;
+  ModalAnswer ok([&](QWidget* box) {
+    seen = Read(box);
+    ClickMessageButton(box, QMessageBox::Ok);
+  });
+  Action(CmdHelpTopics)->trigger();
+  QVERIFY(ok.Answered());
+  QCOMPARE(seen.Text, QString("Please see the HTML-based documentation for help topics."));
+  QCOMPARE(seen.Caption, QString("Kelvane"));
+  QCOMPARE(seen.Icon, QMessageBox::Information);
+  QCOMPARE(seen.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+void MainWindowTest::ChooseCustomColor_SetsColourAndKeepsCustomSlots() {
+  ModalAnswer choose([&](QWidget* box) {
+    auto* dialog = qobject_cast<QColorDialog*>(box);
+    QVERIFY(dialog != nullptr);
+    QColorDialog::setCustomColor(3, QColor(1, 2, 3));
+    dialog->setCurrentColor(QColor(200, 100, 50));
+    dialog->accept();
+  });
+  Action(CmdChooseCustomColor)->trigger();
+  QVERIFY(choose.Answered());
+  QCOMPARE(editor_->CurrentColour[0], 200);
+  QCOMPARE(editor_->CurrentColour[1], 100);
+  QCOMPARE(editor_->CurrentColour[2], 50);
+  QCOMPARE(editor_->CustomColourSlots[3], MakeColourRef(1, 2, 3));
+
+  // Cancelling keeps the colour; the slots come back into the next dialog.
+  QColor slotSeen;
+  ModalAnswer cancel([&](QWidget* box) {
+    slotSeen = QColorDialog::customColor(3);
+    qobject_cast<QDialog*>(box)->reject();
+  });
+  QColorDialog::setCustomColor(3, QColor(0, 0, 0));
+  Action(CmdChooseCustomColor)->trigger();
+  QVERIFY(cancel.Answered());
+  QCOMPARE(slotSeen, QColor(1, 2, 3));
+  QCOMPARE(editor_->CurrentColour[0], 200);
+}
+
+void MainWindowTest::SaveAs_AppliesDefaultExtensionAndConfirmsOverwrite() {
+  QVERIFY(folder_.isValid());
+  QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+  QString suffix;
+  {
+    ModalAnswer save([&](QWidget* box) {
+      auto* dialog = qobject_cast<QFileDialog*>(box);
+      if (dialog == nullptr) return box->close(), void();
+      mode = dialog->acceptMode();
+      suffix = dialog->defaultSuffix();
+      TypeFileName(dialog, folder_.filePath("scene"));
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept: names, suffix
+    });
+    PressAccelerator(Qt::Key_S);
+    QVERIFY(save.Answered());
+  }
+  QCOMPARE(mode, QFileDialog::AcceptSave);
+  QCOMPARE(suffix, QString("kvx"));
+  const QString path = folder_.filePath("scene.kvx");
+  QVERIFY(QFileInfo::exists(path));
+  QCOMPARE(editor_->Modified, 0);
+
+  // Saving again under the same name asks before replacing; No returns to the dialog, which is
+  // then cancelled, so nothing is written.
+  QFile::resize(path, 10);
+  bool asked = false;
+  ModalAnswer confirm([&](QWidget* box) {
+    auto* dialog = qobject_cast<QFileDialog*>(box);
+    if (dialog == nullptr) return box->close(), void();
+    TypeFileName(dialog, folder_.filePath("scene.kvx"));
+    ModalAnswer refuse([&](QWidget* question) {
+      asked = qobject_cast<QMessageBox*>(question) != nullptr;
+      ClickMessageButton(question, QMessageBox::No);
+    });
+    static_cast<QDialog*>(dialog)->accept();
+    dialog->reject();
+  });
+  Action(CmdSaveAs)->trigger();
+  QVERIFY(confirm.Answered());
+  QVERIFY(asked);
+  QCOMPARE(QFileInfo(path).size(), 10);
+}
+
+void MainWindowTest::ContextMenu_OpensOnStillRightClickAndDeletes() {
+  const int32_t sphere = sphere_;
+  const QPoint on = ClientPointOfObject(sphere);
+
+  QStringList items;
+  QPoint menuCorner;
+  ModalAnswer choose([&](QWidget* popup) {
+    auto* menu = qobject_cast<QMenu*>(popup);
+    QVERIFY(menu != nullptr);
+    items = MenuTexts(menu);
+    menuCorner = window_->Client()->mapFromGlobal(menu->pos());
+    ClickMenuItem(menu, "Delete");
+  });
+  QTest::mousePress(window_->Client(), Qt::RightButton, {}, on);
+  QCOMPARE(editor_->Selection.group, sphere);
+  QTest::mouseRelease(window_->Client(), Qt::RightButton, {}, on);
+  QVERIFY(choose.Answered());
+  QCOMPARE(items, QStringList({"Apply Current Color", "Delete", "Duplicate", "Set as Front",
+                               "Reset Orientation", "-",
+                               "Boolean Difference (A - B): Select Operand B",
+                               "Boolean Intersection (A and B): Select Operand B",
+                               "Boolean Union (A + B): Select Operand B"}));
+  QCOMPARE(menuCorner, on);
+  QCOMPARE(MeshObjectCount(), 0);
+  QCOMPARE(editor_->Selection.group, 0);
+  ExpectWindowShowsEditorImages();
+}
+
+void MainWindowTest::DroppingTwoFiles_AsksForASingleFile() {
+  SeenMessage seen;
+  ModalAnswer ok([&](QWidget* box) {
+    seen = Read(box);
+    ClickMessageButton(box, QMessageBox::Ok);
+  });
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(folder_.filePath("a.kvx")),
+                QUrl::fromLocalFile(folder_.filePath("b.kvx"))});
+  QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(window_.get(), &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(window_.get(), &drop);
+  QTRY_VERIFY(ok.Answered());
+  QCOMPARE(seen.Text, QString("Please drag and drop a single file."));
+  QCOMPARE(seen.Caption, QString("Kelvane"));
+  QCOMPARE(seen.Icon, QMessageBox::Warning);
+}
+
+void MainWindowTest::AboutBox_IgnoresKeysAndClosesOnClick() {
+  bool stayedAfterKeys = false;
+  QPoint corner;
+  ModalAnswer click([&](QWidget* box) {
+    QVERIFY(dynamic_cast<AboutBox*>(box) != nullptr);
+    QTest::keyClick(box, Qt::Key_Escape);
+    QTest::keyClick(box, Qt::Key_Return);
+    box->close();
+    stayedAfterKeys = box->isVisible();
+    corner = box->pos();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(100, 100));
+  });
+  QElapsedTimer clock;
+  clock.start();
+  Action(CmdAbout)->trigger();
+  QVERIFY(click.Answered());
+  QVERIFY(stayedAfterKeys);
+  QVERIFY(clock.elapsed() < 2500);  // closed by the click, not by a timer
+  const QRect screen = window_->screen()->geometry();
+  QCOMPARE(corner, AboutBoxPosition(screen, QSize(350, 210), window_->frameGeometry(), false));
+}
+
+void MainWindowTest::Close_AsksAndCancelKeepsWindowThenNoCloses() {
+  // A modified scene with a user object: a cube, by its catalogue command as a popup choice
+  // delivers it.
+  const int32_t before = MeshObjectCount();
+  editor_->Command(1300);
+  QCOMPARE(MeshObjectCount(), before + 1);
+  QCOMPARE(editor_->Modified, 1);
+
+  SeenMessage seen;
+  {
+    ModalAnswer cancel([&](QWidget* box) {
+      seen = Read(box);
+      ClickMessageButton(box, QMessageBox::Cancel);
+    });
+    window_->close();
+    QVERIFY(cancel.Answered());
+  }
+  QCOMPARE(seen.Text, QString("Save changes to untitled?"));
+  QCOMPARE(seen.Buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  QCOMPARE(seen.Icon, QMessageBox::Warning);
+  QVERIFY(window_->isVisible());
+  QVERIFY(!editor_->Closed);
+
+  ModalAnswer no([&](QWidget* box) { ClickMessageButton(box, QMessageBox::No); });
+  Action(CmdExit)->trigger();
+  QVERIFY(no.Answered());
+  QVERIFY(editor_->Closed);
+  QVERIFY(!window_->isVisible());
+}
+
+void MainWindowTest::cleanupTestCase() {
+  window_.reset();
+  editor_.reset();
+  platform_.reset();
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
