@@ -242,6 +242,14 @@ TEST_F(EditingTest, OpeningAnUnreadableFileLeavesAnEmptySceneAndSaysSo) {
   EXPECT_FALSE(E().UndoEnabled);
 }
 
+TEST_F(EditingTest, OpeningWithAnEmptySceneAsksNothingWhateverModifiedSays) {
+  E().Modified = 1;
+  E().Command(CmdOpen);
+  EXPECT_TRUE(platform.Messages.empty());
+  EXPECT_EQ(platform.OpenDialogs.size(), 1u);
+  EXPECT_EQ(platform.OpenDialogs[0].Flags, 0x9806u);
+}
+
 TEST_F(EditingTest, CancellingTheOpenDialogChangesNothing) {
   InsertCube();
   E().Modified = 0;
@@ -298,6 +306,7 @@ TEST_F(EditingTest, SaveImageWritesTheViewportAsShown) {
   InsertCube();
   E().Command(CmdSaveImage);  // cancelled: nothing written, nothing said
   EXPECT_TRUE(platform.Messages.empty());
+  std::ofstream(dir / "view.bmp") << "an older file";  // replaced after the dialog's confirmation
   platform.SaveAnswers.push_back((dir / "view").string());
   E().Command(CmdSaveImage);
   EXPECT_EQ(platform.SaveDialogs[1].DefaultExtension, "bmp");
