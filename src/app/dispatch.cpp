@@ -26,10 +26,7 @@ bool ConfirmDiscard(Editor& e) {
 void NewScene(Editor& e) {
   if (!ConfirmDiscard(e)) return;
   const int32_t all = AllObjects(e.Model);
-  if (all != 0) DeleteSceneObject(e.Model, all);
-  e.Selection = SelectionRecord{};
-  e.AllSelected = 0;
-  TurnGizmoToRest(e);
+  if (all != 0) RemoveObjects(e, all);
   // The light goes back to the middle of the viewport (its true centre, 255.5 and 207).
   e.LightSetting[0] = static_cast<float>(ViewportRight - ViewportLeft + 1) / 2.0f;
   e.LightSetting[1] = static_cast<float>(ViewportBottom - ViewportTop + 1) / 2.0f;
@@ -142,16 +139,23 @@ void PostCreationStep(Editor& e) {
   e.Modified = 1;
 }
 
+void RemoveObjects(Editor& e, int32_t object) {
+  DeleteSceneObject(e.Model, object);
+  e.Selection = SelectionRecord{};
+  e.AllSelected = 0;
+  // Deletion renumbers the objects after the removed ones, so a waiting operand A may now name
+  // another object or none: the pending Boolean waits for a new operand A instead.
+  e.BooleanOperandA = 0;
+  TurnGizmoToRest(e);
+}
+
 void DeleteSelection(Editor& e) {
   if (e.Selection.group == 0 || e.DragTimerActive != 0) return;
   if (e.AllSelected == 1 &&
       ShowString(e, StrConfirmDeleteAll, ConfirmDeletionCaption, MessageYesNo, IconQuestion) !=
           AnswerYes)
     return;
-  DeleteSceneObject(e.Model, e.Selection.group);
-  e.Selection = SelectionRecord{};
-  e.AllSelected = 0;
-  TurnGizmoToRest(e);
+  RemoveObjects(e, e.Selection.group);
   RedrawView(e);
   RedrawDial(e);
   EnableUndo(e, false);

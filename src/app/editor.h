@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/platform.h"
+#include "editing/joints.h"
 #include "render/image.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
@@ -104,13 +105,6 @@ struct DialState {
   float DialDirection[2] = {0, 0};
 };
 
-// Joint solver state, set at the grab and used by the ticks.
-struct JointState {
-  float LinkLength = 0;
-  float GrabRadius = 0;
-  float Reach = 0;
-};
-
 struct Editor {
   explicit Editor(Platform& platform);
 
@@ -163,7 +157,7 @@ struct Editor {
   GestureState Gesture;
   PanelState Panel;
   DialState Dial;
-  JointState Joint;
+  JointSolver Joint;  // set at the grab, used by the ticks
 
   // Menu item states as last sent to the platform.
   bool UndoEnabled = false;
@@ -203,6 +197,9 @@ void TurnGizmo(Editor& e, const Vec4& b, const Vec4& c);
 void TurnGizmoToRest(Editor& e);
 // Selects the newest object, brings it to scene size and place, back to ModeSelect.
 void PostCreationStep(Editor& e);
+// Deletes an object (a group with its members, the all-objects object with everything) and
+// forgets every index that named an object: the selection and a pending Boolean operand A.
+void RemoveObjects(Editor& e, int32_t object);
 // Deletes Selection.group (command 604 and the Delete key); after Select All it asks first.
 void DeleteSelection(Editor& e);
 // Frees the renderer's buffers and the scene tables and zeroes the counts (at the close).

@@ -38,12 +38,7 @@ void OpenProjectFlow(Editor& e, int32_t fromDrop, const std::string& droppedPath
     path = *chosen;
   }
   const int32_t all = AllObjects(e.Model);
-  if (all != 0) {
-    DeleteSceneObject(e.Model, all);
-    e.Selection = SelectionRecord{};
-    e.AllSelected = 0;
-    TurnGizmoToRest(e);
-  }
+  if (all != 0) RemoveObjects(e, all);
   if (ReadProjectFile(e.Model, path, e.View.LightPosition) == 1) {
     for (int32_t i = 0; i < 3; ++i) e.LightSetting[i] = e.View.LightPosition[i];
   } else {

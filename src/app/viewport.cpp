@@ -66,9 +66,7 @@ void PressAction(Editor& e, int32_t button, float x, float y) {
       break;
     case ModeInverseKinematics:
       if (left && e.Selection.kind == KindJointLink) {
-        JointSolver j{e.Joint.LinkLength, e.Joint.GrabRadius, e.Joint.Reach};
-        if (GrabJoint(e.Model, j, e.Selection.object, x, y, e.View.ViewportHeight) == 1)
-          e.Joint = JointState{j.LinkLength, j.GrabRadius, j.Reach};
+        GrabJoint(e.Model, e.Joint, e.Selection.object, x, y, e.View.ViewportHeight);
         EnableUndo(e, false);
         StartDragTimer(e);
         e.Modified = 1;
@@ -206,10 +204,8 @@ void ViewportDrag(Editor& e, int32_t button, float x, float y) {
 void DragTick(Editor& e) {
   switch (e.InteractionMode) {
     case ModeInverseKinematics: {
-      JointSolver j{e.Joint.LinkLength, e.Joint.GrabRadius, e.Joint.Reach};
-      SolveJointStep(e.Model, j, e.Selection.object, e.Gesture.DragAnchor[0],
+      SolveJointStep(e.Model, e.Joint, e.Selection.object, e.Gesture.DragAnchor[0],
                      e.Gesture.DragAnchor[1], e.View.ViewportHeight);
-      e.Joint.Reach = j.Reach;
       RedrawView(e);
       break;
     }

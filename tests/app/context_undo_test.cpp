@@ -302,3 +302,26 @@ TEST_F(EditingTest, AGreyedUndoIsNeverApplied) {
   E().Command(CmdUndo);  // greyed: a stray command changes nothing
   EXPECT_FLOAT_EQ(Centre(cube).x, undone.x + 5);
 }
+
+// Regression: deleting operand A while a Boolean waits for operand B used to leave its index
+// behind, so the next pick combined whichever object had moved down into that slot.
+TEST_F(EditingTest, DeletingOperandAWhileABooleanWaitsCombinesNothing) {
+  const int32_t a = InsertCube();
+  TranslateObject(E().Model, a, -120, 0, 0);
+  const int32_t b = InsertCube();
+  const int32_t c = InsertCube();
+  TranslateObject(E().Model, c, 150, 0, 0);
+  RedrawView(E());
+  const ClientPoint onB = PointOn(b);
+  Click(onB.X, onB.Y);
+  E().Command(CmdBooleanDifference);
+  ASSERT_EQ(E().BooleanOperandA, b);
+  E().Command(CmdDelete);  // operand A goes; c moves down into its slot
+  EXPECT_EQ(E().BooleanOperandA, 0);
+  const std::vector<float> before = UserPositions(E().Model);
+  const int32_t objects = E().Model.ObjectCount;
+  const ClientPoint onA = PointOn(a);
+  Click(onA.X, onA.Y);
+  EXPECT_EQ(E().Model.ObjectCount, objects);
+  EXPECT_EQ(UserPositions(E().Model), before);
+}
