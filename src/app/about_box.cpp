@@ -21,7 +21,8 @@ ClientPoint AboutBoxPosition(bool splash, int32_t screenWidth, int32_t screenHei
   if (splash)
     return ClientPoint{static_cast<int32_t>(screenWidth / 2.0 - boxWidth / 2.0),
                        static_cast<int32_t>(screenHeight / 2.0 - boxHeight / 2.0)};
-  const int32_t x = Centred(owner.Left, owner.Right - owner.Left, boxWidth);
-  const int32_t y = Centred(owner.Top, owner.Bottom - owner.Top, boxHeight);
+  // The owner is measured like the box: right - left + 1 over its exclusive right edge.
+  const int32_t x = Centred(owner.Left, owner.Right - owner.Left + 1, boxWidth);
+  const int32_t y = Centred(owner.Top, owner.Bottom - owner.Top + 1, boxHeight);
   return ClientPoint{KeepOnScreen(x, boxWidth, screenWidth), KeepOnScreen(y, boxHeight, screenHeight)};
 }

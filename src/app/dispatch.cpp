@@ -27,6 +27,10 @@ void NewScene(Editor& e) {
   if (!ConfirmDiscard(e)) return;
   const int32_t all = AllObjects(e.Model);
   if (all != 0) RemoveObjects(e, all);
+  // Even an empty scene starts over with nothing selected and the gizmo at rest.
+  e.Selection = SelectionRecord{};
+  e.AllSelected = 0;
+  TurnGizmoToRest(e);
   // The light goes back to the middle of the viewport (its true centre, 255.5 and 207).
   e.LightSetting[0] = static_cast<float>(ViewportRight - ViewportLeft + 1) / 2.0f;
   e.LightSetting[1] = static_cast<float>(ViewportBottom - ViewportTop + 1) / 2.0f;

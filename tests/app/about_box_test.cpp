@@ -24,8 +24,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The splash is centred on the screen whatever the owner: 512 - 175.5, 384 - 105.5.
         Placement{true, ClientRect{-500, -500, 120, -40}, 336, 278},
-        // Centred on a window at (100, 50) of 620 x 460.
-        Placement{false, ClientRect{100, 50, 720, 510}, 234, 174},
+        // Centred on a window at (100, 50) of 620 x 460, both frames measured right - left + 1:
+        // 100 + (621 - 351) / 2 and 50 + (461 - 211) / 2.
+        Placement{false, ClientRect{100, 50, 720, 510}, 235, 175},
+        // Odd differences truncate toward zero: 10 + (600 - 351) / 2 = 134.5.
+        Placement{false, ClientRect{10, 10, 609, 409}, 134, 104},
         // A window dragged off the left and top edges: the box stays on the screen.
         Placement{false, ClientRect{-600, -400, 20, 60}, 0, 0},
         // Off the right and bottom edges: pushed back in.

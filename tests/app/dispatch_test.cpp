@@ -1,9 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/panel.h"
 #include "app_fixtures.h"
 #include "render/renderer.h"
 #include "scene/lifecycle.h"
+#include "scene/transforms.h"
+
+namespace {
+
+// Expects axis `which` (2 = B, 3 = C) of `object` to point along (x, y, z).
+void ExpectAxis(const Editor& e, int32_t object, int32_t which, float x, float y, float z) {
+  const Vec4 a = ObjectAxis(e.Model, object, which);
+  EXPECT_NEAR(a.x, x, 1e-5f) << "object " << object << " axis " << which;
+  EXPECT_NEAR(a.y, y, 1e-5f) << "object " << object << " axis " << which;
+  EXPECT_NEAR(a.z, z, 1e-5f) << "object " << object << " axis " << which;
+}
+
+}  // namespace
 
 // [SECTION] Start-up
 
@@ -130,6 +145,48 @@ TEST_F(EditorTest, PrimitiveCommandCreatesSelectsAndPlaces) {
   EXPECT_EQ(E().StatusText, "Select");
   EXPECT_EQ(E().Modified, 1);
   EXPECT_FALSE(E().UndoEnabled);
+}
+
+TEST_F(EditorTest, NewPrimitiveIsAHundredTimesItsBuiltSize) {
+  Insert(1300);  // the cube is built with edges of length 1 about the origin
+  const ObjectBox box = ObjectBounds(E().Model, 12);
+  EXPECT_NEAR(box.xMax - box.xMin, 100.0f, 1e-3f);
+  EXPECT_NEAR(box.yMax - box.yMin, 100.0f, 1e-3f);
+  EXPECT_NEAR(box.zMax - box.zMin, 100.0f, 1e-3f);
+  EXPECT_NEAR((box.xMax + box.xMin) / 2, 75.0f, 1e-3f);
+  EXPECT_NEAR((box.yMax + box.yMin) / 2, 206.5f, 1e-3f);
+}
+
+TEST_F(EditorTest, TheGizmoFollowsCreationSelectAllAndDeselectAll) {
+  Insert(1200);  // the cone is stood upright, so its frame is turned
+  const Vec4 b = ObjectAxis(E().Model, 12, 2), c = ObjectAxis(E().Model, 12, 3);
+  ASSERT_GT(std::fabs(b.y - 1.0f) + std::fabs(c.z - 1.0f), 0.5f);
+  ExpectAxis(E(), 1, 2, b.x, b.y, b.z);
+  ExpectAxis(E(), 1, 3, c.x, c.y, c.z);
+  editor->Command(CmdDeselectAll);
+  ExpectAxis(E(), 1, 2, 0, 1, 0);
+  ExpectAxis(E(), 1, 3, 0, 0, 1);
+  editor->Command(CmdSelectAll);  // the gizmo takes the all-objects object's frame
+  EXPECT_EQ(E().AllSelected, 1);
+  const int32_t all = E().Selection.group;
+  const Vec4 ab = ObjectAxis(E().Model, all, 2), ac = ObjectAxis(E().Model, all, 3);
+  ExpectAxis(E(), 1, 2, ab.x, ab.y, ab.z);
+  ExpectAxis(E(), 1, 3, ac.x, ac.y, ac.z);
+}
+
+TEST_F(EditorTest, NewOnAnEmptySceneStillClearsTheSelectionAndRestsTheGizmo) {
+  // Deselect All keeps the kind field; New clears all four fields whatever the scene holds.
+  E().Selection.kind = KindMesh;
+  E().AllSelected = 1;
+  TurnGizmo(E(), Vec4{0, 1, 0, 0}, Vec4{0, 0, 0, 1});
+  ExpectAxis(E(), 1, 2, 1, 0, 0);
+  editor->Command(CmdNew);
+  EXPECT_TRUE(platform.Messages.empty());
+  EXPECT_EQ(E().Selection.kind, 0);
+  EXPECT_EQ(E().AllSelected, 0);
+  ExpectAxis(E(), 1, 2, 0, 1, 0);
+  ExpectAxis(E(), 1, 3, 0, 0, 1);
+  EXPECT_EQ(E().Model.ObjectTable[2].RenderStage, StageLightVertices);  // the dial was redrawn
 }
 
 TEST_F(EditorTest, SelectAllOnAnEmptySceneSelectsNothing) {
