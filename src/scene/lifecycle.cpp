@@ -103,29 +103,50 @@ void DeleteSceneObject(Scene& s, int32_t object) {
   if (a != 0) SpanUserRecords(s, a);
 }
 
-// Replays the begin and append checks of a whole copy against the counts, so a copy that would
-// run out of room is refused before any record is written.
-static bool CopyFits(const Scene& s, const SceneObject& o) {
-  int32_t objects = s.ObjectCount, polygons = s.PolygonCount, vertices = s.VertexCount;
-  const bool reserved = FindAllObjects(s) == 0;  // one object slot stays free for AllObjects
-  const int32_t objectLimit = reserved ? ObjectCapacity - 1 : ObjectCapacity;
-  auto canBegin = [&] {
+// Objects that a copy of the all-objects container copies whole: every user object outside a
+// group (a group brings its members along), but not the container itself.
+static bool CopiedWithAll(const Scene& s, int32_t i) {
+  const SceneObject& r = s.ObjectTable[i];
+  return r.Kind != KindAllObjects && r.GroupLink == 0;
+}
+
+// Running counts of a planned copy, checked like BeginObject and the appends would check them.
+struct CopyRoom {
+  int32_t objects, polygons, vertices, objectLimit;
+  bool CanBegin() const {
     return objects < objectLimit && polygons < PolygonCapacity && vertices < VertexCapacity;
-  };
+  }
+};
+
+// Adds the copy of object o (a group with its members) to the plan; false when it does not fit.
+static bool PlanCopy(const Scene& s, const SceneObject& o, CopyRoom& room) {
   int32_t first = o.FirstObject;
   if (o.Kind == KindGroup) {
-    if (!canBegin()) return false;
-    objects += 1;
+    if (!room.CanBegin()) return false;
+    room.objects += 1;
     first += 1;
   }
   for (int32_t i = first; i <= o.LastObject; ++i) {
     const SceneObject& m = s.ObjectTable[i];
-    if (!canBegin()) return false;
-    objects += 1;
-    vertices += m.LastVertex - m.FirstVertex + 1;
-    polygons += m.LastPolygon - m.FirstPolygon + 1;
-    if (vertices > VertexCapacity || polygons > PolygonCapacity) return false;
+    if (!room.CanBegin()) return false;
+    room.objects += 1;
+    room.vertices += m.LastVertex - m.FirstVertex + 1;
+    room.polygons += m.LastPolygon - m.FirstPolygon + 1;
+    if (room.vertices > VertexCapacity || room.polygons > PolygonCapacity) return false;
   }
+  return true;
+}
+
+// Replays the begin and append checks of a whole copy against the counts, so a copy that would
+// run out of room is refused before any record is written.
+static bool CopyFits(const Scene& s, int32_t object) {
+  const bool reserved = FindAllObjects(s) == 0;  // one object slot stays free for AllObjects
+  CopyRoom room{s.ObjectCount, s.PolygonCount, s.VertexCount,
+                reserved ? ObjectCapacity - 1 : ObjectCapacity};
+  const SceneObject& o = s.ObjectTable[object];
+  if (o.Kind != KindAllObjects) return PlanCopy(s, o, room);
+  for (int32_t i = s.SystemObjectCount + 1; i <= s.ObjectCount; ++i)
+    if (CopiedWithAll(s, i) && !PlanCopy(s, s.ObjectTable[i], room)) return false;
   return true;
 }
 
@@ -154,14 +175,9 @@ static void CopyMember(Scene& s, int32_t i, int32_t closed) {
   dst.Kind = src.Kind;
 }
 
-int32_t DuplicateObject(Scene& s, int32_t object) {
-  if (object == 0) object = s.ObjectCount;
-  if (object < 1 || object > s.ObjectCount) return 0;
+// Appends a copy of object o, or of a group with all its members; the room was checked beforehand.
+static void CopyWhole(Scene& s, int32_t object) {
   const SceneObject o = s.ObjectTable[object];
-  if (!CopyFits(s, o)) {
-    s.TableOverflow = 1;
-    return 0;
-  }
   int32_t first = o.FirstObject;
   int32_t group = 0;
   if (o.Kind == KindGroup) {
@@ -179,5 +195,25 @@ int32_t DuplicateObject(Scene& s, int32_t object) {
       g.AxisC[k] = o.AxisC[k];
     }
   }
+}
+
+int32_t DuplicateObject(Scene& s, int32_t object) {
+  if (object == 0) object = s.ObjectCount;
+  // The system prefix is never copied.
+  if (object <= s.SystemObjectCount || object > s.ObjectCount) return 0;
+  if (!CopyFits(s, object)) {
+    s.TableOverflow = 1;
+    return 0;
+  }
+  if (s.ObjectTable[object].Kind != KindAllObjects) {
+    CopyWhole(s, object);
+    return 1;
+  }
+  // The all-objects container spans groups, their members and itself: copying its range record by
+  // record would copy member geometry twice and make a second container that owns polygons. Every
+  // object it stands for is copied once instead, groups with their members.
+  const int32_t last = s.ObjectCount;
+  for (int32_t i = s.SystemObjectCount + 1; i <= last; ++i)
+    if (CopiedWithAll(s, i)) CopyWhole(s, i);
   return 1;
 }

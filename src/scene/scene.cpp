@@ -59,10 +59,14 @@ int32_t AddPolygon(Scene& s, int32_t a, int32_t b, int32_t c, int32_t d, int32_t
   bool ok = a > 0 && b > 0 && c > 0 && d >= 0 && s.ObjectCount > 0;
   if (ok) {
     const int32_t base = s.ObjectTable[s.ObjectCount].FirstVertex - 1;
-    a += base, b += base, c += base;
-    if (d > 0) d += base;
-    ok = s.PolygonCount < PolygonCapacity && a <= s.VertexCount && b <= s.VertexCount &&
-         c <= s.VertexCount && d <= s.VertexCount;
+    // Compared before adding, so that no vertex number, however large, overflows.
+    const int32_t highest = s.VertexCount - base;
+    ok = s.PolygonCount < PolygonCapacity && a <= highest && b <= highest && c <= highest &&
+         d <= highest;
+    if (ok) {
+      a += base, b += base, c += base;
+      if (d > 0) d += base;
+    }
   }
   if (!ok) {
     if (s.PolygonCount == PolygonCapacity) s.TableOverflow = 1;

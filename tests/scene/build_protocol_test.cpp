@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "scene/scene.h"
 #include "scene_fixtures.h"
@@ -117,6 +118,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, AddPolygonRejects,
                          ::testing::Values(BadPolygon{0, 2, 3, 0}, BadPolygon{1, -2, 3, 0},
                                            BadPolygon{1, 2, 0, 0}, BadPolygon{1, 2, 3, -1},
                                            BadPolygon{1, 2, 4, 0}, BadPolygon{1, 2, 3, 4}));
+
+// Vertex numbers near the int32 limit must be refused, not wrapped onto earlier vertices.
+TEST(BuildProtocol, HugeVertexNumbersAreRejected) {
+  auto s = NewScene();
+  s->VertexCount = 182;
+  BeginObject(*s, KindMesh, 1);
+  for (int i = 0; i < 4; ++i) AddVertex(*s, static_cast<float>(i), static_cast<float>(i * i), 0);
+  constexpr int32_t Huge = std::numeric_limits<int32_t>::max();
+  EXPECT_EQ(AddPolygon(*s, Huge, 2, 3, 0, 1, 0), 0);
+  EXPECT_EQ(AddPolygon(*s, 1, 2, 3, Huge, 1, 0), 0);
+  EXPECT_EQ(AddPolygon(*s, 1, Huge - 100, 3, 4, 0, 0), 0);
+  EXPECT_EQ(s->PolygonCount, 0);
+  EXPECT_EQ(AddPolygon(*s, 1, 2, 3, 4, 1, 0), 1);
+  EXPECT_EQ(s->PolygonTable[1].V4, 186);
+}
 
 TEST(BuildProtocol, AddPolygonOnFullTableSetsOverflow) {
   auto s = NewScene();

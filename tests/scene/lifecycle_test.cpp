@@ -172,6 +172,45 @@ TEST(DuplicateObject, CopyThatDoesNotFitChangesNothing) {
   EXPECT_EQ(DuplicateObject(*s, 99), 0);
 }
 
+// Duplicate with everything selected: each object once, groups with their members, and no second
+// container.
+TEST(DuplicateObject, AllObjectsCopiesEveryObjectOnce) {
+  auto s = SceneWithCubes(1);     // 4
+  BeginObject(*s, KindGroup, 1);  // 5
+  AddCube(*s, 3, 0, 0);           // 6
+  AddCube(*s, 6, 0, 0);           // 7
+  SetObjectKind(*s, 0, KindJointLink);
+  EndObject(*s, KindGroup, 0);
+  const int32_t a = AllObjects(*s);  // 8
+  ASSERT_EQ(a, 8);
+  ASSERT_EQ(DuplicateObject(*s, a), 1);
+  EXPECT_EQ(s->ObjectCount, 12);
+  EXPECT_EQ(s->PolygonCount, 12 + 2 * 18);
+  EXPECT_EQ(s->VertexCount, 16 + 2 * 24);
+  const int32_t kinds[4] = {KindMesh, KindGroup, KindMesh, KindJointLink};
+  const int32_t links[4] = {0, 0, 10, 10};
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(s->ObjectTable[9 + i].Kind, kinds[i]) << "object " << 9 + i;
+    EXPECT_EQ(s->ObjectTable[9 + i].GroupLink, links[i]) << "object " << 9 + i;
+  }
+  EXPECT_EQ(s->ObjectTable[10].LastObject, 12);
+  EXPECT_EQ(s->ObjectTable[10].FirstPolygon, 37);
+  EXPECT_EQ(s->ObjectTable[10].LastPolygon, 48);
+  EXPECT_FLOAT_EQ(s->VertexTable[s->ObjectTable[12].FirstVertex].Position[0], 5.5f);
+  EXPECT_EQ(s->OpenGroup, 0);
+  // Refreshing the container now spans both copies; there is still only one.
+  EXPECT_EQ(AllObjects(*s), a);
+  EXPECT_EQ(s->ObjectTable[a].LastObject, 12);
+}
+
+TEST(DuplicateObject, SystemObjectsAreNeverCopied) {
+  auto s = SceneWithCubes(0);
+  EXPECT_EQ(DuplicateObject(*s, 1), 0);
+  EXPECT_EQ(DuplicateObject(*s, 0), 0);  // the last object is still inside the prefix
+  EXPECT_EQ(s->ObjectCount, 3);
+  EXPECT_EQ(s->VertexCount, 16);
+}
+
 TEST(AllObjects, AlwaysFindsRoomForItsRecord) {
   auto s = SceneWithCubes(0);
   while (AddCube(*s) != 0) {
