@@ -247,6 +247,40 @@ TEST_F(EditorTest, DialShowsTheGizmoOverItsFace) {
   }
 }
 
+TEST_F(EditorTest, TheGizmoCentreLandsOnTheDialCentre) {
+  // The centre cube (object 5) sits at the viewport centre in world space.
+  const SceneObject& cube = E().Model.ObjectTable[5];
+  double sumX = 0, sumY = 0;
+  for (int32_t v = cube.FirstVertex; v <= cube.LastVertex; ++v) {
+    sumX += E().Model.VertexTable[v].ScreenX;
+    sumY += E().Model.VertexTable[v].ScreenY;
+  }
+  const double count = cube.LastVertex - cube.FirstVertex + 1;
+  EXPECT_NEAR(sumX / count, 47.0, 1.0);
+  EXPECT_NEAR(sumY / count, 163.0, 1.0);
+}
+
+TEST_F(EditorTest, TheDialIsFlatShadedInPerspectiveWhateverTheRenderMode) {
+  auto dialPixels = [&] {
+    std::vector<ColourRef> pixels;
+    for (int32_t y = DialTop; y <= DialBottom; ++y)
+      for (int32_t x = DialLeft; x <= DialRight; ++x) pixels.push_back(E().PanelImage.GetPixel(x, y));
+    return pixels;
+  };
+  const std::vector<ColourRef> flat = dialPixels();
+  for (int32_t command : {CmdWireframeOrthogonal, CmdGouraudShading, CmdPhongShading,
+                          CmdWireframePerspective}) {
+    editor->Command(command);
+    // Mark the gizmo stale, so that the dial projects and lights it again.
+    for (int32_t o = 1; o <= E().Model.SystemObjectCount; ++o)
+      E().Model.ObjectTable[o].RenderStage = StageProject;
+    RedrawDial(E());
+    EXPECT_EQ(dialPixels(), flat) << command;
+    // The window shows the dial as drawn into the panel image.
+    EXPECT_EQ(E().WindowImage.GetPixel(47, 163), E().PanelImage.GetPixel(47, 163));
+  }
+}
+
 TEST(StatusLabel, EveryModeTextFitsTheLabelField) {
   for (int32_t mode = ModeBooleanDifference; mode <= ModeTranslate; ++mode) {
     const char* label = ModeLabel(mode);
