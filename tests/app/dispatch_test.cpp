@@ -124,6 +124,27 @@ TEST_F(EditorTest, HoverTimerEndsTheHoverOnlyWhenTheCursorLeftTheWindow) {
   EXPECT_FALSE(platform.TimerRunning(HoverTimer));
 }
 
+struct CursorCase {
+  int32_t X, Y;
+  bool HoverStays;
+};
+
+class HoverTimerBounds : public EditorTest, public ::testing::WithParamInterface<CursorCase> {};
+
+// The timer counts the client rectangle's width + 1 and height + 1 as still over the window.
+TEST_P(HoverTimerBounds, HoverEndsOnlyBeyondTheClientAreaPlusOne) {
+  editor->MouseMove(10, 10, 0);
+  platform.Cursor = ClientPoint{GetParam().X, GetParam().Y};
+  editor->Timer(HoverTimer);
+  EXPECT_EQ(E().Panel.HoverButton, GetParam().HoverStays ? 1 : 0);
+  EXPECT_EQ(platform.TimerRunning(HoverTimer), GetParam().HoverStays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, HoverTimerBounds,
+                         ::testing::Values(CursorCase{0, 0, true}, CursorCase{612, 415, true},
+                                           CursorCase{613, 10, false}, CursorCase{10, 416, false},
+                                           CursorCase{-1, 10, false}, CursorCase{10, -1, false}));
+
 TEST_F(EditorTest, PressOutsideThePanelAndViewportDoesNothing) {
   editor->MouseDown(ButtonLeft, 300, 420);
   EXPECT_EQ(E().PanelCapture + E().ViewportCapture, 0);
