@@ -36,9 +36,11 @@ namespace {
 void RestoreOwnExtents(Scene& s, int32_t u, const float saved[3]) {
   const Vec4 b = ObjectAxis(s, u, 2);
   const Vec4 c = ObjectAxis(s, u, 3);
-  const std::array<float, 3> now = OwnExtents(s, u, b, c);
+  // Measured and scaled in one visit to the rest frame: every extra turn moves the vertices by
+  // its rounding.
   AlignObjectAxis(s, u, 2, 0.0f, 1.0f, 0.0f);
   AlignObjectAxis(s, u, 3, 0.0f, 0.0f, 1.0f);
+  const std::array<float, 3> now = WorldExtents(s, u);
   ScaleObject(s, u, saved[0] / now[0], saved[1] / now[1], saved[2] / now[2]);
   AlignObjectAxis(s, u, 2, b.x, b.y, b.z);
   AlignObjectAxis(s, u, 3, c.x, c.y, c.z);

@@ -191,6 +191,27 @@ TEST_F(EditingTest, BooleanCommandWaitsForOperandBAndRefusesTheSameObjectForADif
   EXPECT_EQ(UserPositions(E().Model), before);
 }
 
+// A right press, or a left press on empty space, in a Boolean mode only picks: the mode waits on.
+TEST_F(EditingTest, ABooleanModeWaitsThroughRightPressesAndPressesOnEmptySpace) {
+  const int32_t a = InsertCube();
+  const int32_t b = InsertCube();
+  TranslateObject(E().Model, b, 150, 0, 0);
+  RedrawView(E());
+  E().Command(CmdBooleanUnion);
+  ASSERT_EQ(E().BooleanOperandA, b);
+  const int32_t objects = E().Model.ObjectCount;
+  const ClientPoint onA = PointOn(a);
+  Click(onA.X, onA.Y, ButtonRight);  // the context menu opens and is dismissed
+  EXPECT_EQ(E().Selection.group, a);
+  EXPECT_EQ(E().InteractionMode, ModeBooleanUnion);
+  Click(EmptySpace.X, EmptySpace.Y);
+  EXPECT_EQ(E().Selection.group, 0);
+  EXPECT_EQ(E().InteractionMode, ModeBooleanUnion);
+  EXPECT_EQ(E().StatusText, "Union");
+  EXPECT_EQ(E().Model.ObjectCount, objects);
+  EXPECT_EQ(E().BooleanOperandA, b);
+}
+
 TEST_F(EditingTest, ABooleanWithOperandBReplacesBothOperandsWithTheResult) {
   const int32_t a = InsertCube();
   const int32_t b = InsertCube();
@@ -250,6 +271,46 @@ TEST_F(EditingTest, LeftScaleOnATurnedObjectIsUndoneAlongItsOwnAxes) {
   // comes back within a fraction of a unit.
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(back[k], own[k], 0.5f) << k;
   EXPECT_NEAR(AngleBetween(Axis(cube, 2), Vec4{0, -0.5f, 0.8660254f, 0}), 0.0f, 0.05f);
+}
+
+// Undo of a left scale turns the object to its rest frame once, measures and scales it there and
+// turns it back; any further round trip would move the vertices by its rounding.
+TEST_F(EditingTest, LeftScaleUndoMeasuresAndScalesInOneVisitToTheRestFrame) {
+  const int32_t cube = InsertCube();
+  RotateObject(E().Model, cube, 30, 0, 1, 1, 0);
+  RedrawView(E());
+  SetMode(E(), ModeScale);
+  const ClientPoint at = PointOn(cube);
+  Drag(ButtonLeft, at, ClientPoint{at.X + 60, at.Y});
+  ASSERT_EQ(E().UndoRecord.UndoKind, UndoScale);
+
+  Scene expected = E().Model;
+  const float* saved = E().UndoRecord.UndoValueA;
+  const Vec4 b = ObjectAxis(expected, cube, 2), c = ObjectAxis(expected, cube, 3);
+  AlignObjectAxis(expected, cube, 2, 0, 1, 0);
+  AlignObjectAxis(expected, cube, 3, 0, 0, 1);
+  const std::array<float, 3> now = WorldExtents(expected, cube);
+  ScaleObject(expected, cube, saved[0] / now[0], saved[1] / now[1], saved[2] / now[2]);
+  AlignObjectAxis(expected, cube, 2, b.x, b.y, b.z);
+  AlignObjectAxis(expected, cube, 3, c.x, c.y, c.z);
+
+  E().Command(CmdUndo);
+  EXPECT_EQ(UserPositions(E().Model), UserPositions(expected));
+}
+
+TEST_F(EditingTest, ALeftScaleOfAnObjectBelowTwoInEveryAxisRecordsButChangesNothing) {
+  const int32_t cube = InsertCube();
+  ScaleObject(E().Model, cube, 0.005f, 0.005f, 0.005f);  // extents 1.5
+  RedrawView(E());
+  E().Command(CmdSelectAll);  // too small to pick: the press takes the whole scene instead
+  SetMode(E(), ModeScale);
+  E().Modified = 0;
+  const std::vector<float> before = UserPositions(E().Model);
+  Drag(ButtonLeft, EmptySpace, ClientPoint{EmptySpace.X + 40, EmptySpace.Y});
+  EXPECT_EQ(E().UndoRecord.UndoKind, UndoScale);
+  EXPECT_TRUE(E().UndoEnabled);
+  EXPECT_EQ(UserPositions(E().Model), before);
+  EXPECT_EQ(E().Modified, 0);
 }
 
 TEST_F(EditingTest, RightScaleIsUndoneAlongTheWorldAxes) {

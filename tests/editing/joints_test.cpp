@@ -98,13 +98,20 @@ TEST_P(JointSolverTest, AGrabCloserThanThreeUnitsToTheElbowNeverMoves) {
   EXPECT_EQ(s->VertexTable[s->VertexCount].Position[0], before);
 }
 
+// Both links straight up the screen: the Jacobian's determinant is exactly 0, the step runs with
+// it taken as 1 and leaves every coordinate finite.
 TEST_P(JointSolverTest, AlignedLinksStillStep) {
-  // Straighten the arm: the outer link along the inner one, so the Jacobian is singular.
-  const Vec4 inner = ObjectAxis(*s, group, 3);
-  AlignObjectAxis(*s, link, 3, inner.x, inner.y, inner.z);
+  for (int32_t o : {group, link}) {
+    SetObjectAxis(*s, o, 2, 1, 0, 0);  // axis A = B x C faces the viewer
+    SetObjectAxis(*s, o, 3, 0, 1, 0);
+  }
   GrabMiddle();
   const SceneObject& g = s->ObjectTable[group];
+  const float before = s->ObjectTable[link].Centre[0];
   EXPECT_EQ(Solve(g.Centre[0] + 50, g.Centre[1] + 50, 1), 1);
+  for (int32_t v = s->ObjectTable[group].FirstVertex; v <= s->ObjectTable[group].LastVertex; ++v)
+    for (float coordinate : s->VertexTable[v].Position) ASSERT_TRUE(std::isfinite(coordinate)) << v;
+  EXPECT_NE(s->ObjectTable[link].Centre[0], before);
 }
 
 INSTANTIATE_TEST_SUITE_P(MechanicalAndOrganic, JointSolverTest, ::testing::Values(900, 901));
