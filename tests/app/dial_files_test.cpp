@@ -114,6 +114,33 @@ TEST_F(EditingTest, ARightPressOnAnArrowHeadStretchesAlongThatAxisOnly) {
   EXPECT_EQ(E().UndoRecord.UndoKind, UndoScale);
 }
 
+// A stretch by the dial records the sizes along the object's own axes; Undo restores them and
+// keeps the turn.
+TEST_F(EditingTest, UndoOfADialStretchRestoresTheSizesAlongTheObjectsOwnAxes) {
+  const int32_t cube = InsertCube();
+  RotateObject(E().Model, cube, 30, 0, 0, 0, 1);
+  TurnGizmo(E(), Axis(cube, 2), Axis(cube, 3));
+  RedrawView(E());
+  RedrawDial(E());
+  const std::array<float, 3> own = OwnExtents(E().Model, cube, Axis(cube, 2), Axis(cube, 3));
+  const Vec4 b0 = Axis(cube, 2);
+  const ClientPoint arrow = DialPointOn(ArrowPlusB);
+  E().MouseDown(ButtonRight, arrow.X, arrow.Y);
+  ASSERT_EQ(E().InteractionMode, ModeDialScaleB);
+  const float* dir = E().Dial.DialDirection;
+  E().MouseMove(arrow.X + 20 * dir[0], arrow.Y - 20 * dir[1], MK_RBUTTON);
+  E().MouseUp(ButtonRight, arrow.X + 20 * dir[0], arrow.Y - 20 * dir[1], 0);
+  const std::array<float, 3> stretched =
+      OwnExtents(E().Model, cube, Axis(cube, 2), Axis(cube, 3));
+  ASSERT_GT(stretched[1], own[1] + 15);
+  EXPECT_NEAR(stretched[0], own[0], 0.05f);
+  ASSERT_EQ(E().UndoRecord.UndoKind, UndoScale);
+  E().Command(CmdUndo);
+  const std::array<float, 3> back = OwnExtents(E().Model, cube, Axis(cube, 2), Axis(cube, 3));
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(back[k], own[k], 0.5f) << k;
+  EXPECT_LT(AngleBetween(Axis(cube, 2), b0), 0.05f);
+}
+
 TEST_F(EditingTest, TheCentreCubeChangesNoModeAndMovesNothing) {
   const int32_t cube = InsertCube();
   const ClientPoint centre = DialPointOn(CentreCube);
