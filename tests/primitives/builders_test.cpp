@@ -7,6 +7,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "primitive_fixtures.h"
 
@@ -246,6 +247,53 @@ TEST(BuildCylinder, SideTopBottomPerStepAndClosingPolygons) {
   ExpectCorners(*s, 71, 3, 49, 1, 0);
   ExpectCorners(*s, 72, 50, 4, 2, 0);
 }
+
+// The solids' triangle lists are stored verbatim; their order fixes polygon indices in files.
+struct SolidFaces {
+  const char* name;
+  std::function<int32_t(Scene&)> build;
+  std::vector<std::array<int32_t, 3>> faces;
+  std::array<float, 3> lastVertex;
+};
+
+void PrintTo(const SolidFaces& solid, std::ostream* os) { *os << solid.name; }
+
+class SolidFaceOrder : public ::testing::TestWithParam<SolidFaces> {};
+
+TEST_P(SolidFaceOrder, TrianglesInListedOrder) {
+  const SolidFaces& solid = GetParam();
+  auto s = NewScene();
+  ASSERT_EQ(solid.build(*s), 1);
+  ASSERT_EQ(s->PolygonCount, static_cast<int32_t>(solid.faces.size()));
+  for (int32_t p = 1; p <= s->PolygonCount; ++p) {
+    const auto& f = solid.faces[static_cast<size_t>(p - 1)];
+    ExpectCorners(*s, p, f[0], f[1], f[2], 0);
+  }
+  ExpectPosition(*s, s->VertexCount, solid.lastVertex[0], solid.lastVertex[1], solid.lastVertex[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solids, SolidFaceOrder,
+    ::testing::Values(
+        SolidFaces{"Tetrahedron", BuildTetrahedron,
+                   {{1, 2, 3}, {2, 4, 3}, {1, 3, 4}, {1, 4, 2}}, {-0.5f, -0.5f, 0.5f}},
+        SolidFaces{"Octahedron", BuildOctahedron,
+                   {{1, 2, 3}, {2, 4, 3}, {4, 5, 3}, {5, 1, 3}, {4, 2, 6}, {2, 1, 6}, {5, 4, 6}, {1, 5, 6}},
+                   {0, -0.5f, 0}},
+        SolidFaces{"Icosahedron", BuildIcosahedron,
+                   {{1, 2, 3},  {4, 3, 2},  {4, 5, 6},   {4, 7, 5},  {1, 8, 9},  {1, 10, 8},  {5, 11, 12},
+                    {8, 12, 11}, {3, 6, 10}, {12, 10, 6}, {2, 9, 7},  {11, 7, 9}, {4, 6, 3},   {4, 2, 7},
+                    {1, 3, 10},  {1, 9, 2},  {8, 10, 12}, {8, 11, 9}, {5, 12, 6}, {5, 7, 11}},
+                   {-0.309017003f, -0.5f, 0}},
+        SolidFaces{"Dodecahedron", BuildDodecahedron,
+                   {{3, 2, 1},    {1, 4, 3},    {1, 5, 4},    {2, 6, 1},    {1, 6, 7},    {1, 7, 8},
+                    {11, 10, 9},  {9, 12, 11},  {9, 13, 12},  {14, 9, 10},  {10, 15, 14}, {10, 16, 15},
+                    {8, 7, 12},   {12, 17, 8},  {12, 13, 17}, {7, 6, 12},   {12, 6, 18},  {12, 18, 11},
+                    {4, 5, 15},   {15, 5, 19},  {15, 19, 14}, {3, 4, 15},   {15, 20, 3},  {15, 16, 20},
+                    {3, 20, 18},  {18, 2, 3},   {18, 6, 2},   {20, 16, 18}, {18, 16, 10}, {18, 10, 11},
+                    {19, 5, 17},  {17, 5, 1},   {17, 1, 8},   {14, 19, 17}, {17, 9, 14},  {17, 13, 9}},
+                   {-0.206011295f, 0.539344728f, 0}}),
+    [](const ::testing::TestParamInfo<SolidFaces>& info) { return std::string(info.param.name); });
 
 struct PrismCorner {
   int32_t sides;
