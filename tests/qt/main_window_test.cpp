@@ -146,6 +146,7 @@ class MainWindowTest : public QObject {
   void ChooseCustomColor_SetsColourAndKeepsCustomSlots();
   void SaveAs_AppliesDefaultExtensionAndConfirmsOverwrite();
   void ContextMenu_OpensOnStillRightClickAndDeletes();
+  void DeleteKey_DeletesSelectionAndAsksAfterSelectAll();
   void DroppingTwoFiles_AsksForASingleFile();
   void AboutBox_IgnoresKeysAndClosesOnClick();
   void Close_AsksAndCancelKeepsWindowThenNoCloses();
@@ -154,6 +155,8 @@ class MainWindowTest : public QObject {
 
  private:
   void ExpectWindowShowsEditorImages();
+  QImage ScreenPixels(const QRect& client) const;
+  static QImage ImagePixels(const Image& image, const QRect& client);
   QPoint ClientPointOfObject(int32_t object) const;
   int32_t MeshObjectCount() const;
   QAction* Action(int32_t id) const { return window_->MenuAction(id); }
@@ -313,6 +316,20 @@ void MainWindowTest::ExpectWindowShowsEditorImages() {
   }
 }
 
+// What the screen shows of a client rectangle, without asking the window to paint again.
+QImage MainWindowTest::ScreenPixels(const QRect& client) const {
+  const QPoint corner = window_->Client()->mapTo(window_.get(), client.topLeft());
+  return window_->screen()
+      ->grabWindow(window_->winId(), corner.x(), corner.y(), client.width(), client.height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// A client rectangle of one of the Editor's images.
+QImage MainWindowTest::ImagePixels(const Image& image, const QRect& client) {
+  return ToQImage(image).copy(client).convertToFormat(QImage::Format_RGB32);
+}
+
 // The client point over the middle of an object's projected vertices.
 QPoint MainWindowTest::ClientPointOfObject(int32_t object) const {
   const SceneObject& o = editor_->Model.ObjectTable[object];
@@ -405,6 +422,10 @@ void MainWindowTest::PanelButton_OpensPrimitivePopupAndInsertsChoice() {
   const QPoint sphereButton(27 + 11, 72 + 10);  // primitive button 9
   QTest::mouseMove(window_->Client(), sphereButton);
   QCOMPARE(editor_->Panel.HoverButton, 9);
+  // The raised look lives in WindowImage only; the screen shows it without restoring the panel.
+  const QRect button(27, 72, 23, 22);
+  QTRY_COMPARE(ScreenPixels(button), ImagePixels(editor_->WindowImage, button));
+  QVERIFY(ScreenPixels(button) != ImagePixels(editor_->PanelImage, button));
 
   QStringList items;
   QPoint menuCorner;
@@ -617,6 +638,28 @@ void MainWindowTest::ContextMenu_OpensOnStillRightClickAndDeletes() {
   QCOMPARE(MeshObjectCount(), 0);
   QCOMPARE(editor_->Selection.group, 0);
   ExpectWindowShowsEditorImages();
+}
+
+void MainWindowTest::DeleteKey_DeletesSelectionAndAsksAfterSelectAll() {
+  editor_->Command(1300);  // a cube, selected, as its popup choice delivers it
+  QCOMPARE(MeshObjectCount(), 1);
+  QTest::keyClick(window_.get(), Qt::Key_Delete);
+  QCOMPARE(MeshObjectCount(), 0);
+
+  editor_->Command(1300);
+  PressAccelerator(Qt::Key_A);
+  SeenMessage seen;
+  ModalAnswer no([&](QWidget* box) {
+    seen = Read(box);
+    ClickMessageButton(box, QMessageBox::No);
+  });
+  QTest::keyClick(window_.get(), Qt::Key_Delete);
+  QVERIFY(no.Answered());
+  QCOMPARE(seen.Text, QString("Are you sure you want to delete all object(s) in your scene?"));
+  QCOMPARE(seen.Caption, QString("Confirm Deletion"));
+  QCOMPARE(seen.Icon, QMessageBox::Question);
+  QCOMPARE(seen.Buttons, QMessageBox::Yes | QMessageBox::No);
+  QCOMPARE(MeshObjectCount(), 1);
 }
 
 void MainWindowTest::DroppingTwoFiles_AsksForASingleFile() {
