@@ -4,8 +4,9 @@
 // unit-sized local space around the origin (about -0.5..0.5 per axis), ends it with its pivot at the
 // origin and returns 1; it returns 0 and appends nothing when an argument check fails (a size larger
 // than a whole table counts as a bad argument) or the tables have no room to begin an object. A build
-// that runs out of room part way still ends its object, holding what fitted. Vertex and polygon order are fixed: they end up in project files
-// and in the gizmo's index layout, and corners run clockwise seen from outside so normals face out.
+// that runs out of room part way still ends its object, holding what fitted. Vertex and polygon
+// order are fixed: they end up in project files and in the gizmo's index layout, and corners run
+// clockwise seen from outside so normals face out.
 // Walks round a circle use a single-precision running angle in degrees (the k-th angle is the float
 // sum of k steps, not k * step); degrees become radians by the factor 0.01745329252.
 #pragma once
