@@ -44,6 +44,9 @@ std::optional<std::string> QtPlatform::ShowSaveDialog(const FileDialogRequest& r
 std::optional<std::string> QtPlatform::RunFileDialog(const FileDialogRequest& request,
                                                      bool save) {
   QFileDialog dialog(window_);
+  // Qt's own dialog on every desktop: it adds the default extension before it checks for an
+  // existing file, so the overwrite question is asked about the file that will be written.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setNameFilter(FileDialogNameFilter(request));
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -77,8 +80,9 @@ std::optional<ColourRef> QtPlatform::ShowColourDialog(CustomColours& custom) {
     QColorDialog::setCustomColor(
         i, QColor(ColourRed(custom[i]), ColourGreen(custom[i]), ColourBlue(custom[i])));
   }
-  // Qt's own dialog: it always shows the full colour chooser and keeps the custom slots.
-  QColorDialog dialog(Qt::white, window_);
+  // Qt's own dialog: it always shows the full colour chooser and keeps the custom slots. It
+  // starts from black, as no starting colour is asked for.
+  QColorDialog dialog(Qt::black, window_);
   dialog.setOption(QColorDialog::DontUseNativeDialog);
   const bool chosen = dialog.exec() == QDialog::Accepted;
   for (int i = 0; i < CustomColourCount; ++i) {

@@ -573,12 +573,14 @@ void MainWindowTest::SaveAs_AppliesDefaultExtensionAndConfirmsOverwrite() {
   QVERIFY(folder_.isValid());
   QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
   QString suffix;
+  bool ownDialog = false;  // Qt's dialog, which asks about the name with the suffix added
   {
     ModalAnswer save([&](QWidget* box) {
       auto* dialog = qobject_cast<QFileDialog*>(box);
       if (dialog == nullptr) return box->close(), void();
       mode = dialog->acceptMode();
       suffix = dialog->defaultSuffix();
+      ownDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
       TypeFileName(dialog, folder_.filePath("scene"));
       static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept: names, suffix
     });
@@ -587,6 +589,7 @@ void MainWindowTest::SaveAs_AppliesDefaultExtensionAndConfirmsOverwrite() {
   }
   QCOMPARE(mode, QFileDialog::AcceptSave);
   QCOMPARE(suffix, QString("kvx"));
+  QVERIFY(ownDialog);
   const QString path = folder_.filePath("scene.kvx");
   QVERIFY(QFileInfo::exists(path));
   QCOMPARE(editor_->Modified, 0);
