@@ -86,7 +86,9 @@ void Polygon(Image& image, const PixelPoint* points, int32_t count, ColourRef co
     for (int32_t i = 0; i < count; ++i) {
       const PixelPoint a = points[i], b = points[(i + 1) % count];
       if (a.y == b.y || y < std::min(a.y, b.y) || y >= std::max(a.y, b.y)) continue;
-      crossings[found++] = a.x + static_cast<double>(y - a.y) * (b.x - a.x) / (b.y - a.y);
+      // Differences in double: corners may lie anywhere in the int32 range.
+      const double ax = a.x, ay = a.y;
+      crossings[found++] = ax + (y - ay) * (b.x - ax) / (b.y - ay);
     }
     std::sort(crossings, crossings + found);
     for (int32_t i = 0; i + 1 < found; i += 2)

@@ -62,10 +62,20 @@ int64_t RoundSpanEnd(double v) {
   return static_cast<int64_t>(t) + (v - t >= 0.5 ? 1 : 0);
 }
 
+// The perspective projection keeps every pixel position within the eye's depth (1000) of the
+// eye's pixel. Positions far beyond that only come from damaged view data stored in a project
+// file; a triangle with such a corner is left out, since walking its rows from the top would take
+// minutes and its differences would overflow.
+constexpr int32_t ScanLimit = 1 << 14;
+
+bool WithinScanLimit(int32_t coordinate) { return coordinate >= -ScanLimit && coordinate <= ScanLimit; }
+
 // Orders the corners top to bottom (ties keep the left one first) and fills row by row; pixel
 // (x, y, q) is called for every covered pixel inside the picture with the running attributes.
 template <int N, class PixelStep>
 void ScanTriangle(int32_t width, int32_t height, ScanVertex<N> v[3], PixelStep pixel) {
+  for (int k = 0; k < 3; ++k)
+    if (!WithinScanLimit(v[k].ScreenX) || !WithinScanLimit(v[k].ScreenY)) return;
   auto order = [&](int i, int j, auto key) {
     if (key(v[j]) < key(v[i])) std::swap(v[i], v[j]);
   };
@@ -123,7 +133,7 @@ bool CornersExist(const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c) {
 
 // Colour byte times a light level, truncated and held to a byte.
 uint8_t Shade(uint8_t channel, double level) {
-  const int32_t v = static_cast<int32_t>(channel * level);
+  const int32_t v = TruncateColour(channel * level);
   return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
 

@@ -5,8 +5,9 @@
 // Depths are world z values, larger is nearer; DepthFar marks an empty pixel. A triangle is
 // walked row by row from its top vertex, with every attribute interpolated linearly in screen
 // space (double precision along edges and spans, single precision at the vertices). Triangles
-// with a vertex less than 1.0 in front of the eye plane are skipped whole; spans and rows are
-// clipped to the picture. The pixel's depth test always comes before its shading.
+// with a vertex less than 1.0 in front of the eye plane, or with a corner far outside anything a
+// projection gives, are skipped whole; spans and rows are clipped to the picture. The pixel's
+// depth test always comes before its shading.
 #pragma once
 
 #include <cstdint>

@@ -48,8 +48,8 @@ void DrawFlat(Renderer& r, const Scene& s) {
     const MeshPolygon& q = s.PolygonTable[s.PolygonTable[k].DrawOrder];
     if (q.Visible != 1) continue;
     const float f = q.FlatLight;
-    const ColourRef colour = MakeColourRef(static_cast<int32_t>(q.Red * f), static_cast<int32_t>(q.Green * f),
-                                           static_cast<int32_t>(q.Blue * f));
+    const ColourRef colour =
+        MakeColourRef(TruncateColour(q.Red * f), TruncateColour(q.Green * f), TruncateColour(q.Blue * f));
     PixelPoint points[4];
     const int32_t n = ProjectedCorners(s, q, points);
     Polygon(r.ViewportBitmap, points, n, colour);

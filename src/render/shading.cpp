@@ -36,12 +36,17 @@ bool InShadow(const Renderer& r, const Scene& s, int32_t p, const float P[3]) {
 // One lit channel: ambient and diffuse parts scaled by the channel, specular part shared.
 uint8_t PhongChannel(const Renderer& r, uint8_t byte, float cosTheta, float specular) {
   const float f = byte / 255.0f;
-  const int32_t v = static_cast<int32_t>(
-      255.0f * (r.AmbientLevel * f + r.DiffuseWeight * cosTheta * f + specular));
+  const int32_t v =
+      TruncateColour(255.0f * (r.AmbientLevel * f + r.DiffuseWeight * cosTheta * f + specular));
   return static_cast<uint8_t>(v > 255 ? 255 : v);
 }
 
 }  // namespace
+
+int32_t TruncateColour(double product) {
+  if (!(product > -2147483648.0 && product < 2147483648.0)) return 0;  // also not a number
+  return static_cast<int32_t>(product);
+}
 
 void SetLightPosition(Renderer& r, Scene& s, float x, float y, float z) {
   r.LightPosition[0] = x;

@@ -21,6 +21,10 @@ struct PixelColour {
 // Moves the light and marks every object but the all-objects container for re-classification.
 void SetLightPosition(Renderer& r, Scene& s, float x, float y, float z);
 
+// A colour byte times a light level, truncated toward zero. A product no int32 holds, which only
+// damaged light values stored in a project file give, counts as 0.
+int32_t TruncateColour(double product);
+
 // Light level for a light cosine; a back face is lit by a light behind it.
 float LightLevel(const Renderer& r, float cosine, int32_t backFacing);
 

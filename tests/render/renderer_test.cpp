@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "primitives/builders.h"
 #include "primitives/system_objects.h"
 #include "render/camera.h"
+#include "render/draw.h"
 #include "render/renderer.h"
 #include "render/shading.h"
 #include "scene/transforms.h"
@@ -210,6 +212,19 @@ TEST(PrepareFrame, StagesFollowTheMode) {
   EXPECT_EQ(f.s.ObjectTable[system].RenderStage, StageProject);
 }
 
+TEST(PrepareFrame, ContainersKeepTheirStage) {
+  StartupScene f;
+  BeginObject(f.s, KindGroup, 1);
+  const int32_t group = f.s.ObjectCount;
+  const int32_t member = f.Square(255.5f, 207, 0, 50, false, 1);
+  EndObject(f.s, KindGroup, 0);
+  SetRenderMode(f.r, f.s, RenderModeGouraud);
+  f.s.ObjectTable[group].RenderStage = StageProject;
+  RenderScene(f.r, f.s, 0, 0);
+  EXPECT_EQ(f.s.ObjectTable[member].RenderStage, StageCurrent);
+  EXPECT_EQ(f.s.ObjectTable[group].RenderStage, StageProject);
+}
+
 TEST(PrepareFrame, OrthogonalThenShadedStillProjectsInPerspective) {
   StartupScene f;
   const int32_t o = f.Square(455.5f, 207, 0, 20, false, 1);
@@ -248,6 +263,37 @@ TEST(SetRenderMode, EnteringSmoothShadingRecomputesVertexNormals) {
   EXPECT_FALSE(f.s.KeepVertexNormals);
   SetRenderMode(f.r, f.s, 99);  // not a mode
   EXPECT_EQ(f.r.RenderMode, RenderModeFlat);
+}
+
+// An opened project keeps the view data stored with its objects. Pixel positions that no
+// projection gives (a damaged file) must still draw in bounded time and without overflow: the
+// flat fill covers the view, the depth-buffered fills leave such a polygon out.
+TEST(RenderScene, StoredScreenPositionsAtTheIntegerLimits) {
+  StartupScene f;
+  const int32_t o = f.Square(255.5f, 207, 0, 50, false, 1);
+  RenderScene(f.r, f.s, 0, 0);
+  const SceneObject& obj = f.s.ObjectTable[o];
+  constexpr int32_t lo = INT32_MIN, hi = INT32_MAX;
+  const PixelPoint corners[4] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}};
+  for (int32_t i = 0; i < 4; ++i) {
+    f.s.VertexTable[obj.FirstVertex + i].ScreenX = corners[i].x;
+    f.s.VertexTable[obj.FirstVertex + i].ScreenY = corners[i].y;
+  }
+  const int32_t all = 511 * 414;
+  for (int32_t mode : {RenderModeFlat, RenderModeGouraud, RenderModePhong}) {
+    SetRenderMode(f.r, f.s, mode);
+    RenderScene(f.r, f.s, 0, 0);  // levels up to date: the stored positions are used
+    f.s.ObjectTable[o].RenderStage = StageCurrent;
+    for (int32_t i = 0; i < 4; ++i) {
+      f.s.VertexTable[obj.FirstVertex + i].ScreenX = corners[i].x;
+      f.s.VertexTable[obj.FirstVertex + i].ScreenY = corners[i].y;
+    }
+    RenderScene(f.r, f.s, o, 1);
+    if (mode == RenderModeFlat)
+      EXPECT_EQ(f.Count(MakeColourRef(255, 255, 255)), all);
+    else
+      EXPECT_EQ(f.CountLit(), 0) << mode;  // the outline runs outside the view too
+  }
 }
 
 TEST(InitialiseRenderer, SetsUpTheViewport) {

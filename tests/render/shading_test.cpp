@@ -143,6 +143,24 @@ INSTANTIATE_TEST_SUITE_P(Worked, LightLevelTable,
                                            LevelCase{0.0f, 0.3f, 0.3f}, LevelCase{-0.5f, 0.3f, 0.8f},
                                            LevelCase{-1.0f, 0.3f, 1.0f}));
 
+struct TruncateCase {
+  double product;
+  int32_t expected;
+};
+
+class TruncateColourTable : public ::testing::TestWithParam<TruncateCase> {};
+
+TEST_P(TruncateColourTable, TowardZeroAndZeroBeyondInt32) {
+  EXPECT_EQ(TruncateColour(GetParam().product), GetParam().expected);
+}
+
+// Products beyond int32 and NaN only arise from damaged light values stored in a project file.
+INSTANTIATE_TEST_SUITE_P(Cases, TruncateColourTable,
+                         ::testing::Values(TruncateCase{229.5, 229}, TruncateCase{-2.9, -2},
+                                           TruncateCase{0.999, 0}, TruncateCase{2147483647.0, 2147483647},
+                                           TruncateCase{2147483648.0, 0}, TruncateCase{-3e9, 0},
+                                           TruncateCase{1e30, 0}, TruncateCase{std::nan(""), 0}));
+
 // One square of side 20 centred on (cx, cy, cz) in a plane z = cz, facing +z (or -z when flipped),
 // as the only polygon of an object that is closed or open.
 int32_t AddSquare(Scene& s, float cx, float cy, float cz, bool facesBack, int32_t closed,
@@ -255,7 +273,10 @@ TEST(LightVertices, StoresRawCosineOfSmoothVerticesOnly) {
   EXPECT_FLOAT_EQ(s.VertexTable[1].VertexLight, 1.0f);
   EXPECT_NEAR(s.VertexTable[2].VertexLight, 100 / std::sqrt(10001.0), 1e-6);
   EXPECT_FLOAT_EQ(s.VertexTable[4].VertexLight, 0.25f);
-  LightVertices(r, s, 2);  // outside the table: nothing
+  r.LightPosition[2] = -100;  // a light that would turn every cosine to -1
+  LightVertices(r, s, 2);     // outside the table: nothing
+  LightVertices(r, s, -1);
+  EXPECT_FLOAT_EQ(s.VertexTable[1].VertexLight, 1.0f);
 }
 
 // PhongColour at the origin of a square facing +z, red 255, green 128, blue 0, with light and eye
