@@ -145,6 +145,7 @@ class MainWindowTest : public QObject {
   void HelpTopics_ShowsInformationBox();
   void ChooseCustomColor_SetsColourAndKeepsCustomSlots();
   void SaveAs_AppliesDefaultExtensionAndConfirmsOverwrite();
+  void Open_AsksForAnExistingFileAndLoadsIt();
   void ContextMenu_OpensOnStillRightClickAndDeletes();
   void DeleteKey_DeletesSelectionAndAsksAfterSelectAll();
   void DroppingTwoFiles_AsksForASingleFile();
@@ -594,14 +595,18 @@ void MainWindowTest::SaveAs_AppliesDefaultExtensionAndConfirmsOverwrite() {
   QVERIFY(QFileInfo::exists(path));
   QCOMPARE(editor_->Modified, 0);
 
-  // Saving again under the same name asks before replacing; No returns to the dialog, which is
-  // then cancelled, so nothing is written.
-  QFile::resize(path, 10);
+  // Saving under the name of an existing file, typed without its extension, asks before
+  // replacing it; No returns to the dialog, which is then cancelled, so nothing is written.
+  const QString other = folder_.filePath("other.kvx");
+  QFile existing(other);
+  QVERIFY(existing.open(QIODevice::WriteOnly));
+  existing.write("keep this!");
+  existing.close();
   bool asked = false;
   ModalAnswer confirm([&](QWidget* box) {
     auto* dialog = qobject_cast<QFileDialog*>(box);
     if (dialog == nullptr) return box->close(), void();
-    TypeFileName(dialog, folder_.filePath("scene.kvx"));
+    TypeFileName(dialog, folder_.filePath("other"));
     ModalAnswer refuse([&](QWidget* question) {
       asked = qobject_cast<QMessageBox*>(question) != nullptr;
       ClickMessageButton(question, QMessageBox::No);
@@ -612,7 +617,27 @@ void MainWindowTest::SaveAs_AppliesDefaultExtensionAndConfirmsOverwrite() {
   Action(CmdSaveAs)->trigger();
   QVERIFY(confirm.Answered());
   QVERIFY(asked);
-  QCOMPARE(QFileInfo(path).size(), 10);
+  QCOMPARE(QFileInfo(other).size(), 10);
+}
+
+void MainWindowTest::Open_AsksForAnExistingFileAndLoadsIt() {
+  QFileDialog::FileMode mode = QFileDialog::AnyFile;
+  QString suffix = "unset";
+  ModalAnswer open([&](QWidget* box) {
+    auto* dialog = qobject_cast<QFileDialog*>(box);
+    if (dialog == nullptr) return box->close(), void();
+    mode = dialog->fileMode();
+    suffix = dialog->defaultSuffix();
+    TypeFileName(dialog, folder_.filePath("scene.kvx"));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  PressAccelerator(Qt::Key_O);
+  QVERIFY(open.Answered());
+  QCOMPARE(mode, QFileDialog::ExistingFile);
+  QCOMPARE(suffix, QString());
+  QCOMPARE(MeshObjectCount(), 1);  // the sphere, as saved
+  QCOMPARE(editor_->Modified, 0);
+  ExpectWindowShowsEditorImages();
 }
 
 void MainWindowTest::ContextMenu_OpensOnStillRightClickAndDeletes() {
