@@ -314,6 +314,17 @@ TEST_F(EditorTest, CloseAsksOnlyWithUnsavedUserObjects) {
   EXPECT_TRUE(platform.Messages.empty());
 }
 
+TEST_F(EditorTest, AnEmptiedButModifiedSceneClosesWithoutAsking) {
+  Insert(1300);
+  platform.MessageAnswers.push_back(AnswerNo);
+  editor->Command(CmdNew);  // empties the scene and keeps Modified at 1
+  ASSERT_EQ(E().Modified, 1);
+  platform.Messages.clear();
+  editor->Close();
+  EXPECT_TRUE(platform.Messages.empty());
+  EXPECT_TRUE(platform.Destroyed);
+}
+
 TEST_F(EditorTest, CloseWithYesAndACancelledSaveStaysOpen) {
   Insert(1300);
   platform.MessageAnswers.push_back(AnswerYes);
