@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t RingB = 3, CentreCube = 5, ArrowPlusB = 8;
+constexpr int32_t RingB = 3, CentreCube = 5, ArrowMinusA = 7, ArrowPlusB = 8;
 
 // A fresh folder for one test's files, named after the running test so that tests run in
 // parallel never share one; removed when the test ends.
@@ -95,6 +95,27 @@ TEST_F(EditingTest, AnArrowHeadMovesTheObjectOutwardsAlongItsAxis) {
   E().MouseUp(ButtonLeft, arrow.X, arrow.Y, 0);
   E().Command(CmdUndo);
   EXPECT_FLOAT_EQ(Centre(cube).y, before.y);
+}
+
+// On a turned object the arrow head at -A moves it along its own axis A, towards that arrow head.
+TEST_F(EditingTest, TheArrowHeadAtMinusAMovesATurnedObjectAlongMinusA) {
+  const int32_t cube = InsertCube();
+  RotateObject(E().Model, cube, 30, 0, 0, 0, 1);
+  TurnGizmo(E(), Axis(cube, 2), Axis(cube, 3));
+  RedrawView(E());
+  RedrawDial(E());
+  const Vec4 a = Axis(cube, 1);
+  const Vec4 before = Centre(cube);
+  const ClientPoint arrow = DialPointOn(ArrowMinusA);
+  E().MouseDown(ButtonLeft, arrow.X, arrow.Y);
+  ASSERT_EQ(E().InteractionMode, ModeDialMoveA);
+  const float* dir = E().Dial.DialDirection;
+  E().MouseMove(arrow.X + 10 * dir[0], arrow.Y - 10 * dir[1], MK_LBUTTON);
+  const Vec4 after = Centre(cube);
+  const float dx = after.x - before.x, dy = after.y - before.y, dz = after.z - before.z;
+  const float along = dx * a.x + dy * a.y + dz * a.z;
+  EXPECT_LT(along, -8.0f);
+  EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), -along, 1e-3);
 }
 
 TEST_F(EditingTest, ARightPressOnAnArrowHeadStretchesAlongThatAxisOnly) {

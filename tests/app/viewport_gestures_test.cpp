@@ -142,6 +142,27 @@ TEST_F(EditingTest, PositionLightOrbitsWithOrWithoutASelectionAndUndoRestoresIt)
   EXPECT_FALSE(E().UndoEnabled);
 }
 
+// A left press on an object in Position Light only selects it: the drag orbits the light and
+// leaves the object where it was.
+TEST_F(EditingTest, PositionLightWithTheLeftButtonOnAnObjectMovesOnlyTheLight) {
+  const int32_t cube = InsertCube();
+  E().Command(CmdPositionLight);
+  const float start[3] = {E().LightSetting[0], E().LightSetting[1], E().LightSetting[2]};
+  const Vec4 before = Centre(cube);
+  const ClientPoint at = PointOn(cube);
+  Drag(ButtonLeft, at, ClientPoint{at.X - 16, at.Y});
+  EXPECT_EQ(E().Selection.group, cube);
+  EXPECT_EQ(E().InteractionMode, ModePositionLight);
+  EXPECT_EQ(Centre(cube).x, before.x);
+  EXPECT_EQ(Centre(cube).y, before.y);
+  EXPECT_EQ(E().UndoRecord.UndoKind, UndoLightPosition);
+  // 16 pixels to the left: 4 degrees about the vertical line through the view centre, the light
+  // following the mouse to the left.
+  const float turned = std::atan2(E().LightSetting[0] - E().ViewportCentre[0], E().LightSetting[2]) -
+                       std::atan2(start[0] - E().ViewportCentre[0], start[2]);
+  EXPECT_NEAR(turned * 57.29578f, -4.0f, 1e-3);
+}
+
 TEST_F(EditingTest, PaintColoursOnePolygonPerPressAndRightPressesPaintNothing) {
   const int32_t cube = InsertCube();
   SetCurrentColour(E(), 10, 20, 30);
