@@ -54,8 +54,9 @@ void OpenCavity(CutWorkLists& w, int32_t i, V3 n) {
     const float d1 = Dot(n, A);
     const float d2 = Dot(ab, Add(A, B)) / 2.0f;
     const float d3 = Dot(bc, Add(B, C)) / 2.0f;
+    // Each numerator determinant expanded along its replaced column, then divided by det.
     const V3 sum = Add(Add(Scale(Cross(ab, bc), d1), Scale(Cross(bc, n), d2)), Scale(Cross(n, ab), d3));
-    const V3 X = Scale(sum, 1.0f / det);
+    const V3 X = {sum.x / det, sum.y / det, sum.z / det};
     const float r = Length(Sub(X, A));
     if (r == 0.0f) {
       t.Dead = 1;

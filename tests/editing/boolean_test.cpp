@@ -70,6 +70,73 @@ TEST(BooleanCombine, DifferenceKeepsAOutsideBAndBInsideATurnedInsideOut) {
   }
 }
 
+// The record order of a difference of the two boxes, worked by hand: A's vertices (all outside B)
+// open the result in A's order, then the four crossing points of pass 1; then B's four vertices
+// inside A in B's order, then pass 2's own crossing points. Polygons follow their sources' table
+// order; B's -x face lies wholly inside A and is copied whole with its corners reversed.
+class BooleanRecordOrder : public ::testing::TestWithParam<int32_t> {};  // 0 plain, 1 accelerated
+
+TEST_P(BooleanRecordOrder, DifferenceRecordsFollowTheTablesInOrder) {
+  TwoBoxes f;
+  for (int32_t k = 0; k < 6; ++k) {
+    SetPolygonColour(*f.s, f.s->ObjectTable[f.a].FirstPolygon + k, 10 + k, 0, 0);
+    SetPolygonColour(*f.s, f.s->ObjectTable[f.b].FirstPolygon + k, 0, 0, 10 + k);
+  }
+  const SceneObject A = f.s->ObjectTable[f.a], B = f.s->ObjectTable[f.b];
+  std::vector<std::array<float, 3>> aVertices, bInside;
+  for (int32_t v = A.FirstVertex; v <= A.LastVertex; ++v) {
+    const float* p = f.s->VertexTable[v].Position;
+    aVertices.push_back({p[0], p[1], p[2]});
+  }
+  for (int32_t v = B.FirstVertex; v <= B.LastVertex; v += 2) {  // x = 1: vertices 1, 3, 5, 7
+    const float* p = f.s->VertexTable[v].Position;
+    bInside.push_back({p[0], p[1], p[2]});
+  }
+  const BooleanResult r = BooleanCombine(*f.s, BooleanDifference, f.a, f.b, {GetParam()});
+  ASSERT_EQ(r.Ok, 1);
+  const Scene& s = *f.s;
+  const SceneObject& o = s.ObjectTable[r.Object];
+  auto at = [&](int32_t relative) {
+    const float* p = s.VertexTable[o.FirstVertex + relative - 1].Position;
+    return std::array<float, 3>{p[0], p[1], p[2]};
+  };
+  for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(at(1 + i), aVertices[i]) << i;
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(at(13 + i), bInside[i]) << i;
+  auto relative = [&](int32_t v) { return v - o.FirstVertex + 1; };
+
+  // A's +z face (corners 5, 7, 8, 6) is first, uncut and in A's orientation.
+  const MeshPolygon& first = s.PolygonTable[o.FirstPolygon];
+  EXPECT_EQ((std::array<int32_t, 4>{relative(first.V1), relative(first.V2), relative(first.V3), relative(first.V4)}),
+            (std::array<int32_t, 4>{5, 7, 8, 6}));
+  // Sources in table order: A's faces (red 10..15), then B's (blue 10..15).
+  int32_t previous = 0, bMinusX = 0;
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    const MeshPolygon& q = s.PolygonTable[p];
+    const int32_t source = q.Red != 0 ? q.Red - 10 : 6 + q.Blue - 10;
+    EXPECT_GE(source, previous) << "polygon " << p;
+    previous = source;
+    if (source == 6 + 3) bMinusX = p;  // B's -x face, corners 1, 3, 7, 5
+  }
+  ASSERT_NE(bMinusX, 0);
+  const MeshPolygon& q = s.PolygonTable[bMinusX];
+  // B's 1, 3, 7, 5 are the result's 13, 14, 16, 15; reversed: 15, 16, 14, 13.
+  EXPECT_EQ((std::array<int32_t, 4>{relative(q.V1), relative(q.V2), relative(q.V3), relative(q.V4)}),
+            (std::array<int32_t, 4>{15, 16, 14, 13}));
+
+  // Each pass makes its own vertex where a B edge passes through A's +x face: one in 9..12, one
+  // after B's kept vertices.
+  std::vector<int32_t> seam;
+  for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v)
+    if (at(relative(v)) == (std::array<float, 3>{2, 0.5f, 0.5f})) seam.push_back(relative(v));
+  ASSERT_EQ(seam.size(), 2u);
+  EXPECT_GE(seam[0], 9);
+  EXPECT_LE(seam[0], 12);
+  EXPECT_GT(seam[1], 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BooleanRecordOrder, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param ? "Accelerated" : "Plain"; });
+
 TEST(BooleanCombine, DisjointDifferenceIsACopyOfA) {
   auto s = StartupScene();
   const int32_t a = AddBox(*s, {0, 0, 0}, {1, 1, 1});
@@ -472,6 +539,64 @@ TEST(BooleanCombine, FullObjectTableRefusesBeforeBuilding) {
   EXPECT_EQ(r.Status, BooleanTableFull);
   EXPECT_EQ(s->ObjectCount, objects);
 }
+
+// An open square in z = 0 and a soup of small triangles standing through it, each crossing it
+// twice; with `extra` a further triangle with a corner on the square, crossing it three times.
+// The square is A and is listed first.
+std::unique_ptr<Scene> SquareThroughTriangles(int32_t triangles, bool extra) {
+  auto s = StartupScene();
+  BeginObject(*s, KindMesh, 0);
+  AddVertex(*s, -10, -10, 0);
+  AddVertex(*s, -10, 10, 0);
+  AddVertex(*s, 10, 10, 0);
+  AddVertex(*s, 10, -10, 0);
+  AddPolygon(*s, 1, 2, 3, 4, 1, 1);
+  EndObject(*s, KindMesh, 1);
+  BeginObject(*s, KindMesh, 1);
+  int32_t n = 0;
+  auto add = [&](float x, float y, float z1, float z2, float z3) {
+    AddVertex(*s, x, y, z1);
+    AddVertex(*s, x + 0.05f, y, z2);
+    AddVertex(*s, x, y + 0.05f, z3);
+    n += 3;
+    AddPolygon(*s, n - 2, n - 1, n, 0, 1, 1);
+  };
+  for (int32_t i = 0; i < triangles; ++i) add(-5 + 0.3f * (i % 34), -5 + 0.3f * (i / 34), -1, 1, 1);
+  if (extra) add(-7, -7, 0, 1, -1);
+  EndObject(*s, KindMesh, 1);
+  return s;
+}
+
+int32_t Quadrilaterals(const Scene& s, int32_t object) {
+  int32_t count = 0;
+  const SceneObject& o = s.ObjectTable[object];
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) count += s.PolygonTable[p].V4 != 0 ? 1 : 0;
+  return count;
+}
+
+struct CrossingCase {
+  const char* Name;
+  int32_t Triangles;
+  bool Extra;
+  int32_t Quadrilaterals;  // 1: the square was left uncut and copied whole
+};
+
+void PrintTo(const CrossingCase& c, std::ostream* os) { *os << c.Name; }
+
+class BooleanCrossingLimit : public ::testing::TestWithParam<CrossingCase> {};
+
+TEST_P(BooleanCrossingLimit, CutsAPolygonWithUpTo2044Crossings) {
+  auto s = SquareThroughTriangles(GetParam().Triangles, GetParam().Extra);
+  const BooleanResult r = BooleanCombine(*s, BooleanDifference, 12, 13);
+  ASSERT_EQ(r.Ok, 1);
+  EXPECT_EQ(Quadrilaterals(*s, r.Object), GetParam().Quadrilaterals);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crossings, BooleanCrossingLimit,
+                         ::testing::Values(CrossingCase{"Crossings2044", 1022, false, 0},
+                                           CrossingCase{"Crossings2045", 1021, true, 1},
+                                           CrossingCase{"MoreThanTheListHolds", 1100, false, 1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A triangle soup over 40 vertices with 480 distinct edges, more than polygons + vertices + 100.
 TEST(BooleanCombine, ASolidWithManyDistinctEdgesIsClippedWhole) {

@@ -72,6 +72,47 @@ TEST(RetriangulateWithCutPoints, InteriorPointOfSquareGivesFourTrianglesAroundIt
   for (const CutTriangle& t : live) EXPECT_FALSE(UsesPoint(t, 2) && UsesPoint(t, 4));
 }
 
+// The whole triangle list after one insertion: removed triangles stay in place marked dead, and
+// the fill fans the point to the hole's border edges in the order their triangles were scanned.
+struct ListCase {
+  const char* Name;
+  P3 Point;
+  std::vector<std::array<int32_t, 4>> Triangles;  // dead flag, a, b, c
+};
+
+class RetriangulateList : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(RetriangulateList, GivesTheTrianglesInScanOrder) {
+  auto w = Seed({GetParam().Point}, Square);  // corners are points 2..5
+  RetriangulateWithCutPoints(*w, Up.data());
+  std::vector<std::array<int32_t, 4>> got;
+  for (int32_t j = 1; j <= w->TriangleCount; ++j) {
+    const CutTriangle& t = w->TriangleList[j];
+    got.push_back({t.Dead, t.a, t.b, t.c});
+  }
+  EXPECT_EQ(got, GetParam().Triangles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, RetriangulateList,
+    ::testing::Values(
+        // Both halves die; the diagonal (4, 2) is met twice and left out of the fill.
+        ListCase{"Interior", {0.2f, 0.3f, 0}, {{1, 2, 3, 4}, {1, 4, 5, 2}, {0, 2, 3, 1}, {0, 3, 4, 1}, {0, 4, 5, 1}, {0, 5, 2, 1}}},
+        // Just above the top edge, inside both circumcircles: the triangle on the top edge would be
+        // turned the wrong way and is not made.
+        ListCase{"BeyondAnEdge", {0, 1.2f, 0}, {{1, 2, 3, 4}, {1, 4, 5, 2}, {0, 2, 3, 1}, {0, 4, 5, 1}, {0, 5, 2, 1}}},
+        // On the left edge: the triangle along that edge would have no area and is not made.
+        ListCase{"OnTheLeftEdge", {-1, 0.25f, 0}, {{1, 2, 3, 4}, {1, 4, 5, 2}, {0, 3, 4, 1}, {0, 4, 5, 1}, {0, 5, 2, 1}}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A point within float rounding of the margin: the circumcentre is the numerator determinants
+// divided by the determinant, and here that puts the point inside by more than the margin.
+TEST(RetriangulateWithCutPoints, CircumcentreIsTheDeterminantQuotient) {
+  auto w = Seed({{-1193.0f / 1024, -10783.0f / 1024, 0}}, {{0.375f, -3.875f, 0}, {-4.5f, -9.125f, 0}, {1.375f, -9, 0}});
+  RetriangulateWithCutPoints(*w, Up.data());
+  EXPECT_EQ(w->TriangleList[1].Dead, 1);
+}
+
 // Points that must leave the seeded triangles exactly as they were.
 struct UnchangedCase {
   const char* Name;
