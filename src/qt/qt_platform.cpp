@@ -96,6 +96,7 @@ std::optional<ColourRef> QtPlatform::ShowColourDialog(CustomColours& custom) {
 
 int32_t QtPlatform::TrackPopupMenu(const std::vector<PopupItem>& items, ClientPoint at) {
   QMenu menu(window_);
+  menu.setAttribute(Qt::WA_NoMouseReplay);  // a click that dismisses the menu does nothing else
   for (const PopupItem& item : items) {
     if (item.Separator) {
       menu.addSeparator();
