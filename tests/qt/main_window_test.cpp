@@ -646,11 +646,13 @@ void MainWindowTest::ContextMenu_OpensOnStillRightClickAndDeletes() {
 
   QStringList items;
   QPoint menuCorner;
+  bool noReplay = false;  // a click outside closes the menu and reaches nothing else
   ModalAnswer choose([&](QWidget* popup) {
     auto* menu = qobject_cast<QMenu*>(popup);
     if (menu == nullptr) return popup->close(), void();
     items = MenuTexts(menu);
     menuCorner = window_->Client()->mapFromGlobal(menu->pos());
+    noReplay = menu->testAttribute(Qt::WA_NoMouseReplay);
     ClickMenuItem(menu, "Delete");
   });
   QTest::mousePress(window_->Client(), Qt::RightButton, {}, on);
@@ -663,6 +665,7 @@ void MainWindowTest::ContextMenu_OpensOnStillRightClickAndDeletes() {
                                "Boolean Intersection (A and B): Select Operand B",
                                "Boolean Union (A + B): Select Operand B"}));
   QCOMPARE(menuCorner, on);
+  QVERIFY(noReplay);
   QCOMPARE(MeshObjectCount(), 0);
   QCOMPARE(editor_->Selection.group, 0);
   ExpectWindowShowsEditorImages();
