@@ -179,6 +179,17 @@ TEST(PickPolygon, SystemOnlySearchesThePrefix) {
   EXPECT_EQ(PickPolygon(f.r, f.s, 25, 25, 0).Polygon, user);
 }
 
+TEST(PickPolygon, InvisibleDialPolygonIsPickedOnlyInWireframe) {
+  PickScene f;
+  const int32_t system = f.Add({{0, 0}, {50, 0}, {50, 50}, {0, 50}});
+  f.s.SystemObjectCount = 1, f.s.SystemPolygonCount = 1, f.s.SystemVertexCount = 4;
+  f.s.PolygonTable[system].Visible = 0;
+  EXPECT_EQ(PickPolygon(f.r, f.s, 25, 25, 1).Polygon, 0);
+  f.r.RenderMode = RenderModeWireframe;
+  EXPECT_EQ(PickPolygon(f.r, f.s, 25, 25, 1).Polygon, system);
+  EXPECT_EQ(f.s.PolygonTable[system].Visible, 0);  // the dial's polygons are not re-classified
+}
+
 // Real geometry: a closed square facing away from the eye in front of a square facing it.
 struct DepthScene {
   Scene s;
