@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "files/file_replace.h"
+#include "render/camera.h"
 
 namespace {
 
@@ -65,9 +67,15 @@ bool ValidRange(int32_t first, int32_t last, int32_t lowest, int32_t count) {
 
 bool ValidPolygon(const MeshPolygon& p, const LoadedTables& t) {
   const auto vertex = [&](int32_t v) { return InRange(v, t.FirstVertex, t.VertexCount); };
-  return InRange(p.Owner, t.FirstObject, t.ObjectCount) &&
-         (p.DrawOrder == 0 || InRange(p.DrawOrder, t.FirstPolygon, t.PolygonCount)) &&
-         vertex(p.V1) && vertex(p.V2) && vertex(p.V3) && (p.V4 == 0 || vertex(p.V4));
+  return InRange(p.Owner, t.FirstObject, t.ObjectCount) && vertex(p.V1) && vertex(p.V2) &&
+         vertex(p.V3) && (p.V4 == 0 || vertex(p.V4));
+}
+
+// Screen positions are taken as the last projection left them; the rasteriser's arithmetic is
+// safe only within the bound the projection clamps them to.
+bool ValidVertex(const MeshVertex& v) {
+  const int32_t limit = TruncatePixel(std::numeric_limits<float>::max());
+  return v.ScreenX >= -limit && v.ScreenX <= limit && v.ScreenY >= -limit && v.ScreenY <= limit;
 }
 
 bool ValidObject(const SceneObject& o, int32_t index, const LoadedTables& t) {
@@ -91,6 +99,16 @@ bool ValidHeader(const Scene& s, const ProjectFileHeader& h, int64_t actualSize)
   return h.FileSize == size && actualSize == size;
 }
 
+// The draw order is view data that the next sorting pass rebuilds, and a deletion in a view that
+// does not sort leaves it as it was, pointing past the compacted table. Such a file is sound: an
+// entry outside the loaded polygons is replaced by the polygon's own slot instead of refusing it.
+void RepairDrawOrder(Scene& s, const LoadedTables& t) {
+  for (int32_t p = t.FirstPolygon; p <= t.PolygonCount; ++p) {
+    int32_t& entry = s.PolygonTable[p].DrawOrder;
+    if (entry != 0 && !InRange(entry, t.FirstPolygon, t.PolygonCount)) entry = p;
+  }
+}
+
 template <typename Record>
 Record RecordAt(std::span<const uint8_t> bytes, int64_t offset) {
   Record r;
@@ -98,11 +116,14 @@ Record RecordAt(std::span<const uint8_t> bytes, int64_t offset) {
   return r;
 }
 
-// Every index inside every record, and the all-objects invariants, against the loaded counts.
+// Every index inside every record, the screen positions, and the all-objects invariants.
 bool ValidRecords(std::span<const uint8_t> bytes, const ProjectFileHeader& h,
                   const LoadedTables& t) {
   const int64_t polygonsAt = HeaderBytes;
   const int64_t objectsAt = polygonsAt + PolygonBytes * h.PolygonRecords;
+  const int64_t verticesAt = objectsAt + ObjectBytes * h.ObjectRecords;
+  for (int32_t k = 0; k < h.VertexRecords; ++k)
+    if (!ValidVertex(RecordAt<MeshVertex>(bytes, verticesAt + VertexBytes * k))) return false;
   for (int32_t k = 0; k < h.PolygonRecords; ++k)
     if (!ValidPolygon(RecordAt<MeshPolygon>(bytes, polygonsAt + PolygonBytes * k), t)) return false;
   int32_t allObjects = 0;
@@ -156,6 +177,7 @@ int32_t LoadProjectBytes(Scene& s, std::span<const uint8_t> bytes, float light[3
   std::memcpy(s.ObjectTable.data() + t.FirstObject, at, ObjectBytes * h.ObjectRecords);
   at += ObjectBytes * h.ObjectRecords;
   std::memcpy(s.VertexTable.data() + t.FirstVertex, at, VertexBytes * h.VertexRecords);
+  RepairDrawOrder(s, t);
   s.PolygonCount = t.PolygonCount;
   s.ObjectCount = t.ObjectCount;
   s.VertexCount = t.VertexCount;

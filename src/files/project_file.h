@@ -4,7 +4,10 @@
 // records exactly as they lie in the tables (72, 76 and 40 bytes). Indices inside the records are
 // absolute table indices counted with the system prefix in front, so a file is read back into the
 // same slots it was written from. The reader trusts nothing: a file is taken only when its header,
-// its size and every index inside every record agree with the counts it declares.
+// its size and every index inside every record agree with the counts it declares, and every
+// screen position lies within the bound the projection keeps to. Draw-order entries, view data
+// rebuilt by the next sort, are the exception: one that points outside the loaded polygons is
+// replaced by its own slot rather than refusing the file.
 #pragma once
 
 #include <bit>

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "editing_fixtures.h"
 #include "files/bitmap_file.h"
+#include "render/shading.h"
 #include "scene/lifecycle.h"
 
 namespace fs = std::filesystem;
@@ -17,14 +20,16 @@ namespace {
 
 constexpr int32_t RingB = 3, CentreCube = 5, ArrowMinusA = 7, ArrowPlusB = 8;
 
-// A fresh folder for one test's files, named after the running test so that tests run in
-// parallel never share one; removed when the test ends.
+// A fresh folder for one test's files, named after the running test and its process so that
+// tests run in parallel (also from other build folders) never share one; removed when the test
+// ends.
 struct ScratchFolder {
   explicit ScratchFolder(const std::string& name) {
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (char& c : test)
       if (c == '/') c = '-';
-    Path = fs::temp_directory_path() / ("kelvane-editing-" + name + "-" + test);
+    Path = fs::temp_directory_path() /
+           ("kelvane-editing-" + name + "-" + test + "-" + std::to_string(getpid()));
     fs::remove_all(Path);
     fs::create_directories(Path);
   }
@@ -201,6 +206,10 @@ TEST_F(EditingTest, SaveAndOpenGiveIdenticalUserTables) {
   InsertCube();
   Insert(1500);
   SetPolygonColour(E().Model, E().Model.PolygonCount, 1, 2, 3);
+  // The light travels with the file (New puts it back in the middle before the open).
+  const float light[3] = {120.0f, 40.5f, 800.0f};
+  SetLightPosition(E().View, E().Model, light[0], light[1], light[2]);
+  for (int k = 0; k < 3; ++k) E().LightSetting[k] = light[k];
   platform.SaveAnswers.push_back((dir / "scene").string());
   E().Command(CmdSaveAs);
   ASSERT_TRUE(fs::exists(dir / "scene.kvx"));
@@ -228,9 +237,36 @@ TEST_F(EditingTest, SaveAndOpenGiveIdenticalUserTables) {
     ASSERT_EQ(0, std::memcmp(&a, &b, offsetof(SceneObject, RenderStage))) << o;
     ASSERT_EQ(0, std::memcmp(&a.Kind, &b.Kind, 28)) << o;
   }
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(E().View.LightPosition[k], light[k]) << k;
+    EXPECT_EQ(E().LightSetting[k], light[k]) << k;
+  }
   EXPECT_EQ(E().Modified, 0);
   EXPECT_FALSE(E().UndoEnabled);
   EXPECT_EQ(E().Selection.group, 0);
+}
+
+// Deleting in a wireframe view leaves the draw order of the remaining polygons as the last
+// sorting pass left it; a project saved then must still open.
+TEST_F(EditingTest, ASceneSavedAfterADeletionInWireframeOpensAgain) {
+  const ScratchFolder scratch("wireframe");
+  const fs::path& dir = scratch.Path;
+  const int32_t first = InsertCube();
+  Insert(1500);  // sorted together with the cube by the flat render pass
+  E().Command(CmdWireframeOrthogonal);
+  E().Selection = SelectionRecord{first, 0, first, KindMesh};
+  E().KeyDown(VirtualKeyDelete);
+  platform.SaveAnswers.push_back((dir / "scene.kvx").string());
+  E().Command(CmdSaveAs);
+  ASSERT_TRUE(fs::exists(dir / "scene.kvx"));
+  const int32_t objects = E().Model.ObjectCount, polygons = E().Model.PolygonCount;
+
+  E().Command(CmdNew);
+  platform.OpenAnswers.push_back((dir / "scene.kvx").string());
+  E().Command(CmdOpen);
+  EXPECT_TRUE(platform.Messages.empty());
+  EXPECT_EQ(E().Model.ObjectCount, objects);
+  EXPECT_EQ(E().Model.PolygonCount, polygons);
 }
 
 struct QuestionCase {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "files_fixtures.h"
+#include "render/camera.h"
 
 namespace {
 
@@ -222,6 +223,47 @@ TEST_F(FullObjectTableTest, Read_RefusesAFullTableWithoutRoomForTheAllObjectsCon
   EXPECT_EQ(loaded->SystemObjectCount, loaded->ObjectCount);
 }
 
+// A deletion in a view that does not sort leaves draw-order entries pointing past the compacted
+// polygons; the file still opens, each such entry pointing at its own polygon instead.
+class ProjectFileDrawOrderTest : public ProjectFileTest,
+                                 public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(ProjectFileDrawOrderTest, Read_TakesAnOutOfRangeEntryAsTheSlotItself) {
+  const int32_t k = 7, slot = saved->SystemPolygonCount + 1 + k;
+  const int32_t entries[] = {-1, saved->SystemPolygonCount, saved->PolygonCount + 1, 0x7FFFFFFF};
+  saved->PolygonTable[slot].DrawOrder = entries[GetParam()];
+  const std::string path = folder.File("stale.kvx");
+  ASSERT_EQ(1, WriteProjectFile(*saved, path, kLight));
+  float light[3];
+  ASSERT_EQ(1, ReadProjectFile(*loaded, path, light));
+  EXPECT_EQ(slot, loaded->PolygonTable[slot].DrawOrder);
+  saved->PolygonTable[slot].DrawOrder = slot;
+  ExpectSameUserTables(*saved, *loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ProjectFileDrawOrderTest, ::testing::Range(0, 4));
+
+TEST_F(ProjectFileTest, Read_KeepsDrawOrderEntriesThatNoSortHasSetYet) {
+  const int32_t slot = saved->SystemPolygonCount + 3;
+  saved->PolygonTable[slot].DrawOrder = 0;  // appended in a view that does not sort
+  const std::string path = folder.File("unsorted.kvx");
+  ASSERT_EQ(1, WriteProjectFile(*saved, path, kLight));
+  float light[3];
+  ASSERT_EQ(1, ReadProjectFile(*loaded, path, light));
+  ExpectSameUserTables(*saved, *loaded);
+}
+
+TEST_F(ProjectFileTest, Read_TakesScreenPositionsUpToTheProjectionBound) {
+  const int32_t bound = TruncatePixel(3e38f);
+  saved->VertexTable[saved->SystemVertexCount + 1].ScreenX = bound;
+  saved->VertexTable[saved->SystemVertexCount + 2].ScreenY = -bound;
+  const std::string path = folder.File("far.kvx");
+  ASSERT_EQ(1, WriteProjectFile(*saved, path, kLight));
+  float light[3];
+  ASSERT_EQ(1, ReadProjectFile(*loaded, path, light));
+  ExpectSameUserTables(*saved, *loaded);
+}
+
 // [SECTION] Refused files
 
 // Where the records of the sample file lie, and the absolute index bounds it declares.
@@ -232,6 +274,7 @@ struct SampleFile {
   int32_t countP, countO, countV;  // loaded counts
   size_t Polygon(int32_t k, size_t field) const { return 32 + 72 * k + field; }
   size_t Object(int32_t k, size_t field) const { return 32 + 72 * P + 76 * k + field; }
+  size_t Vertex(int32_t k, size_t field) const { return 32 + 72 * P + 76 * O + 40 * k + field; }
   void Set(size_t offset, int32_t v) { SetIntAt(bytes, offset, v); }
   void SetCounts(int32_t p, int32_t o, int32_t v) {
     Set(12, p), Set(16, o), Set(20, v);
@@ -329,9 +372,6 @@ const RefusalCase kRefusals[] = {
     {"OwnerZero", [](SampleFile& f) { f.Set(f.Polygon(3, 40), 0); }},
     {"OwnerInPrefix", [](SampleFile& f) { f.Set(f.Polygon(3, 40), f.sysO); }},
     {"OwnerPastObjects", [](SampleFile& f) { f.Set(f.Polygon(15, 40), f.countO + 1); }},
-    {"DrawOrderNegative", [](SampleFile& f) { f.Set(f.Polygon(0, 44), -1); }},
-    {"DrawOrderInPrefix", [](SampleFile& f) { f.Set(f.Polygon(0, 44), f.sysP); }},
-    {"DrawOrderPastPolygons", [](SampleFile& f) { f.Set(f.Polygon(7, 44), f.countP + 1); }},
     {"FirstCornerZero", [](SampleFile& f) { f.Set(f.Polygon(2, 52), 0); }},
     {"SecondCornerInPrefix", [](SampleFile& f) { f.Set(f.Polygon(2, 56), f.sysV); }},
     {"ThirdCornerPastVertices", [](SampleFile& f) { f.Set(f.Polygon(15, 60), f.countV + 1); }},
@@ -355,6 +395,12 @@ const RefusalCase kRefusals[] = {
     {"GroupLinkInPrefix", [](SampleFile& f) { f.Set(f.Object(2, 40), 1); }},
     {"GroupLinkNegative", [](SampleFile& f) { f.Set(f.Object(2, 40), -2); }},
     {"GroupLinkPastObjects", [](SampleFile& f) { f.Set(f.Object(3, 40), f.countO + 1); }},
+    // Screen positions beyond any the projection gives (the rasteriser's arithmetic would overflow).
+    {"ScreenXPastTheProjectionBound",
+     [](SampleFile& f) { f.Set(f.Vertex(3, 20), TruncatePixel(3e38f) + 1); }},
+    {"ScreenYBelowTheProjectionBound",
+     [](SampleFile& f) { f.Set(f.Vertex(19, 24), -TruncatePixel(3e38f) - 1); }},
+    {"ScreenXLowest", [](SampleFile& f) { f.Set(f.Vertex(0, 20), INT32_MIN); }},
     // Values outside their codes, and a second all-objects container.
     {"UnknownKind", [](SampleFile& f) { f.Set(f.Object(0, 48), 199); }},
     {"KindPastTheCodes", [](SampleFile& f) { f.Set(f.Object(0, 48), 204); }},
