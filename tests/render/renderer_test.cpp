@@ -275,14 +275,11 @@ TEST(RenderScene, StoredScreenPositionsAtTheIntegerLimits) {
   const SceneObject& obj = f.s.ObjectTable[o];
   constexpr int32_t lo = INT32_MIN, hi = INT32_MAX;
   const PixelPoint corners[4] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}};
-  for (int32_t i = 0; i < 4; ++i) {
-    f.s.VertexTable[obj.FirstVertex + i].ScreenX = corners[i].x;
-    f.s.VertexTable[obj.FirstVertex + i].ScreenY = corners[i].y;
-  }
   const int32_t all = 511 * 414;
   for (int32_t mode : {RenderModeFlat, RenderModeGouraud, RenderModePhong}) {
     SetRenderMode(f.r, f.s, mode);
-    RenderScene(f.r, f.s, 0, 0);  // levels up to date: the stored positions are used
+    RenderScene(f.r, f.s, 0, 0);
+    // As loaded: nothing stale, so the next frame draws the stored positions as they are.
     f.s.ObjectTable[o].RenderStage = StageCurrent;
     for (int32_t i = 0; i < 4; ++i) {
       f.s.VertexTable[obj.FirstVertex + i].ScreenX = corners[i].x;
