@@ -10,6 +10,12 @@ struct Placement {
   int32_t X, Y;
 };
 
+// Readable, repeatable test names (the struct's padding bytes would otherwise be printed).
+void PrintTo(const Placement& p, std::ostream* os) {
+  *os << (p.Splash ? "splash" : "about") << " owner (" << p.Owner.Left << ", " << p.Owner.Top
+      << ")-(" << p.Owner.Right << ", " << p.Owner.Bottom << ")";
+}
+
 class AboutPlacement : public ::testing::TestWithParam<Placement> {};
 
 TEST_P(AboutPlacement, BoxLandsWhereExpectedOnA1024x768Screen) {

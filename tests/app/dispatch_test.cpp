@@ -129,6 +129,8 @@ struct CursorCase {
   bool HoverStays;
 };
 
+void PrintTo(const CursorCase& c, std::ostream* os) { *os << "cursor (" << c.X << ", " << c.Y << ")"; }
+
 class HoverTimerBounds : public EditorTest, public ::testing::WithParamInterface<CursorCase> {};
 
 // The timer counts the client rectangle's width + 1 and height + 1 as still over the window.

@@ -76,6 +76,9 @@ struct BadLine {
   int32_t Line;
 };
 
+// Names the case by its script text rather than by the pointer's bytes.
+void PrintTo(const BadLine& b, std::ostream* os) { *os << ::testing::PrintToString(std::string(b.Script)); }
+
 class EventScriptBadLine : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(EventScriptBadLine, StopsWithStatus2AndTheLineNumber) {
