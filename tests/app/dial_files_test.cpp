@@ -13,6 +13,7 @@
 #include "files/bitmap_file.h"
 #include "render/shading.h"
 #include "scene/lifecycle.h"
+#include "scene/transforms.h"
 
 namespace fs = std::filesystem;
 
@@ -200,6 +201,38 @@ TEST_F(EditingTest, SaveAsOnAnEmptySceneAsksNothing) {
   EXPECT_TRUE(platform.Messages.empty());
 }
 
+// Each save command's dialog: its filter, default extension and flags; cancelling it is silent
+// and writes nothing.
+struct SaveDialogCase {
+  int32_t command;
+  const char* filterName;
+  const char* filterPattern;
+  const char* extension;
+};
+
+class SaveDialog : public EditingTest, public ::testing::WithParamInterface<SaveDialogCase> {};
+
+TEST_P(SaveDialog, ShowsItsFilterAndACancelChangesNothing) {
+  const SaveDialogCase& c = GetParam();
+  InsertCube();
+  const int32_t modified = E().Modified;
+  E().Command(c.command);
+  ASSERT_EQ(platform.SaveDialogs.size(), 1u);
+  const FileDialogRequest& shown = platform.SaveDialogs[0];
+  EXPECT_EQ(shown.FilterName, c.filterName);
+  EXPECT_EQ(shown.FilterPattern, c.filterPattern);
+  EXPECT_EQ(shown.DefaultExtension, c.extension);
+  EXPECT_EQ(shown.Flags, 0x8806u);
+  EXPECT_TRUE(platform.Messages.empty());
+  EXPECT_EQ(E().Modified, modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SaveDialog,
+    ::testing::Values(SaveDialogCase{CmdSaveAs, "Kelvane Project (.kvx)", "*.kvx", "kvx"},
+                      SaveDialogCase{CmdSaveImage, "Bitmap (.bmp)", "*.bmp", "bmp"},
+                      SaveDialogCase{CmdExportWavefront, "Wavefront File (.obj)", "*.obj", "obj"}));
+
 TEST_F(EditingTest, SaveAndOpenGiveIdenticalUserTables) {
   const ScratchFolder scratch("roundtrip");
   const fs::path& dir = scratch.Path;
@@ -269,6 +302,27 @@ TEST_F(EditingTest, ASceneSavedAfterADeletionInWireframeOpensAgain) {
   EXPECT_EQ(E().Model.PolygonCount, polygons);
 }
 
+// Flat shading lets vertex normals go stale when an object turns; the saved file carries current
+// ones, so the scene opened in Gouraud shading looks exactly as it did before the save.
+TEST_F(EditingTest, ASceneTurnedInFlatShadingOpensInGouraudAsItLookedBefore) {
+  const ScratchFolder scratch("normals");
+  const fs::path& dir = scratch.Path;
+  Insert(1500);
+  RotateObject(E().Model, E().Selection.group, 40, 0, 1, 0, 0);
+  RedrawView(E());
+  platform.SaveAnswers.push_back((dir / "turned.kvx").string());
+  E().Command(CmdSaveAs);
+  E().Command(CmdGouraudShading);
+  E().Command(CmdDeselectAll);  // an opened scene has nothing selected, so no outline
+  const std::vector<uint8_t> before = E().View.ViewportBitmap.Bytes;
+
+  E().Command(CmdNew);
+  platform.OpenAnswers.push_back((dir / "turned.kvx").string());
+  E().Command(CmdOpen);
+  ASSERT_TRUE(platform.Messages.empty());
+  EXPECT_TRUE(before == E().View.ViewportBitmap.Bytes);
+}
+
 struct QuestionCase {
   MessageAnswer answer;
   bool saveDialogCancelled;
@@ -332,6 +386,9 @@ TEST_F(EditingTest, OpeningWithAnEmptySceneAsksNothingWhateverModifiedSays) {
   EXPECT_TRUE(platform.Messages.empty());
   EXPECT_EQ(platform.OpenDialogs.size(), 1u);
   EXPECT_EQ(platform.OpenDialogs[0].Flags, 0x9806u);
+  EXPECT_EQ(platform.OpenDialogs[0].FilterName, "Kelvane Project (.kvx)");
+  EXPECT_EQ(platform.OpenDialogs[0].FilterPattern, "*.kvx");
+  EXPECT_EQ(platform.OpenDialogs[0].DefaultExtension, "");
 }
 
 TEST_F(EditingTest, CancellingTheOpenDialogChangesNothing) {

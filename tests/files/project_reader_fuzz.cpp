@@ -20,7 +20,8 @@ bool IndicesInside(const Scene& s) {
     const int32_t v0 = s.SystemVertexCount + 1;
     if (!Inside(r.Owner, s.SystemObjectCount + 1, s.ObjectCount) ||
         !Inside(r.V1, v0, s.VertexCount) || !Inside(r.V2, v0, s.VertexCount) ||
-        !Inside(r.V3, v0, s.VertexCount) || (r.V4 != 0 && !Inside(r.V4, v0, s.VertexCount)))
+        !Inside(r.V3, v0, s.VertexCount) || (r.V4 != 0 && !Inside(r.V4, v0, s.VertexCount)) ||
+        (r.DrawOrder != 0 && !Inside(r.DrawOrder, s.SystemPolygonCount + 1, s.PolygonCount)))
       return false;
   }
   for (int32_t i = s.SystemObjectCount + 1; i <= s.ObjectCount; ++i) {
