@@ -13,7 +13,8 @@ class AboutBox : public QDialog {
  public:
   AboutBox(const QImage& picture, bool splash, QWidget* owner);
 
-  // Places the box (see AboutBoxPosition), starts the splash timer and runs the modal loop.
+  // Places the box (AboutBoxPosition, app/about_box.h), starts the splash timer and runs the
+  // modal loop.
   void Run();
 
  protected:

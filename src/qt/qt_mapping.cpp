@@ -94,23 +94,3 @@ QImage ToQImage(const Image& image) {
   }
   return out;
 }
-
-// One coordinate of the About box: centred on [origin, origin + extent), the sum truncated
-// toward zero, then kept inside the screen [screenOrigin, screenOrigin + screenExtent).
-static int PlaceAlong(int screenOrigin, int screenExtent, int origin, int extent, int size) {
-  const int p = static_cast<int>(origin + (extent - size) / 2.0);
-  if (p < screenOrigin) return screenOrigin;
-  if (p + size > screenOrigin + screenExtent) return screenOrigin + screenExtent - size;
-  return p;
-}
-
-QPoint AboutBoxPosition(const QRect& screen, const QSize& box, const QRect& owner, bool splash) {
-  // Window rectangles are measured right - left + 1 over an exclusive right edge.
-  const int w = box.width() + 1, h = box.height() + 1;
-  if (splash) {
-    return QPoint(screen.left() + static_cast<int>(screen.width() / 2.0 - w / 2.0),
-                  screen.top() + static_cast<int>(screen.height() / 2.0 - h / 2.0));
-  }
-  return QPoint(PlaceAlong(screen.left(), screen.width(), owner.left(), owner.width() + 1, w),
-                PlaceAlong(screen.top(), screen.height(), owner.top(), owner.height() + 1, h));
-}

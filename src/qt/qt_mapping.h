@@ -1,6 +1,6 @@
 // The translation between Qt's vocabulary and the Editor's: mouse buttons and key states to the
 // window procedure's button codes and key-state words, message-box buttons, icons and answers,
-// file-dialog filters, Images to QImages and the placement of the About box.
+// file-dialog filters and Images to QImages.
 //
 // Everything here is a pure function, so the window test can pin the mapping case by case.
 // Key-state words use the MK_* bits of app/resources.h; a held middle button adds MouseMiddleBit,
@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPoint>
-#include <QRect>
 #include <QString>
 
 #include "app/platform.h"
@@ -44,8 +43,3 @@ QString FileDialogNameFilter(const FileDialogRequest& request);
 
 // A top-down copy of an Image (which stores its rows bottom-up), for painting.
 QImage ToQImage(const Image& image);
-
-// Top-left corner of the About box on `screen`. Splash: centred on the screen. About: centred
-// on the owner window and then moved back onto the screen where it would stick out. Sizes are
-// measured as right - left + 1 of the rectangles and halves are truncated toward zero.
-QPoint AboutBoxPosition(const QRect& screen, const QSize& box, const QRect& owner, bool splash);

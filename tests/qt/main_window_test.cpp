@@ -129,8 +129,6 @@ class MainWindowTest : public QObject {
   void MessageBoxIcon_MapsEachIcon();
   void FileDialogNameFilter_KeepsNameAndPattern();
   void ToQImage_TurnsBottomUpBgrIntoTopDownPicture();
-  void AboutBoxPosition_CentresAndKeepsOnScreen_data();
-  void AboutBoxPosition_CentresAndKeepsOnScreen();
 
   // [SECTION] The real window, step by step.
   void StartUp_ShowsSplashForThreeSecondsThenTheWindow();
@@ -271,27 +269,6 @@ void MainWindowTest::ToQImage_TurnsBottomUpBgrIntoTopDownPicture() {
     }
   }
   QCOMPARE(picture.pixelColor(2, 1), QColor(10, 20, 30));
-}
-
-void MainWindowTest::AboutBoxPosition_CentresAndKeepsOnScreen_data() {
-  QTest::addColumn<QRect>("owner");
-  QTest::addColumn<bool>("splash");
-  QTest::addColumn<QPoint>("expected");
-  // Screen 1024 x 768, box 350 x 210 (351 x 211 measured), owner 620 x 460 (621 x 461).
-  QTest::newRow("splash centred on the screen") << QRect() << true << QPoint(336, 278);
-  QTest::newRow("about centred on the owner") << QRect(100, 100, 620, 460) << false
-                                              << QPoint(235, 225);
-  QTest::newRow("owner off the left and top") << QRect(-500, -400, 620, 460) << false
-                                              << QPoint(0, 0);
-  QTest::newRow("owner off the right and bottom") << QRect(900, 600, 620, 460) << false
-                                                  << QPoint(673, 557);
-}
-
-void MainWindowTest::AboutBoxPosition_CentresAndKeepsOnScreen() {
-  QFETCH(QRect, owner);
-  QFETCH(bool, splash);
-  QFETCH(QPoint, expected);
-  QCOMPARE(AboutBoxPosition(QRect(0, 0, 1024, 768), QSize(350, 210), owner, splash), expected);
 }
 
 // [SECTION] Helpers of the window steps
@@ -733,8 +710,10 @@ void MainWindowTest::AboutBox_IgnoresKeysAndClosesOnClick() {
   QVERIFY(isAboutBox);
   QVERIFY(stayedAfterKeys);
   QVERIFY(clock.elapsed() < 2500);  // closed by the click, not by a timer
-  const QRect screen = window_->screen()->geometry();
-  QCOMPARE(corner, AboutBoxPosition(screen, QSize(350, 210), window_->frameGeometry(), false));
+  // Centred on the main window's frame, both measured right - left + 1 (the screen is large).
+  const QRect frame = window_->frameGeometry();
+  QCOMPARE(corner, QPoint(frame.left() + static_cast<int>((frame.width() + 1 - 351) / 2.0),
+                          frame.top() + static_cast<int>((frame.height() + 1 - 211) / 2.0)));
 }
 
 void MainWindowTest::Close_AsksAndCancelKeepsWindowThenNoCloses() {
