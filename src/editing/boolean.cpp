@@ -382,7 +382,7 @@ int32_t BucketOf(int64_t x, int64_t y, int64_t z) {
 // [SECTION] Pass state
 
 struct PassLists {
-  EdgeList Edges;
+  EdgeList SolidEdgeList;
   WorkArray<int32_t> VertexRemap;  // by vertex index - S's FirstVertex + 1
   // Accelerated path only.
   WorkArray<Box> PolygonBoxes;     // T's polygons, by polygon - T's FirstPolygon
@@ -432,7 +432,7 @@ bool IndexSolid(const Scene& s, const SceneObject& S, const Solid& T, PassLists&
   const double magnitude = PassMagnitude(s, S, T);
   if (!(magnitude < 1e15)) return false;
   const int32_t polygons = std::max(0, T.Record.LastPolygon - T.Record.FirstPolygon + 1);
-  const int32_t edges = lists.Edges.Count;
+  const int32_t edges = lists.SolidEdgeList.Count;
   const int32_t freeVertices = VertexCapacity - s.VertexCount;
   if (!lists.PolygonBoxes.Obtain(budget, polygons) || !ObtainBvh(lists.Polygons, budget, polygons) ||
       !lists.EdgeBoxes.Obtain(budget, edges) || !ObtainBvh(lists.EdgeTree, budget, edges) ||
@@ -446,7 +446,7 @@ bool IndexSolid(const Scene& s, const SceneObject& S, const Solid& T, PassLists&
   for (int32_t i = 0; i < polygons; ++i)
     lists.PolygonBoxes[i] = PolygonBox(s, T.Record.FirstPolygon + i, lists.Pad);
   for (int32_t e = 1; e <= edges; ++e) {
-    const SolidEdge& edge = lists.Edges.Edges[e];
+    const SolidEdge& edge = lists.SolidEdgeList.Edges[e];
     lists.EdgeBoxes[e - 1] = SegmentBox(PositionOf(s, edge.a), PositionOf(s, edge.b), lists.Pad);
   }
   BuildBvh(lists.Polygons, lists.PolygonBoxes.Data(), polygons);
@@ -461,19 +461,19 @@ bool ObtainPassLists(const Scene& s, const SceneObject& S, const Solid& T, PassL
                      WorkBudget& budget, bool accelerated) {
   const int32_t corners = CornerTotal(s, T.Record);
   const int32_t vertices = std::max(0, S.LastVertex - S.FirstVertex + 1);
-  if (!lists.Edges.Edges.Obtain(budget, static_cast<size_t>(corners) + 1) ||
+  if (!lists.SolidEdgeList.Edges.Obtain(budget, static_cast<size_t>(corners) + 1) ||
       !lists.VertexRemap.Obtain(budget, static_cast<size_t>(vertices) + 1))
     return false;
   if (accelerated) {
     uint32_t slots = 1;
     while (slots < 2u * static_cast<uint32_t>(corners) + 2u) slots <<= 1;
-    if (lists.Edges.Slots.Obtain(budget, slots)) {
-      lists.Edges.SlotMask = slots - 1;
+    if (lists.SolidEdgeList.Slots.Obtain(budget, slots)) {
+      lists.SolidEdgeList.SlotMask = slots - 1;
     } else {
       accelerated = false;
     }
   }
-  ListSolidEdges(s, T.Record, lists.Edges, accelerated);
+  ListSolidEdges(s, T.Record, lists.SolidEdgeList, accelerated);
   if (accelerated) lists.Indexed = IndexSolid(s, S, T, lists, budget);
   return true;
 }
@@ -536,7 +536,7 @@ void AddCutPoint(CutWorkLists& w, int32_t cornerRef, float x, float y, float z) 
 void CollectEdgeCrossings(const Scene& s, CutWorkLists& w, int32_t p, PassLists& lists) {
   Vec4 X{};
   auto test = [&](int32_t e) {
-    const SolidEdge& edge = lists.Edges.Edges[e];
+    const SolidEdge& edge = lists.SolidEdgeList.Edges[e];
     if (SegmentHits(s, p, PositionOf(s, edge.a), PositionOf(s, edge.b), X))
       AddCutPoint(w, 0, X.x, X.y, X.z);
   };
@@ -546,7 +546,7 @@ void CollectEdgeCrossings(const Scene& s, CutWorkLists& w, int32_t p, PassLists&
         lists.EdgeTree, [&](const Box& b) { return Overlaps(box, b); }, lists.Candidates.Data());
     for (int32_t i = 0; i < n && w.PointCount < CutPointCapacity; ++i) test(lists.Candidates[i] + 1);
   } else {
-    for (int32_t e = 1; e <= lists.Edges.Count && w.PointCount < CutPointCapacity; ++e) test(e);
+    for (int32_t e = 1; e <= lists.SolidEdgeList.Count && w.PointCount < CutPointCapacity; ++e) test(e);
   }
 }
 

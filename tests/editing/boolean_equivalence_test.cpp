@@ -85,6 +85,38 @@ TEST(BooleanPathsAgree, WhenResultsAreCombinedAgain) {
   }
 }
 
+// The box padding scales with the coordinates: tiny, huge and far-off operands must agree too.
+TEST(BooleanPathsAgree, AtEveryScaleAndFarFromTheOrigin) {
+  struct Placement {
+    float Scale, Offset;
+  };
+  const Placement placements[] = {{1e-3f, 0}, {1e-2f, 40}, {1e4f, 0}, {1e6f, 3e6f}, {1, 1e5f}, {3, -3e3f}};
+  const int32_t pairs[][2] = {{1500, 1602}, {1300, 1500}, {1403, 1101}, {1601, 1001}};
+  for (const Placement& at : placements) {
+    for (const auto& pair : pairs) {
+      for (int32_t op = BooleanDifference; op <= BooleanUnion; ++op) {
+        const Pose a = {25, 1, 2, 3, at.Scale, at.Offset, at.Offset, 0};
+        const Pose b = {60, 3, -1, 1, 0.8f * at.Scale, at.Offset + 30 * at.Scale, at.Offset - 10 * at.Scale,
+                        20 * at.Scale};
+        ExpectSameResults(
+            [&](Scene& s, const BooleanOptions& options) {
+              const int32_t x = AddPrimitive(s, pair[0], a), y = AddPrimitive(s, pair[1], b);
+              auto polygons = [&](int32_t o) {
+                return s.ObjectTable[o].LastPolygon - s.ObjectTable[o].FirstPolygon + 1;
+              };
+              // What the result would hold if the operands did not meet.
+              const int32_t apart = op == BooleanUnion ? polygons(x) + polygons(y)
+                                    : op == BooleanDifference ? polygons(x) : 0;
+              const BooleanResult r = BooleanCombine(s, op, x, y, options);
+              ASSERT_EQ(r.Ok, 1);
+              EXPECT_NE(polygons(r.Object), apart);
+            },
+            ("scale " + std::to_string(at.Scale) + " offset " + std::to_string(at.Offset)).c_str());
+      }
+    }
+  }
+}
+
 // A skew quadrilateral: its centroid plane is 2y - z = 0 and its projected corners reach y = 1.4.
 int32_t AddSkewQuadrilateral(Scene& s) {
   BeginObject(s, KindMesh, 0);
@@ -122,6 +154,32 @@ TEST(BooleanPathsAgree, WhenASkewQuadrilateralIsHitOutsideTheBoxOfItsCorners) {
         EXPECT_EQ(BooleanCombine(s, BooleanUnion, s.ObjectCount, quad, options).Ok, 1);
       },
       "skew quadrilateral");
+}
+
+// A segment whose exact crossing lies just beyond a face's edge (x = 1 + 2^-24) while the float
+// crossing rounds onto the edge (x = 1) and counts as a hit: the boxes must not rule it out.
+TEST(BooleanPathsAgree, WhenACrossingRoundsOntoAPolygonsEdge) {
+  const float a[3] = {std::nextafter(1.0f, 2.0f), 0.5f, 1}, b[3] = {1, 0.5f, -1};
+  {
+    auto s = StartupScene();
+    AddBox(*s, {0, 0, -1}, {1, 1, 0});
+    const int32_t top = s->ObjectTable[s->ObjectCount].FirstPolygon;  // the face at z = 0
+    Vec4 hit{};
+    ASSERT_EQ(SegmentHitsPolygon(*s, top, a[0], b[0], a[1], b[1], a[2], b[2], hit, 0), 1);
+    ASSERT_EQ(hit.x, 1.0f);
+  }
+  ExpectSameResults(
+      [&](Scene& s, const BooleanOptions& options) {
+        const int32_t box = AddBox(s, {0, 0, -1}, {1, 1, 0});
+        BeginObject(s, KindMesh, 0);  // a triangle with the segment a-b as its first edge
+        AddVertex(s, a[0], a[1], a[2]);
+        AddVertex(s, b[0], b[1], b[2]);
+        AddVertex(s, 3, 0.5f, 0);
+        AddPolygon(s, 1, 2, 3, 0, 1, 0);
+        EndObject(s, KindMesh, 1);
+        EXPECT_EQ(BooleanCombine(s, BooleanUnion, s.ObjectCount, box, options).Ok, 1);
+      },
+      "crossing rounded onto an edge");
 }
 
 // Normals a loaded file may carry: far from unit length, or zero. Whatever the exact test makes
