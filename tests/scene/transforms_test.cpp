@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
+#include "scene/lifecycle.h"
 #include "scene/transforms.h"
 #include "scene_fixtures.h"
 
@@ -139,6 +143,45 @@ TEST(ScaleObject, GroupScalesMemberPivotDistances) {
   ExpectNear3(s->ObjectTable[3].Centre, 4, 0, 0);
   ExpectNear3(s->ObjectTable[2].Centre, -2, 0, 0);
   ExpectNear3(s->ObjectTable[1].Centre, 1, 0, 0);
+}
+
+// A smooth triangle in the plane x + z = 1; stretching x tilts its face normal.
+TEST(ScaleObject, RecomputesVertexNormalsOnlyWhileTheyAreKept) {
+  for (const bool keep : {false, true}) {
+    auto s = NewScene();
+    BeginObject(*s, KindMesh, 0);
+    AddVertex(*s, 1, 0, 0);
+    AddVertex(*s, 0, 0, 1);
+    AddVertex(*s, 0, 1, 1);
+    AddPolygon(*s, 1, 2, 3, 0, 1, 0);
+    EndObject(*s, KindMesh, 1);
+    const float before[3] = {s->VertexTable[1].VertexNormal[0], s->VertexTable[1].VertexNormal[1],
+                             s->VertexTable[1].VertexNormal[2]};
+    s->KeepVertexNormals = keep;
+    ScaleObject(*s, 1, 2, 1, 1);
+    const float* face = s->PolygonTable[1].Normal;
+    EXPECT_NEAR(std::fabs(face[2]), 2 / std::sqrt(5.0f), 1e-6f);  // the face normal is always exact
+    const float* expected = keep ? face : before;
+    ExpectNear3(s->VertexTable[1].VertexNormal, expected[0], expected[1], expected[2], 1e-6f);
+  }
+}
+
+// The all-objects container is never marked stale (the renderer skips it); its members are.
+TEST(Transforms, AllObjectsContainerStaysCurrentWhileItsMembersGoStale) {
+  auto s = NewScene();
+  AddCube(*s);
+  AddCube(*s, 3, 0, 0);
+  ASSERT_EQ(AllObjects(*s), 3);  // no prefix here: it spans objects 1 to 3
+  const std::function<void()> transforms[] = {[&] { TranslateObject(*s, 3, 1, 2, 3); },
+                                              [&] { RotateObject(*s, 3, 30, 0, 0, 0, 1); },
+                                              [&] { ScaleObject(*s, 3, 2, 2, 2); }};
+  for (const auto& transform : transforms) {
+    for (int32_t j = 1; j <= 3; ++j) s->ObjectTable[j].RenderStage = StageCurrent;
+    transform();
+    EXPECT_EQ(s->ObjectTable[1].RenderStage, StageProject);
+    EXPECT_EQ(s->ObjectTable[2].RenderStage, StageProject);
+    EXPECT_EQ(s->ObjectTable[3].RenderStage, StageCurrent);
+  }
 }
 
 TEST(TranslateObject, MovesVerticesCentroidsAndPivots) {
