@@ -376,6 +376,7 @@ INSTANTIATE_TEST_SUITE_P(Points, PointInBox,
                                            std::tuple{Box3{0.4f, 0, 0.7f}, 1},  // on the -y face
                                            std::tuple{Box3{2, 2, 1.1f}, 1},     // on an edge
                                            std::tuple{Box3{0, 2, 2}, 1},        // a corner
+                                           std::tuple{Box3{1, 1, 2}, 1},  // the first face's centroid
                                            std::tuple{Box3{2.5f, 1, 1}, 0}, std::tuple{Box3{1, -0.01f, 1}, 0},
                                            std::tuple{Box3{-5, 9, 1}, 0}));
 
