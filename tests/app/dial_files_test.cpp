@@ -4,13 +4,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "editing_fixtures.h"
+#include "editing/boolean.h"
 #include "files/bitmap_file.h"
+#include "files/project_file.h"
+#include "primitives/system_objects.h"
 #include "render/shading.h"
 #include "scene/lifecycle.h"
 #include "scene/transforms.h"
@@ -322,6 +327,111 @@ TEST_F(EditingTest, ASceneTurnedInFlatShadingOpensInGouraudAsItLookedBefore) {
   ASSERT_TRUE(platform.Messages.empty());
   EXPECT_TRUE(before == E().View.ViewportBitmap.Bytes);
 }
+
+// Whatever a session of inserting, deleting, duplicating, combining, turning and switching views
+// leaves behind saves into a file that opens again with the same user records (draw-order
+// entries aside: view data that a sort rebuilds, and that deletions may leave stale).
+class SessionRoundTrip : public EditingTest, public ::testing::WithParamInterface<uint32_t> {
+ protected:
+  // A top-level user object (no group member, not the all-objects container), or 0.
+  int32_t RandomTopLevel(std::mt19937& random, bool meshOnly) {
+    const Scene& s = E().Model;
+    std::vector<int32_t> candidates;
+    for (int32_t i = s.SystemObjectCount + 1; i <= s.ObjectCount; ++i) {
+      const SceneObject& o = s.ObjectTable[i];
+      if (o.GroupLink != 0 || o.Kind == KindAllObjects) continue;
+      if (meshOnly && o.Kind != KindMesh) continue;
+      candidates.push_back(i);
+    }
+    if (candidates.empty()) return 0;
+    return candidates[random() % candidates.size()];
+  }
+
+  void Select(int32_t o) {
+    E().Selection = SelectionRecord{o, 0, o, E().Model.ObjectTable[o].Kind};
+    E().AllSelected = 0;
+  }
+
+  void RandomStep(std::mt19937& random) {
+    static constexpr int32_t kPrimitives[] = {1300, 1500, 1100, 900, 901, 1001, 1400};
+    static constexpr int32_t kViews[] = {CmdWireframeOrthogonal, CmdWireframePerspective,
+                                         CmdFlatShading, CmdGouraudShading, CmdPhongShading};
+    switch (random() % 6) {
+      case 0: Insert(kPrimitives[random() % std::size(kPrimitives)]); break;
+      case 1: E().Command(kViews[random() % std::size(kViews)]); break;
+      case 2:
+        if (const int32_t o = RandomTopLevel(random, false)) {
+          Select(o);
+          E().KeyDown(VirtualKeyDelete);
+        }
+        break;
+      case 3:
+        if (const int32_t o = RandomTopLevel(random, false)) {
+          Select(o);
+          E().Command(CmdDuplicate);
+          TranslateObject(E().Model, 0, 30, -20, 10);
+          RedrawView(E());
+        }
+        break;
+      case 4: {
+        const int32_t a = RandomTopLevel(random, true), b = RandomTopLevel(random, true);
+        if (a != 0 && b != 0 && a != b) {
+          BooleanCombine(E().Model, BooleanDifference + static_cast<int32_t>(random() % 3), a, b);
+          E().Selection = SelectionRecord{};
+          RedrawView(E());
+        }
+        break;
+      }
+      case 5:
+        if (const int32_t o = RandomTopLevel(random, false)) {
+          RotateObject(E().Model, o, static_cast<float>(random() % 90), 0, 1, 1, 0);
+          RedrawView(E());
+        }
+        break;
+    }
+  }
+};
+
+TEST_P(SessionRoundTrip, WhatIsSavedOpensAgainRecordForRecord) {
+  const ScratchFolder scratch("session");
+  const fs::path path = scratch.Path / "session.kvx";
+  std::mt19937 random(GetParam());
+  Insert(1300);
+  for (int step = 0; step < 60; ++step) RandomStep(random);
+  // A scene without polygons (say, an empty intersection) is refused by Save As, as it should be.
+  if (E().Model.PolygonCount == E().Model.SystemPolygonCount) Insert(1500);
+  platform.SaveAnswers.push_back(path.string());
+  E().Command(CmdSaveAs);
+  ASSERT_TRUE(platform.Messages.empty());
+  const Scene& saved = E().Model;
+
+  auto loaded = std::make_unique<Scene>();
+  BuildStartupScene(*loaded);
+  float light[3];
+  ASSERT_EQ(ReadProjectFile(*loaded, path.string(), light), 1);
+  ASSERT_EQ(loaded->PolygonCount, saved.PolygonCount);
+  ASSERT_EQ(loaded->ObjectCount, saved.ObjectCount);
+  ASSERT_EQ(loaded->VertexCount, saved.VertexCount);
+  for (int32_t p = saved.SystemPolygonCount + 1; p <= saved.PolygonCount; ++p) {
+    MeshPolygon a = saved.PolygonTable[p], b = loaded->PolygonTable[p];
+    a.DrawOrder = b.DrawOrder = 0;
+    ASSERT_EQ(0, std::memcmp(&a, &b, sizeof a)) << "polygon " << p;
+  }
+  for (int32_t o = saved.SystemObjectCount + 1; o <= saved.ObjectCount; ++o)
+    ASSERT_EQ(0, std::memcmp(&saved.ObjectTable[o], &loaded->ObjectTable[o], sizeof(SceneObject)))
+        << "object " << o;
+  for (int32_t v = saved.SystemVertexCount + 1; v <= saved.VertexCount; ++v)
+    ASSERT_EQ(0, std::memcmp(&saved.VertexTable[v], &loaded->VertexTable[v], sizeof(MeshVertex)))
+        << "vertex " << v;
+
+  E().Command(CmdNew);
+  platform.OpenAnswers.push_back(path.string());
+  E().Command(CmdOpen);
+  EXPECT_TRUE(platform.Messages.empty());
+  EXPECT_EQ(E().Model.ObjectCount, loaded->ObjectCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SessionRoundTrip, ::testing::Range(1u, 9u));
 
 struct QuestionCase {
   MessageAnswer answer;
