@@ -121,6 +121,8 @@ struct FrameCase {
   Vec4 b, c;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << "command " << c.command; }
+
 class ViewCommand : public EditingTest, public ::testing::WithParamInterface<FrameCase> {};
 
 // The view commands turn object and gizmo to a standard frame; Undo turns both back.

@@ -61,6 +61,10 @@ struct RotateCase {
   Vec4 axisB, axisC;  // expected after a drag 8 pixels to the right
 };
 
+void PrintTo(const RotateCase& c, std::ostream* os) {
+  *os << (c.button == ButtonLeft ? "left" : "right") << " button";
+}
+
 class RotateDrag : public EditingTest, public ::testing::WithParamInterface<RotateCase> {};
 
 // Left: 2 degrees about world y; right: 2 degrees about z. The gizmo turns alike.
