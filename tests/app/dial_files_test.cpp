@@ -532,6 +532,24 @@ TEST_F(EditingTest, DroppingTwoFilesOpensNothingAndOneBadFileEmptiesTheScene) {
   EXPECT_EQ(E().Model.ObjectCount, E().Model.SystemObjectCount);
 }
 
+TEST_F(EditingTest, DroppingOneProjectOpensItWithoutADialogWhateverItsName) {
+  const ScratchFolder scratch("dropgood");
+  const fs::path& dir = scratch.Path;
+  InsertCube();
+  platform.SaveAnswers.push_back((dir / "scene.kvx").string());
+  E().Command(CmdSaveAs);
+  const int32_t objects = E().Model.ObjectCount, polygons = E().Model.PolygonCount;
+  fs::rename(dir / "scene.kvx", dir / "scene.txt");  // the extension is not looked at
+  Insert(1500);
+  E().Modified = 0;
+  E().DropFiles({(dir / "scene.txt").string()});
+  EXPECT_TRUE(platform.Messages.empty());
+  EXPECT_TRUE(platform.OpenDialogs.empty());
+  EXPECT_EQ(E().Model.ObjectCount, objects);
+  EXPECT_EQ(E().Model.PolygonCount, polygons);
+  EXPECT_EQ(E().Selection.group, 0);
+}
+
 TEST_F(EditingTest, AFailedSaveReportsItAndLeavesTheExistingFileIntact) {
   const ScratchFolder scratch("failedsave");
   const fs::path& dir = scratch.Path;
