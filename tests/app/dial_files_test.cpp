@@ -43,6 +43,14 @@ struct ScratchFolder {
   fs::path Path;
 };
 
+// A message of the file flows: caption "Kelvane", a warning icon, the text of string id.
+void ExpectWarning(const ShownMessage& m, int32_t id, MessageButtons buttons) {
+  EXPECT_EQ(m.Caption, "Kelvane");
+  EXPECT_EQ(m.Text, LoadString(id));
+  EXPECT_EQ(m.Buttons, buttons);
+  EXPECT_EQ(m.Icon, IconWarning);
+}
+
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -520,14 +528,14 @@ TEST_F(EditingTest, DroppingTwoFilesOpensNothingAndOneBadFileEmptiesTheScene) {
   const int32_t objects = E().Model.ObjectCount;
   E().DropFiles({(dir / "a.kvx").string(), (dir / "b.kvx").string()});
   ASSERT_EQ(platform.Messages.size(), 1u);
-  EXPECT_EQ(platform.Messages[0].Text, LoadString(StrDropSingleFile));
+  ExpectWarning(platform.Messages[0], StrDropSingleFile, MessageOk);
   EXPECT_EQ(E().Model.ObjectCount, objects);
 
   platform.MessageAnswers.push_back(AnswerNo);
   E().DropFiles({(dir / "picture.bmp").string()});
   ASSERT_EQ(platform.Messages.size(), 3u);
-  EXPECT_EQ(platform.Messages[1].Text, LoadString(StrSaveChanges));
-  EXPECT_EQ(platform.Messages[2].Text, LoadString(StrOpenFailed));
+  ExpectWarning(platform.Messages[1], StrSaveChanges, MessageYesNoCancel);
+  ExpectWarning(platform.Messages[2], StrOpenFailed, MessageOk);
   EXPECT_TRUE(platform.OpenDialogs.empty());
   EXPECT_EQ(E().Model.ObjectCount, E().Model.SystemObjectCount);
 }
@@ -557,7 +565,7 @@ TEST_F(EditingTest, AFailedSaveReportsItAndLeavesTheExistingFileIntact) {
   platform.SaveAnswers.push_back((dir / "missing" / "scene.kvx").string());
   E().Command(CmdSaveAs);
   ASSERT_EQ(platform.Messages.size(), 1u);
-  EXPECT_EQ(platform.Messages[0].Text, LoadString(StrSaveFailed));
+  ExpectWarning(platform.Messages[0], StrSaveFailed, MessageOk);
   EXPECT_EQ(E().Modified, 1);
 
   // A target that cannot be replaced (a folder of that name) keeps what it holds.
@@ -590,7 +598,7 @@ TEST_F(EditingTest, SaveImageWritesTheViewportAsShown) {
   platform.SaveAnswers.push_back((dir / "missing" / "view.bmp").string());
   E().Command(CmdSaveImage);
   ASSERT_EQ(platform.Messages.size(), 1u);
-  EXPECT_EQ(platform.Messages[0].Text, LoadString(StrSaveFailed));
+  ExpectWarning(platform.Messages[0], StrSaveFailed, MessageOk);
 }
 
 TEST_F(EditingTest, ExportWritesTheUserGeometryAsWavefront) {
@@ -614,5 +622,5 @@ TEST_F(EditingTest, ExportWritesTheUserGeometryAsWavefront) {
   platform.SaveAnswers.push_back((dir / "missing" / "cube.obj").string());
   E().Command(CmdExportWavefront);
   ASSERT_EQ(platform.Messages.size(), 1u);
-  EXPECT_EQ(platform.Messages[0].Text, LoadString(StrSaveFailed));
+  ExpectWarning(platform.Messages[0], StrSaveFailed, MessageOk);
 }
