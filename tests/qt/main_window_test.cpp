@@ -15,7 +15,6 @@
 #include <QColorDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -33,7 +32,6 @@
 #include "qt/main_window.h"
 #include "qt/qt_mapping.h"
 #include "qt/qt_platform.h"
-#include "scene/lifecycle.h"
 
 namespace {
 
