@@ -447,6 +447,10 @@ struct QuestionCase {
   bool opens;
 };
 
+void PrintTo(const QuestionCase& c, std::ostream* os) {
+  *os << "answer " << c.answer << (c.saveDialogCancelled ? ", save dialog cancelled" : "");
+}
+
 class OpenQuestion : public EditingTest, public ::testing::WithParamInterface<QuestionCase> {};
 
 // Opening with unsaved changes: Yes saves first (a cancelled save opens nothing), No goes on,
