@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "app/json_text.h"
 #include "app/resources.h"
 #include "app/scripted_platform.h"
 
@@ -194,84 +195,17 @@ bool Replay::Line(const Words& w) {
   return false;
 }
 
-// [SECTION] JSON
-
-void AppendNumber(std::string& out, float v) {
-  if (!std::isfinite(v)) {
-    out += "null";
-    return;
-  }
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-  out.append(buffer, result.ptr);
-}
-
-void AppendString(std::string& out, const std::string& text) {
-  out += '"';
-  for (const char ch : text) {
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (static_cast<unsigned char>(ch) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(ch));
-      out += escape;
-    } else {
-      out += ch;
-    }
-  }
-  out += '"';
-}
-
-template <typename T>
-void AppendInts(std::string& out, const T* values, size_t count) {
-  out += '[';
-  for (size_t i = 0; i < count; ++i) {
-    if (i > 0) out += ',';
-    out += std::to_string(values[i]);
-  }
-  out += ']';
-}
-
-void AppendFloats(std::string& out, const float* values, size_t count) {
-  out += '[';
-  for (size_t i = 0; i < count; ++i) {
-    if (i > 0) out += ',';
-    AppendNumber(out, values[i]);
-  }
-  out += ']';
-}
-
-void AppendObject(std::string& out, const Scene& s, int32_t i) {
-  const SceneObject& o = s.ObjectTable[static_cast<size_t>(i)];
-  out += "{\"index\":" + std::to_string(i) + ",\"kind\":" + std::to_string(o.Kind) +
-         ",\"group\":" + std::to_string(o.GroupLink) + ",\"closed\":" + std::to_string(o.Closed) +
-         ",\"centre\":";
-  AppendFloats(out, o.Centre, 3);
-  out += ",\"axisB\":";
-  AppendFloats(out, o.AxisB, 3);
-  out += ",\"axisC\":";
-  AppendFloats(out, o.AxisC, 3);
-  const int32_t polygons[2] = {o.FirstPolygon, o.LastPolygon};
-  const int32_t vertices[2] = {o.FirstVertex, o.LastVertex};
-  out += ",\"polygons\":";
-  AppendInts(out, polygons, 2);
-  out += ",\"vertices\":";
-  AppendInts(out, vertices, 2);
-  out += '}';
-}
-
 }  // namespace
 
 std::string EditorStateJson(const Editor& e, ScriptedPlatform& platform) {
   const Scene& s = e.Model;
   std::string out = "{\"mode\":" + std::to_string(e.InteractionMode) + ",\"status\":";
   // Until the first mode change the label shows the artwork's "Select".
-  AppendString(out, e.StatusText.empty() ? std::string("Select") : e.StatusText);
+  AppendJsonString(out, e.StatusText.empty() ? std::string("Select") : e.StatusText);
   const int32_t selection[4] = {e.Selection.group, e.Selection.polygon, e.Selection.object,
                                 e.Selection.kind};
   out += ",\"selection\":";
-  AppendInts(out, selection, 4);
+  AppendJsonInts(out, selection, 4);
   out += ",\"allSelected\":" + std::to_string(e.AllSelected);
   out += ",\"modified\":" + std::to_string(e.Modified);
   out += std::string(",\"undoEnabled\":") + (e.UndoEnabled ? "true" : "false");
@@ -279,27 +213,27 @@ std::string EditorStateJson(const Editor& e, ScriptedPlatform& platform) {
   out += ",\"renderMode\":" + std::to_string(e.View.RenderMode);
   out += ",\"projection\":" + std::to_string(e.View.Projection);
   out += ",\"currentColour\":";
-  AppendInts(out, e.CurrentColour, 3);
+  AppendJsonInts(out, e.CurrentColour, 3);
   out += ",\"light\":";
-  AppendFloats(out, e.LightSetting, 3);
+  AppendJsonFloats(out, e.LightSetting, 3);
   const int32_t counts[3] = {s.ObjectCount, s.PolygonCount, s.VertexCount};
   out += ",\"counts\":";
-  AppendInts(out, counts, 3);
+  AppendJsonInts(out, counts, 3);
   out += ",\"dragTimer\":" + std::to_string(e.DragTimerActive);
   out += std::string(",\"closed\":") + (platform.Destroyed ? "true" : "false");
   out += ",\"messages\":[";
   for (size_t i = 0; i < platform.Messages.size(); ++i) {
     if (i > 0) out += ',';
     out += "{\"caption\":";
-    AppendString(out, platform.Messages[i].Caption);
+    AppendJsonString(out, platform.Messages[i].Caption);
     out += ",\"text\":";
-    AppendString(out, platform.Messages[i].Text);
+    AppendJsonString(out, platform.Messages[i].Text);
     out += '}';
   }
   out += "],\"popups\":[";
   for (size_t i = 0; i < platform.Popups.size(); ++i) {
     if (i > 0) out += ',';
-    AppendInts(out, platform.Popups[i].data(), platform.Popups[i].size());
+    AppendJsonInts(out, platform.Popups[i].data(), platform.Popups[i].size());
   }
   out += "],\"aboutBoxes\":[";
   for (size_t i = 0; i < platform.AboutBoxes.size(); ++i) {
@@ -307,12 +241,9 @@ std::string EditorStateJson(const Editor& e, ScriptedPlatform& platform) {
     out += platform.AboutBoxes[i] ? "\"splash\"" : "\"about\"";
   }
   out += std::string("],\"hoverTimer\":") + (platform.TimerRunning(HoverTimer) ? "1" : "0");
-  out += ",\"objectList\":[";
-  for (int32_t i = s.SystemObjectCount + 1; i <= s.ObjectCount; ++i) {
-    if (i > s.SystemObjectCount + 1) out += ',';
-    AppendObject(out, s, i);
-  }
-  out += "]}";
+  out += ",\"objectList\":";
+  AppendObjectListJson(out, s);
+  out += '}';
   platform.Messages.clear();
   platform.Popups.clear();
   platform.AboutBoxes.clear();

@@ -3,12 +3,12 @@
 // project files carry absolute indices that assume exactly that prefix.
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/json_text.h"
 #include "app/resources.h"
 #include "cli/commands.h"
 #include "files/project_file.h"
@@ -55,66 +55,19 @@ void PlaceNewestPrimitive(Scene& s) {
 
 // [SECTION] JSON output
 
-// Shortest text that reads back as the same float; JSON has no infinities or NaN.
-void AppendNumber(std::string& out, float value) {
-  if (!std::isfinite(value)) {
-    out += "null";
-    return;
-  }
-  char text[32];
-  const auto r = std::to_chars(text, text + sizeof text, value);
-  out.append(text, r.ptr);
-}
-
-void AppendNumber(std::string& out, int32_t value) { out += std::to_string(value); }
-
-void AppendVector(std::string& out, const float v[3]) {
-  out += '[';
-  for (int k = 0; k < 3; ++k) {
-    if (k > 0) out += ',';
-    AppendNumber(out, v[k]);
-  }
-  out += ']';
-}
-
-void AppendPair(std::string& out, int32_t first, int32_t last) {
-  out += '[' + std::to_string(first) + ',' + std::to_string(last) + ']';
-}
-
-void AppendObject(std::string& out, const SceneObject& o, int32_t index) {
-  out += "{\"index\":" + std::to_string(index);
-  out += ",\"kind\":" + std::to_string(o.Kind);
-  out += ",\"group\":" + std::to_string(o.GroupLink);
-  out += ",\"closed\":" + std::to_string(o.Closed);
-  out += ",\"centre\":";
-  AppendVector(out, o.Centre);
-  out += ",\"axisB\":";
-  AppendVector(out, o.AxisB);
-  out += ",\"axisC\":";
-  AppendVector(out, o.AxisC);
-  out += ",\"polygons\":";
-  AppendPair(out, o.FirstPolygon, o.LastPolygon);
-  out += ",\"vertices\":";
-  AppendPair(out, o.FirstVertex, o.LastVertex);
-  out += '}';
-}
-
 // One JSON object: user counts, the light and every user object with absolute indices.
 std::string ProjectSummary(const Scene& s, const float light[3]) {
   std::string out = "{\"polygons\":";
-  AppendNumber(out, s.PolygonCount - s.SystemPolygonCount);
+  out += std::to_string(s.PolygonCount - s.SystemPolygonCount);
   out += ",\"objects\":";
-  AppendNumber(out, s.ObjectCount - s.SystemObjectCount);
+  out += std::to_string(s.ObjectCount - s.SystemObjectCount);
   out += ",\"vertices\":";
-  AppendNumber(out, s.VertexCount - s.SystemVertexCount);
+  out += std::to_string(s.VertexCount - s.SystemVertexCount);
   out += ",\"light\":";
-  AppendVector(out, light);
-  out += ",\"objectList\":[";
-  for (int32_t i = s.SystemObjectCount + 1; i <= s.ObjectCount; ++i) {
-    if (i > s.SystemObjectCount + 1) out += ',';
-    AppendObject(out, s.ObjectTable[i], i);
-  }
-  out += "]}";
+  AppendJsonFloats(out, light, 3);
+  out += ",\"objectList\":";
+  AppendObjectListJson(out, s);
+  out += '}';
   return out;
 }
 

@@ -13,6 +13,11 @@ int32_t TruncatePixel(float v) {
 void SetProjection(Renderer& r, int32_t flag) { r.Projection = flag; }
 
 void ProjectObject(const Renderer& r, Scene& s, int32_t object) {
+  ProjectObjectShifted(r, s, object, 0.0f, 0.0f);
+}
+
+void ProjectObjectShifted(const Renderer& r, Scene& s, int32_t object, float offsetX,
+                          float offsetY) {
   if (object < 1 || object > s.ObjectCount) return;
   const SceneObject& o = s.ObjectTable[object];
   const float ex = r.EyePoint[0], ey = r.EyePoint[1], ez = r.EyePoint[2];
@@ -24,8 +29,8 @@ void ProjectObject(const Renderer& r, Scene& s, int32_t object) {
     const float dz = v.Position[2] - ez;
     const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
     const float scale = d >= 0.1f ? ez / d : 0.001f;
-    v.ScreenX = TruncatePixel(dx * scale + ex);
-    v.ScreenY = TruncatePixel(dy * scale + ey);
+    v.ScreenX = TruncatePixel(dx * scale + ex + offsetX);
+    v.ScreenY = TruncatePixel(dy * scale + ey + offsetY);
   }
 }
 

@@ -18,6 +18,11 @@ void SetProjection(Renderer& r, int32_t flag);
 // Perspective projection of the object's vertex range.
 void ProjectObject(const Renderer& r, Scene& s, int32_t object);
 
+// The same projection shifted by (offsetX, offsetY) pixels before truncation: the dial draws
+// the gizmo into the panel this way.
+void ProjectObjectShifted(const Renderer& r, Scene& s, int32_t object, float offsetX,
+                          float offsetY);
+
 // Orthogonal projection of every user vertex; leaves every user object stale for perspective.
 void ProjectAllOrthographic(const Renderer& r, Scene& s);
 
