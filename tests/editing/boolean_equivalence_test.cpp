@@ -162,7 +162,7 @@ TEST(BooleanPathsAgree, WhenACrossingRoundsOntoAPolygonsEdge) {
   const float a[3] = {std::nextafter(1.0f, 2.0f), 0.5f, 1}, b[3] = {1, 0.5f, -1};
   {
     auto s = StartupScene();
-    AddBox(*s, {0, 0, -1}, {1, 1, 0});
+    AddTestBox(*s, {0, 0, -1}, {1, 1, 0});
     const int32_t top = s->ObjectTable[s->ObjectCount].FirstPolygon;  // the face at z = 0
     Vec4 hit{};
     ASSERT_EQ(SegmentHitsPolygon(*s, top, a[0], b[0], a[1], b[1], a[2], b[2], hit, 0), 1);
@@ -170,7 +170,7 @@ TEST(BooleanPathsAgree, WhenACrossingRoundsOntoAPolygonsEdge) {
   }
   ExpectSameResults(
       [&](Scene& s, const BooleanOptions& options) {
-        const int32_t box = AddBox(s, {0, 0, -1}, {1, 1, 0});
+        const int32_t box = AddTestBox(s, {0, 0, -1}, {1, 1, 0});
         BeginObject(s, KindMesh, 0);  // a triangle with the segment a-b as its first edge
         AddVertex(s, a[0], a[1], a[2]);
         AddVertex(s, b[0], b[1], b[2]);

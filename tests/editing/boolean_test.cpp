@@ -18,8 +18,8 @@ using Box3 = std::array<float, 3>;
 // A = 0..2 cubed; B = 1..3 x 0.5..1.5 x 0.5..1.5 pokes through A's +x face.
 struct TwoBoxes {
   std::unique_ptr<Scene> s = StartupScene();
-  int32_t a = AddBox(*s, {0, 0, 0}, {2, 2, 2});
-  int32_t b = AddBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
+  int32_t a = AddTestBox(*s, {0, 0, 0}, {2, 2, 2});
+  int32_t b = AddTestBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
 };
 
 struct BoxCase {
@@ -139,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, BooleanRecordOrder, ::testing::Values(0, 1),
 
 TEST(BooleanCombine, DisjointDifferenceIsACopyOfA) {
   auto s = StartupScene();
-  const int32_t a = AddBox(*s, {0, 0, 0}, {1, 1, 1});
-  const int32_t b = AddBox(*s, {5, 0, 0}, {6, 1, 1});
+  const int32_t a = AddTestBox(*s, {0, 0, 0}, {1, 1, 1});
+  const int32_t b = AddTestBox(*s, {5, 0, 0}, {6, 1, 1});
   const SceneObject A = s->ObjectTable[a];
   std::vector<MeshVertex> vertices(&s->VertexTable[A.FirstVertex], &s->VertexTable[A.LastVertex] + 1);
   std::vector<MeshPolygon> polygons(&s->PolygonTable[A.FirstPolygon], &s->PolygonTable[A.LastPolygon] + 1);
@@ -163,8 +163,8 @@ TEST(BooleanCombine, DisjointDifferenceIsACopyOfA) {
 
 TEST(BooleanCombine, DisjointUnionHoldsBothMeshesUnchanged) {
   auto s = StartupScene();
-  const int32_t a = AddBox(*s, {0, 0, 0}, {1, 1, 1});
-  const int32_t b = AddBox(*s, {5, 0, 0}, {6, 2, 1});
+  const int32_t a = AddTestBox(*s, {0, 0, 0}, {1, 1, 1});
+  const int32_t b = AddTestBox(*s, {5, 0, 0}, {6, 2, 1});
   const BooleanResult r = BooleanCombine(*s, BooleanUnion, a, b);
   ASSERT_EQ(r.Ok, 1);
   const SceneObject& o = s->ObjectTable[r.Object];
@@ -176,8 +176,8 @@ TEST(BooleanCombine, DisjointUnionHoldsBothMeshesUnchanged) {
 
 TEST(BooleanCombine, DisjointIntersectionIsAnEmptyObject) {
   auto s = StartupScene();
-  const int32_t a = AddBox(*s, {0, 0, 0}, {1, 1, 1});
-  const int32_t b = AddBox(*s, {5, 0, 0}, {6, 1, 1});
+  const int32_t a = AddTestBox(*s, {0, 0, 0}, {1, 1, 1});
+  const int32_t b = AddTestBox(*s, {5, 0, 0}, {6, 1, 1});
   const BooleanResult r = BooleanCombine(*s, BooleanIntersection, a, b);
   ASSERT_EQ(r.Ok, 1);
   EXPECT_EQ(s->ObjectCount, s->SystemObjectCount + 1);
@@ -191,7 +191,7 @@ TEST(BooleanCombine, DisjointIntersectionIsAnEmptyObject) {
 
 TEST(BooleanCombine, DifferenceOfAnObjectWithItselfDeletesIt) {
   auto s = StartupScene();
-  const int32_t a = AddBox(*s, {0, 0, 0}, {1, 1, 1});
+  const int32_t a = AddTestBox(*s, {0, 0, 0}, {1, 1, 1});
   const BooleanResult r = BooleanCombine(*s, BooleanDifference, a, a);
   EXPECT_EQ(r.Ok, 1);
   EXPECT_EQ(r.Status, BooleanSameOperand);
@@ -202,9 +202,9 @@ TEST(BooleanCombine, DifferenceOfAnObjectWithItselfDeletesIt) {
 TEST(BooleanCombine, IntersectionAndUnionOfAnObjectWithItselfChangeNothing) {
   for (int32_t op : {BooleanIntersection, BooleanUnion}) {
     auto s = StartupScene();
-    const int32_t a = AddBox(*s, {0, 0, 0}, {1, 1, 1});
+    const int32_t a = AddTestBox(*s, {0, 0, 0}, {1, 1, 1});
     auto before = StartupScene();
-    AddBox(*before, {0, 0, 0}, {1, 1, 1});
+    AddTestBox(*before, {0, 0, 0}, {1, 1, 1});
     const BooleanResult r = BooleanCombine(*s, op, a, 0);  // 0: the last object, A itself
     EXPECT_EQ(r.Ok, 1);
     EXPECT_EQ(r.Status, BooleanSameOperand);
@@ -225,11 +225,11 @@ TEST_P(BooleanRefusal, LeavesTheSceneUnchanged) {
   // Objects: 12 a box, 13 a group holding 14 a box, 15 a box, 16 the all-objects object.
   auto build = [] {
     auto s = StartupScene();
-    AddBox(*s, {0, 0, 0}, {1, 1, 1});
+    AddTestBox(*s, {0, 0, 0}, {1, 1, 1});
     BeginObject(*s, KindGroup, 1);
-    AddBox(*s, {0.5f, 0.5f, 0.5f}, {1.5f, 1.5f, 1.5f});
+    AddTestBox(*s, {0.5f, 0.5f, 0.5f}, {1.5f, 1.5f, 1.5f});
     EndObject(*s, KindGroup, 0);
-    AddBox(*s, {0.2f, 0.2f, 0.2f}, {0.8f, 0.8f, 2});
+    AddTestBox(*s, {0.2f, 0.2f, 0.2f}, {0.8f, 0.8f, 2});
     AllObjects(*s);
     return s;
   };
@@ -258,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BooleanCombine, OperandsOfZeroMeanTheLastObject) {
   auto s = StartupScene();
-  AddBox(*s, {0, 0, 0}, {2, 2, 2});
-  const int32_t b = AddBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
+  AddTestBox(*s, {0, 0, 0}, {2, 2, 2});
+  const int32_t b = AddTestBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
   const BooleanResult r = BooleanCombine(*s, BooleanDifference, 0, b);  // B minus itself
   EXPECT_EQ(r.Status, BooleanSameOperand);
   EXPECT_EQ(s->ObjectCount, s->SystemObjectCount + 1);
@@ -267,8 +267,8 @@ TEST(BooleanCombine, OperandsOfZeroMeanTheLastObject) {
 
 TEST(BooleanCombine, ResultCarriesColourFacetingKindClosedAndAxes) {
   auto s = StartupScene();
-  const int32_t a = AddBox(*s, {0, 0, 0}, {2, 2, 2}, 1);
-  const int32_t b = AddBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f}, 0);
+  const int32_t a = AddTestBox(*s, {0, 0, 0}, {2, 2, 2}, 1);
+  const int32_t b = AddTestBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f}, 0);
   SetObjectColour(*s, a, 10, 20, 30);
   SetObjectColour(*s, b, 40, 50, 60);
   SetPolygonColour(*s, s->ObjectTable[a].FirstPolygon + 2, 70, 80, 90);  // A's +x face
@@ -319,7 +319,7 @@ int32_t AddScaled(Scene& s, int32_t built, float x, float y, float z) {
 TEST(BooleanCombine, SphereMinusACubeInsideItLeavesAHollow) {
   auto s = StartupScene();
   const int32_t a = AddScaled(*s, BuildSuperellipsoid(*s, 12, 24, 1, 1), 75, 206.5f, 0);
-  const int32_t b = AddBox(*s, {55, 190, -15}, {90, 220, 18});
+  const int32_t b = AddTestBox(*s, {55, 190, -15}, {90, 220, 18});
   const double sphere = SignedVolume(*s, a), cube = SignedVolume(*s, b);
   const BooleanResult r = BooleanCombine(*s, BooleanDifference, a, b);
   ASSERT_EQ(r.Ok, 1);
@@ -330,7 +330,7 @@ TEST(BooleanCombine, SphereMinusACubeOverItsSideLeavesTheRestOfTheBall) {
   auto s = StartupScene();
   const float r0 = 50, c = 17.3f;  // sphere radius; the cube takes everything beyond x = c
   const int32_t a = AddScaled(*s, BuildSuperellipsoid(*s, 12, 24, 1, 1), 0, 0, 0);
-  const int32_t b = AddBox(*s, {c, -80, -80}, {120, 80, 80});
+  const int32_t b = AddTestBox(*s, {c, -80, -80}, {120, 80, 80});
   const double polyhedral = SignedVolume(*s, a);
   const double h = r0 - c, cap = std::numbers::pi * h * h * (3 * r0 - h) / 3;
   const double ball = 4 * std::numbers::pi * r0 * r0 * r0 / 3;
@@ -346,7 +346,7 @@ TEST(BooleanCombine, CylinderIntersectCubeIsTheSquareAndDiscOverlapTimesTheHeigh
   BuildCylinder(*s, 24);  // along z
   const int32_t a = AddScaled(*s, 1, 0, 0, 0);
   ScaleObject(*s, a, 1, 1, 2);  // taller than the cube
-  const int32_t b = AddBox(*s, {-40, -40, -40}, {40, 40, 40});
+  const int32_t b = AddTestBox(*s, {-40, -40, -40}, {40, 40, 40});
   const double polygonArea = 12 * radius * radius * std::sin(2 * std::numbers::pi / 24);
   const double discArea = std::numbers::pi * radius * radius;
   const double overlap =
@@ -364,7 +364,7 @@ class PointInBox : public ::testing::TestWithParam<std::tuple<Box3, int32_t>> {}
 
 TEST_P(PointInBox, CountsTheSurfaceAsInside) {
   auto s = StartupScene();
-  const int32_t t = AddBox(*s, {0, 0, 0}, {2, 2, 2});
+  const int32_t t = AddTestBox(*s, {0, 0, 0}, {2, 2, 2});
   const ObjectBox box = ObjectBounds(*s, t);
   const auto& [p, inside] = GetParam();
   EXPECT_EQ(PointInSolid(*s, t, 2 * 2 + 100, box, p.data()), inside);
@@ -391,7 +391,7 @@ TEST(PointInSolid, InsideATorusHoleIsOutside) {
 
 TEST(PointInSolid, ASolidWithoutPolygonsContainsNoPoint) {
   auto s = StartupScene();
-  AddBox(*s, {0, 0, 0}, {1, 1, 1});
+  AddTestBox(*s, {0, 0, 0}, {1, 1, 1});
   BeginObject(*s, KindMesh, 1);
   EndObject(*s, KindMesh, 1);
   const int32_t empty = s->ObjectCount;
@@ -405,7 +405,7 @@ TEST(PointInSolid, ASolidWithoutPolygonsContainsNoPoint) {
 TEST(BooleanCombine, AnEmptySolidCutsNothing) {
   for (int32_t op : {BooleanDifference, BooleanIntersection, BooleanUnion}) {
     auto s = StartupScene();
-    const int32_t a = AddBox(*s, {0, 0, 0}, {1, 1, 1});
+    const int32_t a = AddTestBox(*s, {0, 0, 0}, {1, 1, 1});
     BeginObject(*s, KindMesh, 1);
     EndObject(*s, KindMesh, 1);
     const BooleanResult r = BooleanCombine(*s, op, a, s->ObjectCount);
@@ -419,7 +419,7 @@ TEST(BooleanCombine, AnEmptySolidCutsNothing) {
 // x + y + z = 3; the tetrahedron's first polygon is another face, so the ray is not trivial.
 TEST(BooleanCombine, AVertexOnTheOtherSurfaceCountsAsInside) {
   auto s = StartupScene();
-  const int32_t a = AddBox(*s, {0, 0, 0}, {1, 1, 1});
+  const int32_t a = AddTestBox(*s, {0, 0, 0}, {1, 1, 1});
   BeginObject(*s, KindMesh, 1);
   AddVertex(*s, 3, 0, 0);
   AddVertex(*s, 0, 3, 0);
@@ -459,7 +459,7 @@ TEST(BooleanCombine, WorkMemoryRefusedAtAnyPointKeepsTheOperands) {
   auto build = [] {
     auto s = StartupScene();
     AddScaled(*s, BuildSuperellipsoid(*s, 12, 24, 1, 1), 0, 0, 0);
-    AddBox(*s, {10, -20, -20}, {70, 20, 20});
+    AddTestBox(*s, {10, -20, -20}, {70, 20, 20});
     return s;
   };
   auto reference = build();
@@ -486,8 +486,8 @@ TEST(BooleanCombine, WorkMemoryRefusedAtAnyPointKeepsTheOperands) {
 
 TEST(ClipAgainstSolid, RefusedMemoryAppendsNothing) {
   auto s = StartupScene();
-  const int32_t a = AddBox(*s, {0, 0, 0}, {2, 2, 2});
-  const int32_t b = AddBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
+  const int32_t a = AddTestBox(*s, {0, 0, 0}, {2, 2, 2});
+  const int32_t b = AddTestBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
   BeginObject(*s, KindMesh, 1);
   auto w = std::make_unique<CutWorkLists>();
   const int32_t polygons = s->PolygonCount, vertices = s->VertexCount;
@@ -513,8 +513,8 @@ TEST(BooleanCombine, FullTableTakesThePartialResultBackAndKeepsTheOperands) {
   for (int32_t room : {1, 5, 12}) {
     auto build = [room] {
       auto s = StartupScene();
-      AddBox(*s, {0, 0, 0}, {2, 2, 2});
-      AddBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
+      AddTestBox(*s, {0, 0, 0}, {2, 2, 2});
+      AddTestBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
       FillPolygonTable(*s, room);
       return s;
     };
@@ -531,8 +531,8 @@ TEST(BooleanCombine, FullTableTakesThePartialResultBackAndKeepsTheOperands) {
 
 TEST(BooleanCombine, FullObjectTableRefusesBeforeBuilding) {
   auto s = StartupScene();
-  AddBox(*s, {0, 0, 0}, {2, 2, 2});
-  AddBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
+  AddTestBox(*s, {0, 0, 0}, {2, 2, 2});
+  AddTestBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
   while (BeginObject(*s, KindMesh, 1)) EndObject(*s, KindMesh, 1);
   const int32_t objects = s->ObjectCount;
   const BooleanResult r = BooleanCombine(*s, BooleanDifference, 12, 13);
@@ -603,7 +603,7 @@ INSTANTIATE_TEST_SUITE_P(Crossings, BooleanCrossingLimit,
 TEST(BooleanCombine, ASolidWithManyDistinctEdgesIsClippedWhole) {
   auto build = [] {
     auto s = StartupScene();
-    AddBox(*s, {-0.5f, -0.5f, -0.2f}, {0.5f, 0.5f, 0.2f});
+    AddTestBox(*s, {-0.5f, -0.5f, -0.2f}, {0.5f, 0.5f, 0.2f});
     BeginObject(*s, KindMesh, 1);
     for (int i = 0; i < 40; ++i) {
       const double t = 2 * std::numbers::pi * i / 40;
@@ -620,7 +620,7 @@ TEST(BooleanCombine, ASolidWithManyDistinctEdgesIsClippedWhole) {
   std::set<std::pair<int32_t, int32_t>> edges;
   for (int32_t p = t.FirstPolygon; p <= t.LastPolygon; ++p) {
     int32_t v[4];
-    const int32_t n = CornerCount(plain->PolygonTable[p], v);
+    const int32_t n = Corners(plain->PolygonTable[p], v);
     for (int32_t k = 0; k < n; ++k) edges.insert(std::minmax(v[k], v[(k + 1) % n]));
   }
   ASSERT_EQ(edges.size(), 480u);

@@ -8,22 +8,13 @@
 #include "editing/manipulation.h"
 #include "scene/scene.h"
 #include "scene/transforms.h"
+#include "support/mesh_fixtures.h"
 
 namespace {
 
 // A box of size (sx, sy, sz) centred on the origin, one closed object; corners clockwise outside.
 int32_t AddBox(Scene& s, float sx, float sy, float sz) {
-  BeginObject(s, KindMesh, 1);
-  for (int i = 0; i < 8; ++i)
-    AddVertex(s, (i & 1) ? sx / 2 : -sx / 2, (i & 2) ? sy / 2 : -sy / 2, (i & 4) ? sz / 2 : -sz / 2);
-  AddPolygon(s, 5, 7, 8, 6, 1, 1);
-  AddPolygon(s, 2, 4, 3, 1, 1, 1);
-  AddPolygon(s, 2, 6, 8, 4, 1, 1);
-  AddPolygon(s, 1, 3, 7, 5, 1, 1);
-  AddPolygon(s, 3, 4, 8, 7, 1, 1);
-  AddPolygon(s, 1, 5, 6, 2, 1, 1);
-  EndObject(s, KindMesh, 1);
-  return s.ObjectCount;
+  return AddTestBox(s, {-sx / 2, -sy / 2, -sz / 2}, {sx / 2, sy / 2, sz / 2});
 }
 
 constexpr Vec4 RestB = {0, 0, 1, 0}, RestC = {0, 0, 0, 1};
@@ -31,7 +22,7 @@ constexpr Vec4 RestB = {0, 0, 1, 0}, RestC = {0, 0, 0, 1};
 }  // namespace
 
 TEST(PolygonColour, ReadsBytesAndGivesWhiteOutsideTheTable) {
-  auto s = std::make_unique<Scene>();
+  auto s = NewScene();
   SetBuildColour(*s, 10, 20, 30);
   AddBox(*s, 1, 1, 1);
   EXPECT_EQ(PolygonColour(*s, 1), (std::array<int32_t, 3>{10, 20, 30}));
@@ -40,7 +31,7 @@ TEST(PolygonColour, ReadsBytesAndGivesWhiteOutsideTheTable) {
 }
 
 TEST(Extents, OwnExtentsFollowTheObjectsAxesAndLeaveItAsItWas) {
-  auto s = std::make_unique<Scene>();
+  auto s = NewScene();
   const int32_t o = AddBox(*s, 40, 10, 4);
   RotateObject(*s, o, 90, 0, 0, 0, 1);  // the 40 side now lies along world y
   const std::array<float, 3> world = WorldExtents(*s, o);
@@ -67,7 +58,7 @@ class ScaleUniform : public ::testing::TestWithParam<UniformCase> {};
 // The largest extent grows by exactly dx; an extent that would fall below 2 is held at 2.
 TEST_P(ScaleUniform, LargestGrowsByDxAndNoneFallsBelowTwo) {
   const UniformCase& c = GetParam();
-  auto s = std::make_unique<Scene>();
+  auto s = NewScene();
   const int32_t o = AddBox(*s, c.extents[0] - 1, c.extents[1] - 1, c.extents[2] - 1);
   std::array<float, 3> extents = c.extents;
   ScaleUniformStep(*s, o, extents, RestB, RestC, c.dx);
@@ -86,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UniformCase{{101, 51, 11}, -200, {2, 2, 2}}));
 
 TEST(ScaleUniform, AllExtentsBelowTwoCannotBeScaled) {
-  auto s = std::make_unique<Scene>();
+  auto s = NewScene();
   const int32_t o = AddBox(*s, 0.5f, 0.5f, 0.5f);
   std::array<float, 3> extents = WorldExtents(*s, o);
   const std::array<float, 3> before = extents;
@@ -96,7 +87,7 @@ TEST(ScaleUniform, AllExtentsBelowTwoCannotBeScaled) {
 }
 
 TEST(ScaleWorld, ScalesXAndYByTheMoveAgainstThePressExtents) {
-  auto s = std::make_unique<Scene>();
+  auto s = NewScene();
   const int32_t o = AddBox(*s, 99, 49, 9);
   const std::array<float, 3> extents = WorldExtents(*s, o);  // 100, 50, 10
   ScaleWorldStep(*s, o, extents, 100, -50);  // x doubles; dragging up by 50 doubles y
@@ -107,7 +98,7 @@ TEST(ScaleWorld, ScalesXAndYByTheMoveAgainstThePressExtents) {
 }
 
 TEST(ScaleWorld, AnAxisBelowTwoKeepsItsSize) {
-  auto s = std::make_unique<Scene>();
+  auto s = NewScene();
   const int32_t o = AddBox(*s, 99, 0.5f, 9);
   const std::array<float, 3> extents = WorldExtents(*s, o);
   ScaleWorldStep(*s, o, extents, 0, -40);
@@ -116,7 +107,7 @@ TEST(ScaleWorld, AnAxisBelowTwoKeepsItsSize) {
 
 // Regression: a jerk longer than the object once mirrored it and turned its faces inside out.
 TEST(ScaleWorld, AMoveBeyondTheObjectNeverMirrorsIt) {
-  auto s = std::make_unique<Scene>();
+  auto s = NewScene();
   const int32_t o = AddBox(*s, 9, 9, 9);
   const float nz = s->PolygonTable[1].Normal[2];
   const std::array<float, 3> extents = WorldExtents(*s, o);
@@ -127,7 +118,7 @@ TEST(ScaleWorld, AMoveBeyondTheObjectNeverMirrorsIt) {
 }
 
 TEST(StretchAlongAxis, StretchesOneOwnAxisAndHoldsItAtTwo) {
-  auto s = std::make_unique<Scene>();
+  auto s = NewScene();
   const int32_t o = AddBox(*s, 19, 9, 4);
   RotateObject(*s, o, 90, 0, 0, 0, 1);  // axis A now points along world y
   std::array<float, 3> extents = OwnExtents(*s, o, ObjectAxis(*s, o, 2), ObjectAxis(*s, o, 3));

@@ -13,6 +13,7 @@
 
 #include "scene/lifecycle.h"
 #include "scene/scene.h"
+#include "support/mesh_fixtures.h"
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class ScratchFolder {
@@ -55,23 +56,10 @@ inline std::string ReadText(const std::string& path) {
   return {bytes.begin(), bytes.end()};
 }
 
-// Scenes hold the full tables; tests keep them on the heap.
-inline std::unique_ptr<Scene> NewScene() { return std::make_unique<Scene>(); }
-
 // An axis-aligned cube of the given edge centred on (cx, cy, cz), corners clockwise from outside.
 inline void AddTestCube(Scene& s, float cx, float cy, float cz, float edge = 1.0f) {
-  BeginObject(s, KindMesh, 1);
-  for (int i = 0; i < 8; ++i) {
-    const float h = edge / 2;
-    AddVertex(s, cx + ((i & 1) ? h : -h), cy + ((i & 2) ? h : -h), cz + ((i & 4) ? h : -h));
-  }
-  AddPolygon(s, 5, 7, 8, 6, 1, 1);
-  AddPolygon(s, 2, 4, 3, 1, 1, 1);
-  AddPolygon(s, 2, 6, 8, 4, 1, 1);
-  AddPolygon(s, 1, 3, 7, 5, 1, 1);
-  AddPolygon(s, 3, 4, 8, 7, 1, 1);
-  AddPolygon(s, 1, 5, 6, 2, 1, 1);
-  EndObject(s, KindMesh, 1);
+  const float h = edge / 2;
+  AddTestBox(s, {cx - h, cy - h, cz - h}, {cx + h, cy + h, cz + h});
 }
 
 // A smooth tetrahedron (four triangles) centred near (cx, cy, cz).

@@ -9,37 +9,7 @@
 #include <vector>
 
 #include "scene/scene.h"
-
-// Scenes hold the full tables; tests keep them on the heap.
-inline std::unique_ptr<Scene> NewScene() { return std::make_unique<Scene>(); }
-
-// Corner indices of a polygon in stored order; the count is 3 or 4.
-inline int32_t Corners(const MeshPolygon& q, int32_t out[4]) {
-  out[0] = q.V1, out[1] = q.V2, out[2] = q.V3, out[3] = q.V4;
-  return q.V4 != 0 ? 4 : 3;
-}
-
-// Volume enclosed by an object's polygons, positive when the corners run clockwise seen from
-// outside (the winding that gives outward normals). Divergence theorem over a fan per polygon.
-inline double SignedVolume(const Scene& s, int32_t object) {
-  const SceneObject& o = s.ObjectTable[object];
-  double volume = 0;
-  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
-    int32_t v[4];
-    const int32_t n = Corners(s.PolygonTable[p], v);
-    for (int32_t k = 1; k + 1 < n; ++k) {
-      // Clockwise seen from outside: (v0, v[k+1], v[k]) runs counter-clockwise.
-      const float* a = s.VertexTable[v[0]].Position;
-      const float* b = s.VertexTable[v[k + 1]].Position;
-      const float* c = s.VertexTable[v[k]].Position;
-      volume += (double(a[0]) * (double(b[1]) * c[2] - double(b[2]) * c[1]) -
-                 double(a[1]) * (double(b[0]) * c[2] - double(b[2]) * c[0]) +
-                 double(a[2]) * (double(b[0]) * c[1] - double(b[1]) * c[0])) /
-                6.0;
-    }
-  }
-  return volume;
-}
+#include "support/mesh_fixtures.h"
 
 // Counts directed edges, identifying corners by position, and returns how many edges lack their
 // reverse (0 for a closed surface with consistent winding) or occur twice in the same direction.
