@@ -3,7 +3,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -12,6 +11,7 @@
 #include <unistd.h>
 
 #include "editing_fixtures.h"
+#include "support/file_fixtures.h"
 #include "editing/boolean.h"
 #include "files/bitmap_file.h"
 #include "files/project_file.h"
@@ -26,23 +26,6 @@ namespace {
 
 constexpr int32_t RingB = 3, CentreCube = 5, ArrowMinusA = 7, ArrowPlusB = 8;
 
-// A fresh folder for one test's files, named after the running test and its process so that
-// tests run in parallel (also from other build folders) never share one; removed when the test
-// ends.
-struct ScratchFolder {
-  explicit ScratchFolder(const std::string& name) {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : test)
-      if (c == '/') c = '-';
-    Path = fs::temp_directory_path() /
-           ("kelvane-editing-" + name + "-" + test + "-" + std::to_string(getpid()));
-    fs::remove_all(Path);
-    fs::create_directories(Path);
-  }
-  ~ScratchFolder() { fs::remove_all(Path); }
-  fs::path Path;
-};
-
 // A message of the file flows: caption "Kelvane", a warning icon, the text of string id.
 void ExpectWarning(const ShownMessage& m, int32_t id, MessageButtons buttons) {
   EXPECT_EQ(m.Caption, "Kelvane");
@@ -51,10 +34,6 @@ void ExpectWarning(const ShownMessage& m, int32_t id, MessageButtons buttons) {
   EXPECT_EQ(m.Icon, IconWarning);
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 }  // namespace
 
@@ -247,8 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveDialogCase{CmdExportWavefront, "Wavefront File (.obj)", "*.obj", "obj"}));
 
 TEST_F(EditingTest, SaveAndOpenGiveIdenticalUserTables) {
-  const ScratchFolder scratch("roundtrip");
-  const fs::path& dir = scratch.Path;
+  const ScratchFolder scratch;
+  const fs::path& dir = scratch.Path();
   InsertCube();
   Insert(1500);
   SetPolygonColour(E().Model, E().Model.PolygonCount, 1, 2, 3);
@@ -295,8 +274,8 @@ TEST_F(EditingTest, SaveAndOpenGiveIdenticalUserTables) {
 // Deleting in a wireframe view leaves the draw order of the remaining polygons as the last
 // sorting pass left it; a project saved then must still open.
 TEST_F(EditingTest, ASceneSavedAfterADeletionInWireframeOpensAgain) {
-  const ScratchFolder scratch("wireframe");
-  const fs::path& dir = scratch.Path;
+  const ScratchFolder scratch;
+  const fs::path& dir = scratch.Path();
   const int32_t first = InsertCube();
   Insert(1500);  // sorted together with the cube by the flat render pass
   E().Command(CmdWireframeOrthogonal);
@@ -318,8 +297,8 @@ TEST_F(EditingTest, ASceneSavedAfterADeletionInWireframeOpensAgain) {
 // Flat shading lets vertex normals go stale when an object turns; the saved file carries current
 // ones, so the scene opened in Gouraud shading looks exactly as it did before the save.
 TEST_F(EditingTest, ASceneTurnedInFlatShadingOpensInGouraudAsItLookedBefore) {
-  const ScratchFolder scratch("normals");
-  const fs::path& dir = scratch.Path;
+  const ScratchFolder scratch;
+  const fs::path& dir = scratch.Path();
   Insert(1500);
   RotateObject(E().Model, E().Selection.group, 40, 0, 1, 0, 0);
   RedrawView(E());
@@ -401,8 +380,8 @@ class SessionRoundTrip : public EditingTest, public ::testing::WithParamInterfac
 };
 
 TEST_P(SessionRoundTrip, WhatIsSavedOpensAgainRecordForRecord) {
-  const ScratchFolder scratch("session");
-  const fs::path path = scratch.Path / "session.kvx";
+  const ScratchFolder scratch;
+  const fs::path path = scratch.Path() / "session.kvx";
   std::mt19937 random(GetParam());
   Insert(1300);
   for (int step = 0; step < 60; ++step) RandomStep(random);
@@ -457,8 +436,8 @@ class OpenQuestion : public EditingTest, public ::testing::WithParamInterface<Qu
 // Cancel stops.
 TEST_P(OpenQuestion, AnswersDecideWhetherTheOpenGoesOn) {
   const QuestionCase& q = GetParam();
-  const ScratchFolder scratch("question");
-  const fs::path& dir = scratch.Path;
+  const ScratchFolder scratch;
+  const fs::path& dir = scratch.Path();
   InsertCube();
   platform.SaveAnswers.push_back((dir / "other.kvx").string());
   E().Command(CmdSaveAs);
@@ -487,8 +466,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, OpenQuestion,
                                            QuestionCase{AnswerCancel, false, false}));
 
 TEST_F(EditingTest, OpeningAnUnreadableFileLeavesAnEmptySceneAndSaysSo) {
-  const ScratchFolder scratch("unreadable");
-  const fs::path& dir = scratch.Path;
+  const ScratchFolder scratch;
+  const fs::path& dir = scratch.Path();
   std::ofstream(dir / "bad.kvx") << "not a project";
   InsertCube();
   E().Command(CmdFrontView);
@@ -525,8 +504,8 @@ TEST_F(EditingTest, CancellingTheOpenDialogChangesNothing) {
 }
 
 TEST_F(EditingTest, DroppingTwoFilesOpensNothingAndOneBadFileEmptiesTheScene) {
-  const ScratchFolder scratch("drop");
-  const fs::path& dir = scratch.Path;
+  const ScratchFolder scratch;
+  const fs::path& dir = scratch.Path();
   std::ofstream(dir / "picture.bmp") << "BM";
   InsertCube();
   const int32_t objects = E().Model.ObjectCount;
@@ -545,8 +524,8 @@ TEST_F(EditingTest, DroppingTwoFilesOpensNothingAndOneBadFileEmptiesTheScene) {
 }
 
 TEST_F(EditingTest, DroppingOneProjectOpensItWithoutADialogWhateverItsName) {
-  const ScratchFolder scratch("dropgood");
-  const fs::path& dir = scratch.Path;
+  const ScratchFolder scratch;
+  const fs::path& dir = scratch.Path();
   InsertCube();
   platform.SaveAnswers.push_back((dir / "scene.kvx").string());
   E().Command(CmdSaveAs);
@@ -563,8 +542,8 @@ TEST_F(EditingTest, DroppingOneProjectOpensItWithoutADialogWhateverItsName) {
 }
 
 TEST_F(EditingTest, AFailedSaveReportsItAndLeavesTheExistingFileIntact) {
-  const ScratchFolder scratch("failedsave");
-  const fs::path& dir = scratch.Path;
+  const ScratchFolder scratch;
+  const fs::path& dir = scratch.Path();
   InsertCube();
   platform.SaveAnswers.push_back((dir / "missing" / "scene.kvx").string());
   E().Command(CmdSaveAs);
@@ -578,12 +557,12 @@ TEST_F(EditingTest, AFailedSaveReportsItAndLeavesTheExistingFileIntact) {
   platform.SaveAnswers.push_back((dir / "taken.kvx").string());
   E().Command(CmdSaveAs);
   EXPECT_EQ(platform.Messages.size(), 2u);
-  EXPECT_EQ(ReadAll(dir / "taken.kvx" / "inside"), "keep");
+  EXPECT_EQ(ReadText(dir / "taken.kvx" / "inside"), "keep");
 }
 
 TEST_F(EditingTest, SaveImageWritesTheViewportAsShown) {
-  const ScratchFolder scratch("image");
-  const fs::path& dir = scratch.Path;
+  const ScratchFolder scratch;
+  const fs::path& dir = scratch.Path();
   InsertCube();
   E().Command(CmdSaveImage);  // cancelled: nothing written, nothing said
   EXPECT_TRUE(platform.Messages.empty());
@@ -591,7 +570,7 @@ TEST_F(EditingTest, SaveImageWritesTheViewportAsShown) {
   platform.SaveAnswers.push_back((dir / "view").string());
   E().Command(CmdSaveImage);
   EXPECT_EQ(platform.SaveDialogs[1].DefaultExtension, "bmp");
-  const std::string bytes = ReadAll(dir / "view.bmp");
+  const std::string bytes = ReadText(dir / "view.bmp");
   ASSERT_EQ(bytes.size(), 635958u);
   const Image& shown = E().View.ViewportBitmap;
   for (int32_t row = 0; row < shown.Height; ++row)
@@ -606,13 +585,13 @@ TEST_F(EditingTest, SaveImageWritesTheViewportAsShown) {
 }
 
 TEST_F(EditingTest, ExportWritesTheUserGeometryAsWavefront) {
-  const ScratchFolder scratch("export");
-  const fs::path& dir = scratch.Path;
+  const ScratchFolder scratch;
+  const fs::path& dir = scratch.Path();
   InsertCube();
   platform.SaveAnswers.push_back((dir / "cube").string());
   E().Command(CmdExportWavefront);
   EXPECT_EQ(platform.SaveDialogs[0].FilterPattern, "*.obj");
-  const std::string text = ReadAll(dir / "cube.obj");
+  const std::string text = ReadText(dir / "cube.obj");
   size_t vertices = 0, faces = 0;
   for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) {
     if (text.compare(at + 2, 3, "v  ") == 0) ++vertices;

@@ -19,24 +19,6 @@ const char* const kSaveFailed =
     "Unable to save file. There may not be enough free disk space or the destination drive may be "
     "write-protected.";
 
-struct CliResult {
-  int status;
-  std::string out, err;
-};
-
-// Runs kelvane-cli with the arguments (each quoted for the shell) inside the scratch folder.
-CliResult RunCli(const ScratchFolder& folder, const std::vector<std::string>& args) {
-  std::string command = "cd '" + folder.File("") + "' && '" KELVANE_CLI "'";
-  for (const std::string& a : args) command += " '" + a + "'";
-  command += " >.out 2>.err";
-  const int raw = std::system(command.c_str());
-  CliResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(folder.File(".out")),
-              ReadText(folder.File(".err"))};
-  std::filesystem::remove(folder.File(".out"));
-  std::filesystem::remove(folder.File(".err"));
-  return r;
-}
-
 int32_t IntAt(const std::vector<uint8_t>& b, size_t at) {
   int32_t v;
   std::memcpy(&v, b.data() + at, 4);

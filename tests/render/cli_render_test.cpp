@@ -12,21 +12,6 @@
 
 namespace {
 
-struct CliResult {
-  int status;
-  std::string err;
-};
-
-CliResult RunCli(const ScratchFolder& folder, const std::vector<std::string>& args) {
-  std::string command = "cd '" + folder.File("") + "' && '" KELVANE_CLI "'";
-  for (const std::string& a : args) command += " '" + a + "'";
-  command += " >/dev/null 2>.err";
-  const int raw = std::system(command.c_str());
-  CliResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(folder.File(".err"))};
-  std::filesystem::remove(folder.File(".err"));
-  return r;
-}
-
 uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
   uint32_t v;
   std::memcpy(&v, b.data() + at, 4);
