@@ -14,12 +14,6 @@ constexpr ColourRef Shadow = MakeColourRef(127, 127, 127);
 constexpr ColourRef IconBlue = MakeColourRef(40, 70, 150);
 constexpr ColourRef IconLight = MakeColourRef(140, 170, 230);
 
-// Corner of primitive button n (1..10).
-void ButtonCorner(int32_t n, int32_t& x, int32_t& y) {
-  x = n <= 5 ? 4 : 27;
-  y = 6 + ((n - 1) % 5) * 22;
-}
-
 // A filled polygon through separate x and y corner lists.
 void FillShape(Image& img, const int32_t* xs, const int32_t* ys, int32_t count, ColourRef c) {
   PixelPoint points[8];

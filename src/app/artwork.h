@@ -23,6 +23,12 @@ constexpr std::array<ColourRef, 12> PaletteColours = {
     MakeColourRef(128, 128, 128), MakeColourRef(191, 191, 191), MakeColourRef(255, 255, 255),
 };
 
+// Top-left corner of primitive button n (1..10): two columns of five 23 x 22 cells.
+inline void ButtonCorner(int32_t n, int32_t& x, int32_t& y) {
+  x = n <= 5 ? 4 : 27;
+  y = 6 + ((n - 1) % 5) * 22;
+}
+
 // Bitmap 103: the tool panel in its start-up look.
 Image MakePanelArtwork();
 // Bitmap 105: a round tool button pressed in.

@@ -28,12 +28,6 @@ constexpr ToolButton kTools[4] = {
     {78.5, 214.5, 71, 207, ModeInverseKinematics},
 };
 
-// Corner of primitive button n (1..10).
-void ButtonCorner(int32_t n, int32_t& x, int32_t& y) {
-  x = n <= 5 ? 4 : 27;
-  y = 6 + ((n - 1) % 5) * 22;
-}
-
 bool InButton(int32_t n, float x, float y) {
   int32_t bx = 0, by = 0;
   ButtonCorner(n, bx, by);

@@ -19,9 +19,6 @@ constexpr const char* RenderUsage =
     "render FILE.kvx OUT.bmp [--mode wireframe-orthogonal|wireframe-perspective|flat|gouraud|phong]"
     " [--highlight OBJECT]";
 
-// Where the light stands when the editor starts.
-constexpr float StartupLight[3] = {255.0f, 206.5f, 1000.0f};
-
 struct ModeName {
   const char* name;
   int32_t mode;
@@ -36,16 +33,6 @@ constexpr ModeName ModeNames[] = {
     {"gouraud", RenderModeGouraud, ProjectionPerspective},
     {"phong", RenderModePhong, ProjectionPerspective},
 };
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "kelvane-cli: %s\n", message.c_str());
-  return 1;
-}
-
-int Usage() {
-  std::fprintf(stderr, "usage: kelvane-cli %s\n", RenderUsage);
-  return 1;
-}
 
 struct RenderOptions {
   std::string project, image;
@@ -94,31 +81,31 @@ int CliRender(const CliArgs& args) {
   RenderOptions options;
   const std::string error = ParseArguments(args, options);
   if (!error.empty()) {
-    std::fprintf(stderr, "kelvane-cli: %s\n", error.c_str());
-    return Usage();
+    CliFail(error);
+    return CliUsage(RenderUsage);
   }
 
   // The editor's start-up: renderer, light, flat shading, then the gizmo prefix.
   Scene s;
   Renderer r;
-  if (!InitialiseRenderer(r)) return Fail("cannot allocate the viewport buffers");
+  if (!InitialiseRenderer(r)) return CliFail("cannot allocate the viewport buffers");
   SetLightPosition(r, s, StartupLight[0], StartupLight[1], StartupLight[2]);
   SetRenderMode(r, s, RenderModeFlat);
   BuildStartupScene(s);
 
   // Opening a project takes its light as stored, without touching any object's stage.
   float light[3];
-  if (!ReadProjectFile(s, options.project, light)) return Fail(LoadString(StrOpenFailed));
+  if (!ReadProjectFile(s, options.project, light)) return CliFail(LoadString(StrOpenFailed));
   for (int k = 0; k < 3; ++k) r.LightPosition[k] = light[k];
   if (options.highlight != 0 &&
       (options.highlight <= s.SystemObjectCount || options.highlight > s.ObjectCount))
-    return Fail("the project has no object " + std::to_string(options.highlight));
+    return CliFail("the project has no object " + std::to_string(options.highlight));
 
   // The Render menu: projection first, then the mode.
   if (options.mode->mode == RenderModeWireframe) SetProjection(r, options.mode->projection);
   SetRenderMode(r, s, options.mode->mode);
   RenderScene(r, s, options.highlight, options.highlight != 0 ? 1 : 0);
 
-  if (!WriteBitmapFile(r.ViewportBitmap, options.image)) return Fail(LoadString(StrSaveFailed));
+  if (!WriteBitmapFile(r.ViewportBitmap, options.image)) return CliFail(LoadString(StrSaveFailed));
   return 0;
 }

@@ -6,14 +6,8 @@
 
 // run SCRIPT: replays an event script through a fresh editor; `state` lines go to stdout.
 int CliRun(const CliArgs& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: kelvane-cli run SCRIPT\n";
-    return 1;
-  }
+  if (args.size() != 1) return CliUsage("run SCRIPT");
   std::ifstream script(args[0]);
-  if (!script) {
-    std::cerr << "kelvane-cli run: cannot read '" << args[0] << "'\n";
-    return 1;
-  }
+  if (!script) return CliFail("cannot read '" + args[0] + "'");
   return RunEventScript(script, std::cout, std::cerr);
 }

@@ -19,19 +19,6 @@
 
 namespace {
 
-// Where the light stands when the editor starts.
-constexpr float StartupLight[3] = {255.0f, 206.5f, 1000.0f};
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "kelvane-cli: %s\n", message.c_str());
-  return 1;
-}
-
-int Usage(const char* usage) {
-  std::fprintf(stderr, "usage: kelvane-cli %s\n", usage);
-  return 1;
-}
-
 std::unique_ptr<Scene> NewStartupScene() {
   auto s = std::make_unique<Scene>();
   BuildStartupScene(*s);
@@ -74,42 +61,42 @@ std::string ProjectSummary(const Scene& s, const float light[3]) {
 }  // namespace
 
 int CliBuild(const CliArgs& args) {
-  if (args.size() < 2) return Usage("build OUT.kvx ID [ID ...]");
+  if (args.size() < 2) return CliUsage("build OUT.kvx ID [ID ...]");
   // Every id is checked before anything is built, so a bad one leaves no file behind.
   std::vector<int32_t> ids;
   for (size_t k = 1; k < args.size(); ++k) {
     const int32_t id = ParseCatalogueId(args[k]);
-    if (id == 0) return Fail("unknown primitive id '" + args[k] + "'");
+    if (id == 0) return CliFail("unknown primitive id '" + args[k] + "'");
     ids.push_back(id);
   }
   auto s = NewStartupScene();
   for (int32_t id : ids) {
     std::array<int32_t, 4> selection = {0, 0, 0, 0};
     if (!RunCatalogueEntry(*s, id, selection))
-      return Fail("the scene is full: primitive " + std::to_string(id) + " was not built");
+      return CliFail("the scene is full: primitive " + std::to_string(id) + " was not built");
     PlaceNewestPrimitive(*s);
   }
   AllObjects(*s);
-  if (!WriteProjectFile(*s, args[0], StartupLight)) return Fail(LoadString(StrSaveFailed));
+  if (!WriteProjectFile(*s, args[0], StartupLight)) return CliFail(LoadString(StrSaveFailed));
   return 0;
 }
 
 int CliInfo(const CliArgs& args) {
-  if (args.size() != 1) return Usage("info FILE.kvx");
+  if (args.size() != 1) return CliUsage("info FILE.kvx");
   auto s = NewStartupScene();
   float light[3];
-  if (!ReadProjectFile(*s, args[0], light)) return Fail(LoadString(StrOpenFailed));
+  if (!ReadProjectFile(*s, args[0], light)) return CliFail(LoadString(StrOpenFailed));
   std::printf("%s\n", ProjectSummary(*s, light).c_str());
   return 0;
 }
 
 int CliExportObj(const CliArgs& args) {
-  if (args.size() != 2) return Usage("export-obj FILE.kvx OUT.obj");
+  if (args.size() != 2) return CliUsage("export-obj FILE.kvx OUT.obj");
   auto s = NewStartupScene();
   float light[3];
-  if (!ReadProjectFile(*s, args[0], light)) return Fail(LoadString(StrOpenFailed));
+  if (!ReadProjectFile(*s, args[0], light)) return CliFail(LoadString(StrOpenFailed));
   // As in the editor, a scene without user objects has nothing to export.
-  if (AllObjects(*s) == 0) return Fail("the project holds no objects; nothing was exported");
-  if (!WriteWavefrontFile(*s, args[1])) return Fail(LoadString(StrSaveFailed));
+  if (AllObjects(*s) == 0) return CliFail("the project holds no objects; nothing was exported");
+  if (!WriteWavefrontFile(*s, args[1])) return CliFail(LoadString(StrSaveFailed));
   return 0;
 }

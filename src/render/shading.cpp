@@ -91,8 +91,8 @@ void ClassifyPolygon(const Renderer& r, Scene& s, int32_t p) {
 }
 
 void LightVertices(const Renderer& r, Scene& s, int32_t object) {
-  if (object == 0) object = s.ObjectCount;
-  if (object < 1 || object > s.ObjectCount) return;
+  object = ResolveObject(s, object);
+  if (object == 0) return;
   const SceneObject& obj = s.ObjectTable[object];
   for (int32_t v = obj.FirstVertex; v <= obj.LastVertex; ++v) {
     MeshVertex& x = s.VertexTable[v];

@@ -60,8 +60,8 @@ std::array<int32_t, 4> NewestObjectSelection(const Scene& s) {
 }
 
 void DeleteSceneObject(Scene& s, int32_t object) {
-  if (object == 0) object = s.ObjectCount;
-  if (object < 1 || object > s.ObjectCount) return;
+  object = ResolveObject(s, object);
+  if (object == 0) return;
   // The prefix is fixed, and a single group member cannot be cut out of its group's ranges.
   if (object <= s.SystemObjectCount) return;
   const SceneObject o = s.ObjectTable[object];

@@ -7,6 +7,11 @@ Scene::Scene()
       PolygonTable(PolygonCapacity + 1),
       ObjectTable(ObjectCapacity + 1) {}
 
+int32_t ResolveObject(const Scene& s, int32_t object) {
+  if (object == 0) object = s.ObjectCount;
+  return (object >= 1 && object <= s.ObjectCount) ? object : 0;
+}
+
 // One object slot stays free until the all-objects container exists, so that AllObjects can
 // always append it without passing the table's end.
 static bool ObjectSlotFree(const Scene& s) {
@@ -170,8 +175,8 @@ void SetBuildColour(Scene& s, int32_t red, int32_t green, int32_t blue) {
 }
 
 void ComputeVertexNormals(Scene& s, int32_t object) {
-  if (object == 0) object = s.ObjectCount;
-  if (object < 1 || object > s.ObjectCount) return;
+  object = ResolveObject(s, object);
+  if (object == 0) return;
   const SceneObject& o = s.ObjectTable[object];
   for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
     MeshVertex& r = s.VertexTable[v];

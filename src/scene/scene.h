@@ -142,6 +142,10 @@ struct Scene {
   bool KeepVertexNormals = false;
 };
 
+// An object argument as every operation takes it: 0 means the last object; the result is 0 when
+// the index lies outside 1..ObjectCount.
+int32_t ResolveObject(const Scene& s, int32_t object);
+
 // Opens a new object as the last of the table; 0 (and TableOverflow) when any table is full.
 int32_t BeginObject(Scene& s, int32_t kind, int32_t closed);
 // Appends a vertex to the object being built.

@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-// Resolves 0 to the last object; 0 when the index is outside 1..ObjectCount.
-static int32_t ResolveObject(const Scene& s, int32_t object) {
-  if (object == 0) object = s.ObjectCount;
-  return (object >= 1 && object <= s.ObjectCount) ? object : 0;
-}
-
 Vec4 ObjectAxis(const Scene& s, int32_t object, int32_t which) {
   object = ResolveObject(s, object);
   if (object == 0) return {0, 0, 0, 0};
