@@ -113,22 +113,28 @@ int32_t AppendBarePolygon(Scene& s, int32_t faceted) {
   return 1;
 }
 
-void UpdatePolygonGeometry(Scene& s, int32_t p) {
+void UpdatePolygonCentroid(Scene& s, int32_t p) {
   MeshPolygon& r = s.PolygonTable[p];
   const float* p1 = s.VertexTable[r.V1].Position;
   const float* p2 = s.VertexTable[r.V2].Position;
   const float* p3 = s.VertexTable[r.V3].Position;
-  float c[3];
   for (int k = 0; k < 3; ++k) {
     float sum = p1[k] + p2[k] + p3[k];
     if (r.V4 != 0) {
       sum += s.VertexTable[r.V4].Position[k];
-      c[k] = sum / 4.0f;
+      r.Centroid[k] = sum / 4.0f;
     } else {
-      c[k] = sum / 3.0f;
+      r.Centroid[k] = sum / 3.0f;
     }
-    r.Centroid[k] = c[k];
   }
+}
+
+void UpdatePolygonGeometry(Scene& s, int32_t p) {
+  UpdatePolygonCentroid(s, p);
+  MeshPolygon& r = s.PolygonTable[p];
+  const float* p1 = s.VertexTable[r.V1].Position;
+  const float* p2 = s.VertexTable[r.V2].Position;
+  const float* c = r.Centroid;
   const float A[3] = {p1[0] - c[0], p1[1] - c[1], p1[2] - c[2]};
   const float B[3] = {p2[0] - c[0], p2[1] - c[1], p2[2] - c[2]};
   const float N[3] = {B[1] * A[2] - B[2] * A[1], B[2] * A[0] - B[0] * A[2],

@@ -155,6 +155,8 @@ int32_t AddPolygon(Scene& s, int32_t a, int32_t b, int32_t c, int32_t d, int32_t
                    int32_t faceted);
 // Appends a polygon with empty corner slots for a caller that fills them in.
 int32_t AppendBarePolygon(Scene& s, int32_t faceted);
+// Recomputes Centroid alone: the mean of the three or four corner positions.
+void UpdatePolygonCentroid(Scene& s, int32_t p);
 // Recomputes Centroid and (unless degenerate) Normal from the current corner positions.
 void UpdatePolygonGeometry(Scene& s, int32_t p);
 // Closes the object being built, or the open group when kind is KindGroup. Always 1.

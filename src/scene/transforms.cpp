@@ -51,21 +51,6 @@ static void Apply(const float M[3][3], const float in[3], float out[3]) {
   for (int r = 0; r < 3; ++r) out[r] = M[r][0] * in[0] + M[r][1] * in[1] + M[r][2] * in[2];
 }
 
-static void SetCentroidFromCorners(Scene& s, MeshPolygon& q) {
-  const float* p1 = s.VertexTable[q.V1].Position;
-  const float* p2 = s.VertexTable[q.V2].Position;
-  const float* p3 = s.VertexTable[q.V3].Position;
-  for (int k = 0; k < 3; ++k) {
-    float sum = p1[k] + p2[k] + p3[k];
-    if (q.V4 != 0) {
-      sum += s.VertexTable[q.V4].Position[k];
-      q.Centroid[k] = sum / 4.0f;
-    } else {
-      q.Centroid[k] = sum / 3.0f;
-    }
-  }
-}
-
 void RotateObject(Scene& s, int32_t object, float degrees, float radians, float ax, float ay,
                   float az) {
   object = ResolveObject(s, object);
@@ -105,7 +90,7 @@ void RotateObject(Scene& s, int32_t object, float degrees, float radians, float 
     float out[3];
     Apply(M, q.Normal, out);
     for (int k = 0; k < 3; ++k) q.Normal[k] = out[k];
-    SetCentroidFromCorners(s, q);
+    UpdatePolygonCentroid(s, p);
   }
   const int32_t firstObject = o.FirstObject, lastObject = o.LastObject;
   for (int32_t j = firstObject; j <= lastObject; ++j) {
