@@ -102,6 +102,9 @@ void Editor::Command(int32_t id) {
     case CmdExportWavefront:
       if (AllObjects(Model) != 0) ExportWavefrontFlow(e);
       break;
+    case CmdExportStl:
+      if (AllObjects(Model) != 0) ExportStlFlow(e);
+      break;
     case CmdExit: Close(); break;
     case CmdUndo: UndoLastChange(e); break;
     case CmdSelectAll: SelectAll(e); break;

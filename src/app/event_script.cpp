@@ -250,7 +250,7 @@ std::string EditorStateJson(const Editor& e, ScriptedPlatform& platform) {
   return out;
 }
 
-int32_t RunEventScript(std::istream& in, std::ostream& out, std::ostream& err) {
+int32_t RunEventScript(std::istream& in, std::ostream& out, std::ostream& err, bool strict) {
   Replay replay(out);
   replay.Ed.Create();
   std::string line;
@@ -261,6 +261,10 @@ int32_t RunEventScript(std::istream& in, std::ostream& out, std::ostream& err) {
       err << "line " << number << ": cannot parse '" << line << "'\n";
       return ScriptBadLine;
     }
+  }
+  if (strict && !replay.Platform.ErrorBoxes.empty()) {
+    for (const std::string& text : replay.Platform.ErrorBoxes) err << "error shown: " << text << "\n";
+    return ScriptErrorShown;
   }
   return 0;
 }

@@ -16,11 +16,15 @@
 struct Editor;
 class ScriptedPlatform;
 
-// Exit status of a run: 0 done, 2 a line that cannot be parsed (its number goes to `err`).
+// Exit status of a run: 0 done, 2 a line that cannot be parsed (its number goes to `err`), 3 a
+// strict run that showed an error box.
 constexpr int32_t ScriptBadLine = 2;
+constexpr int32_t ScriptErrorShown = 3;
 
 // Replays the script from `in` through a new Editor (start-up included); `state` lines go to `out`.
-int32_t RunEventScript(std::istream& in, std::ostream& out, std::ostream& err);
+// A strict run that completes but showed any error box (ScriptedPlatform::ErrorBoxes) ends with
+// ScriptErrorShown, so batch jobs notice a failed save, open or export.
+int32_t RunEventScript(std::istream& in, std::ostream& out, std::ostream& err, bool strict = false);
 
 // One JSON line of the editor's state; the messages, popups and About boxes the platform shows
 // since the previous call are listed and then forgotten.

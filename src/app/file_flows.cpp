@@ -6,6 +6,7 @@
 #include "app/resources.h"
 #include "files/bitmap_file.h"
 #include "files/project_file.h"
+#include "files/stl_file.h"
 #include "files/wavefront_file.h"
 #include "scene/lifecycle.h"
 
@@ -74,5 +75,13 @@ void ExportWavefrontFlow(Editor& e) {
       FileDialogRequest{"Wavefront File (.obj)", "*.obj", "obj", SaveFlags});
   if (!path) return;
   if (WriteWavefrontFile(e.Model, *path) == 0)
+    ShowString(e, StrSaveFailed, AppCaption, MessageOk, IconWarning);
+}
+
+void ExportStlFlow(Editor& e) {
+  const std::optional<std::string> path =
+      e.Host.ShowSaveDialog(FileDialogRequest{"STL File (.stl)", "*.stl", "stl", SaveFlags});
+  if (!path) return;
+  if (WriteStlFile(e.Model, *path) == 0)
     ShowString(e, StrSaveFailed, AppCaption, MessageOk, IconWarning);
 }

@@ -1,4 +1,4 @@
-// File flows of the editor: open (menu or drop), Save As, Save Image and Wavefront export, each
+// File flows of the editor: open (menu or drop), Save As, Save Image, Wavefront and STL export, each
 // with its dialogs and messages through the Platform.
 #pragma once
 
@@ -15,3 +15,5 @@ int32_t SaveAsFlow(Editor& e);
 int32_t SaveImageFlow(Editor& e);
 // Export the user objects as a Wavefront file; reports its own failures.
 void ExportWavefrontFlow(Editor& e);
+// Export the user objects as a binary STL file; reports its own failures as the Wavefront export.
+void ExportStlFlow(Editor& e);

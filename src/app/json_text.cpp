@@ -49,8 +49,10 @@ void AppendJsonFloats(std::string& out, const float* values, size_t count) {
   out += ']';
 }
 
-static void AppendObject(std::string& out, const SceneObject& o, int32_t index) {
-  out += "{\"index\":" + std::to_string(index) + ",\"kind\":" + std::to_string(o.Kind) +
+static void AppendObject(std::string& out, const SceneObject& o, int32_t index, int32_t number) {
+  out += "{\"index\":" + std::to_string(index);
+  if (number > 0) out += ",\"number\":" + std::to_string(number);
+  out += ",\"kind\":" + std::to_string(o.Kind) +
          ",\"group\":" + std::to_string(o.GroupLink) + ",\"closed\":" + std::to_string(o.Closed);
   out += ",\"centre\":";
   AppendJsonFloats(out, o.Centre, 3);
@@ -67,11 +69,12 @@ static void AppendObject(std::string& out, const SceneObject& o, int32_t index) 
   out += '}';
 }
 
-void AppendObjectListJson(std::string& out, const Scene& s) {
+void AppendObjectListJson(std::string& out, const Scene& s, bool withNumbers) {
   out += '[';
   for (int32_t i = s.SystemObjectCount + 1; i <= s.ObjectCount; ++i) {
     if (i > s.SystemObjectCount + 1) out += ',';
-    AppendObject(out, s.ObjectTable[static_cast<size_t>(i)], i);
+    AppendObject(out, s.ObjectTable[static_cast<size_t>(i)], i,
+                 withNumbers ? i - s.SystemObjectCount : 0);
   }
   out += ']';
 }

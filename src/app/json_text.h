@@ -20,5 +20,6 @@ void AppendJsonInts(std::string& out, const int32_t* values, size_t count);
 // Appends [a,b,...] of floats.
 void AppendJsonFloats(std::string& out, const float* values, size_t count);
 // Appends [{"index":i,"kind":k,"group":g,"closed":c,"centre":[..],"axisB":[..],"axisC":[..],
-// "polygons":[first,last],"vertices":[first,last]}, ...] for every user object.
-void AppendObjectListJson(std::string& out, const Scene& s);
+// "polygons":[first,last],"vertices":[first,last]}, ...] for every user object; withNumbers adds
+// "number" (the object's position among the user objects, from 1) right after "index".
+void AppendObjectListJson(std::string& out, const Scene& s, bool withNumbers = false);

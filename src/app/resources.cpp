@@ -25,6 +25,7 @@ constexpr MenuEntry kMainMenu[] = {
     Item(CmdSaveAs, "&Save As...\tCtrl+S"),
     Item(CmdSaveImage, "Save &Image..."),
     Item(CmdExportWavefront, "&Export as Wavefront file..."),
+    Item(CmdExportStl, "Export STL..."),
     Separator(),
     Item(CmdExit, "E&xit"),
     Title("&Edit"),

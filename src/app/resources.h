@@ -33,6 +33,7 @@ enum CommandId : int32_t {
   CmdAbout = 40023,
   CmdSaveAs = 40025,
   CmdChooseCustomColor = 40026,
+  CmdExportStl = 40027,  // File menu, under the Wavefront export
   // Viewport context menu.
   CmdBooleanDifference = 600,
   CmdBooleanIntersection = 601,

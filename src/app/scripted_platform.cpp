@@ -36,6 +36,7 @@ std::optional<T> TakeFront(std::deque<std::optional<T>>& queue) {
 MessageAnswer ScriptedPlatform::ShowMessageBox(const std::string& text, const std::string& caption,
                                                MessageButtons buttons, MessageIcon icon) {
   Messages.push_back(ShownMessage{caption, text, buttons, icon});
+  if (buttons == MessageOk && icon == IconWarning) ErrorBoxes.push_back(text);
   if (MessageAnswers.empty()) return NegativeAnswer(buttons);
   const MessageAnswer answer = MessageAnswers.front();
   MessageAnswers.pop_front();

@@ -35,6 +35,9 @@ class ScriptedPlatform : public Platform {
 
   // [SECTION] What the editor did.
   std::vector<ShownMessage> Messages;
+  // Error boxes (warning icon, OK only: a failed open, save or export, a refused drop or Boolean)
+  // shown since start-up, by text; unlike Messages this list is never cleared.
+  std::vector<std::string> ErrorBoxes;
   std::vector<std::vector<int32_t>> Popups;  // item ids of each popup shown (separators left out)
   std::vector<ClientPoint> PopupPoints;
   std::vector<FileDialogRequest> OpenDialogs, SaveDialogs;

@@ -1,13 +1,14 @@
 // kelvane-cli render: one frame of a project, as the editor would show it right after opening the
-// file and choosing a render mode, saved as the viewport's BMP image.
-#include <charconv>
+// file and choosing a render mode, saved as the viewport's image: PNG or BMP by the file's name.
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 
-#include "app/resources.h"
 #include "cli/commands.h"
 #include "files/bitmap_file.h"
-#include "files/project_file.h"
+#include "files/png_file.h"
 #include "primitives/system_objects.h"
 #include "render/camera.h"
 #include "render/renderer.h"
@@ -16,8 +17,8 @@
 namespace {
 
 constexpr const char* RenderUsage =
-    "render FILE.kvx OUT.bmp [--mode wireframe-orthogonal|wireframe-perspective|flat|gouraud|phong]"
-    " [--highlight OBJECT]";
+    "render FILE.kvx OUT.png|OUT.bmp"
+    " [--mode wireframe-orthogonal|wireframe-perspective|flat|gouraud|phong] [--highlight NUMBER]";
 
 struct ModeName {
   const char* name;
@@ -34,44 +35,43 @@ constexpr ModeName ModeNames[] = {
     {"phong", RenderModePhong, ProjectionPerspective},
 };
 
+enum ImageFormat { ImagePng, ImageBmp };
+
 struct RenderOptions {
   std::string project, image;
+  ImageFormat format = ImageBmp;
   const ModeName* mode = &ModeNames[2];  // flat, the start-up mode
-  int32_t highlight = 0;                 // object to outline, 0 for none
+  std::optional<std::string> highlight;  // number of the object to outline, if any
 };
 
-bool ParseObjectIndex(const std::string& text, int32_t& out) {
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
+  if (text.size() < suffix.size()) return false;
+  for (size_t k = 0; k < suffix.size(); ++k)
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - suffix.size() + k])) != suffix[k])
+      return false;
+  return true;
 }
 
 // Fills options from the arguments; an error text, or empty when they are sound.
 std::string ParseArguments(const CliArgs& args, RenderOptions& options) {
-  std::string positional[2];
-  int32_t count = 0;
-  for (size_t k = 0; k < args.size(); ++k) {
-    const std::string& a = args[k];
-    if (a == "--mode" || a == "--highlight") {
-      if (k + 1 >= args.size()) return a + " needs a value";
-      const std::string& value = args[++k];
-      if (a == "--mode") {
-        options.mode = nullptr;
-        for (const ModeName& m : ModeNames)
-          if (value == m.name) options.mode = &m;
-        if (options.mode == nullptr) return "unknown render mode '" + value + "'";
-      } else if (!ParseObjectIndex(value, options.highlight) || options.highlight < 1) {
-        return "--highlight needs an object index, not '" + value + "'";
-      }
-    } else if (a.rfind("--", 0) == 0) {
-      return "unknown option '" + a + "'";
-    } else {
-      if (count == 2) return "too many arguments";
-      positional[count++] = a;
-    }
+  CliCall call;
+  const std::string error = ParseCliCall(args, {"--mode", "--highlight"}, {}, call);
+  if (!error.empty()) return error;
+  if (call.Positional.size() < 2) return "missing arguments";
+  if (call.Positional.size() > 2) return "too many arguments";
+  options.project = call.Positional[0];
+  options.image = call.Positional[1];
+  if (EndsWithNoCase(options.image, ".png")) options.format = ImagePng;
+  else if (EndsWithNoCase(options.image, ".bmp")) options.format = ImageBmp;
+  else return "cannot write '" + options.image + "': the name must end in .png or .bmp";
+  if (call.Options.count("--mode") != 0) {
+    const std::string& value = call.Options["--mode"];
+    options.mode = nullptr;
+    for (const ModeName& m : ModeNames)
+      if (value == m.name) options.mode = &m;
+    if (options.mode == nullptr) return "unknown render mode '" + value + "'";
   }
-  if (count != 2) return "missing arguments";
-  options.project = positional[0];
-  options.image = positional[1];
+  if (call.Options.count("--highlight") != 0) options.highlight = call.Options["--highlight"];
   return "";
 }
 
@@ -95,17 +95,21 @@ int CliRender(const CliArgs& args) {
 
   // Opening a project takes its light as stored, without touching any object's stage.
   float light[3];
-  if (!ReadProjectFile(s, options.project, light)) return CliFail(LoadString(StrOpenFailed));
+  std::string problem;
+  if (!OpenProject(s, options.project, light, problem)) return CliFail(problem);
   for (int k = 0; k < 3; ++k) r.LightPosition[k] = light[k];
-  if (options.highlight != 0 &&
-      (options.highlight <= s.SystemObjectCount || options.highlight > s.ObjectCount))
-    return CliFail("the project has no object " + std::to_string(options.highlight));
+  int32_t highlight = 0;
+  if (options.highlight && !FindObjectNumber(s, *options.highlight, highlight, problem))
+    return CliFail(problem);
 
   // The Render menu: projection first, then the mode.
   if (options.mode->mode == RenderModeWireframe) SetProjection(r, options.mode->projection);
   SetRenderMode(r, s, options.mode->mode);
-  RenderScene(r, s, options.highlight, options.highlight != 0 ? 1 : 0);
+  RenderScene(r, s, highlight, highlight != 0 ? 1 : 0);
 
-  if (!WriteBitmapFile(r.ViewportBitmap, options.image)) return CliFail(LoadString(StrSaveFailed));
+  errno = 0;
+  const int32_t written = options.format == ImagePng ? WritePngFile(r.ViewportBitmap, options.image)
+                                                     : WriteBitmapFile(r.ViewportBitmap, options.image);
+  if (!written) return CliFail(CannotWrite(options.image, errno));
   return 0;
 }

@@ -1,48 +1,114 @@
-// kelvane-cli build, info and export-obj: project files made, inspected and exported without a
-// window. Every scene starts as the editor's does at start-up (the gizmo prefix in front), because
-// project files carry absolute indices that assume exactly that prefix.
+// kelvane-cli build, info, export-obj and export-stl: project files made, inspected and exported
+// without a window. Every scene starts as the editor's does at start-up (the gizmo prefix in
+// front), because project files carry absolute indices that assume exactly that prefix.
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/json_text.h"
-#include "app/resources.h"
 #include "cli/commands.h"
-#include "files/project_file.h"
+#include "files/stl_file.h"
 #include "files/wavefront_file.h"
 #include "primitives/catalogue.h"
-#include "primitives/system_objects.h"
 #include "scene/lifecycle.h"
+#include "scene/transforms.h"
 
 namespace {
 
-std::unique_ptr<Scene> NewStartupScene() {
-  auto s = std::make_unique<Scene>();
-  BuildStartupScene(*s);
-  return s;
+// [SECTION] Placement of a built primitive
+
+// One primitive of `build`: ID[@X,Y,Z][~RX,RY,RZ][*S][#RRGGBB].
+struct PrimitiveSpec {
+  int32_t Id = 0;
+  float Move[3] = {0, 0, 0};
+  float Turn[3] = {0, 0, 0};  // degrees about the world x, y and z axes, in that order
+  float Scale = 1;
+  bool Coloured = false;
+  int32_t Colour[3] = {0, 0, 0};  // red, green, blue
+};
+
+bool ParseFloatText(const std::string& text, float& value) {
+  const char* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), end, value);
+  return r.ec == std::errc() && r.ptr == end && std::isfinite(value);
 }
 
-// A catalogue command id, or 0 when the text is not one.
-int32_t ParseCatalogueId(const std::string& text) {
-  int32_t id = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), id);
-  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return 0;
-  return FindCatalogueEntry(id) != nullptr ? id : 0;
+bool ParseTriple(const std::string& text, float out[3]) {
+  const size_t a = text.find(',');
+  const size_t b = a == std::string::npos ? a : text.find(',', a + 1);
+  if (b == std::string::npos) return false;
+  return ParseFloatText(text.substr(0, a), out[0]) &&
+         ParseFloatText(text.substr(a + 1, b - a - 1), out[1]) &&
+         ParseFloatText(text.substr(b + 1), out[2]);
+}
+
+bool ParseHexColour(const std::string& text, int32_t out[3]) {
+  if (text.size() != 6) return false;
+  for (int k = 0; k < 3; ++k) {
+    const char* from = text.data() + 2 * k;
+    const auto r = std::from_chars(from, from + 2, out[k], 16);
+    if (r.ec != std::errc() || r.ptr != from + 2) return false;
+  }
+  return true;
+}
+
+// Splits "ID@..~..*..#.." at its markers; each placement part may come once, in any order.
+std::string ParsePrimitiveSpec(const std::string& text, PrimitiveSpec& spec) {
+  const std::string markers = "@~*#";
+  const size_t idEnd = std::min(text.find_first_of(markers), text.size());
+  const std::string id = text.substr(0, idEnd);
+  const auto r = std::from_chars(id.data(), id.data() + id.size(), spec.Id);
+  if (r.ec != std::errc() || r.ptr != id.data() + id.size() || FindCatalogueEntry(spec.Id) == nullptr)
+    return "unknown primitive id '" + id + "' in '" + text + "' (see kelvane-cli catalogue)";
+  std::string seen;
+  for (size_t at = idEnd; at < text.size();) {
+    const char marker = text[at];
+    const size_t end = std::min(text.find_first_of(markers, at + 1), text.size());
+    const std::string part = text.substr(at + 1, end - at - 1);
+    if (seen.find(marker) != std::string::npos)
+      return std::string("'") + marker + "' given twice in '" + text + "'";
+    seen += marker;
+    bool sound = true;
+    if (marker == '@') sound = ParseTriple(part, spec.Move);
+    if (marker == '~') sound = ParseTriple(part, spec.Turn);
+    if (marker == '*') sound = ParseFloatText(part, spec.Scale) && spec.Scale > 0;
+    if (marker == '#') sound = spec.Coloured = ParseHexColour(part, spec.Colour);
+    if (!sound)
+      return "bad placement '" + std::string(1, marker) + part + "' in '" + text +
+             "' (expected ID[@X,Y,Z][~RX,RY,RZ][*S][#RRGGBB], S above 0)";
+    at = end;
+  }
+  return "";
+}
+
+// Scale, turn, move and paint the new primitive (or joint group) g with the editor's own scene
+// operations; scaling and turning pivot on g's centre, as the editor's tools do.
+void PlacePrimitive(Scene& s, int32_t g, const PrimitiveSpec& spec) {
+  ScaleObject(s, g, spec.Scale, spec.Scale, spec.Scale);
+  RotateObject(s, g, spec.Turn[0], 0, 1, 0, 0);
+  RotateObject(s, g, spec.Turn[1], 0, 0, 1, 0);
+  RotateObject(s, g, spec.Turn[2], 0, 0, 0, 1);
+  TranslateObject(s, g, spec.Move[0], spec.Move[1], spec.Move[2]);
+  if (spec.Coloured) SetObjectColour(s, g, spec.Colour[0], spec.Colour[1], spec.Colour[2]);
 }
 
 // What the editor does after a catalogue command: the newest object's group (or the object
-// itself) is brought to scene size and place.
-void PlaceNewestPrimitive(Scene& s) {
+// itself) is brought to scene size and place. Returns that object.
+int32_t PlaceNewestPrimitive(Scene& s) {
   const std::array<int32_t, 4> newest = NewestObjectSelection(s);
-  PlaceNewPrimitive(s, newest[0] != 0 ? newest[0] : newest[2]);
+  const int32_t g = newest[0] != 0 ? newest[0] : newest[2];
+  PlaceNewPrimitive(s, g);
+  return g;
 }
 
 // [SECTION] JSON output
 
-// One JSON object: user counts, the light and every user object with absolute indices.
+// One JSON object: user counts, the light and every user object with its table index and number.
 std::string ProjectSummary(const Scene& s, const float light[3]) {
   std::string out = "{\"polygons\":";
   out += std::to_string(s.PolygonCount - s.SystemPolygonCount);
@@ -53,31 +119,40 @@ std::string ProjectSummary(const Scene& s, const float light[3]) {
   out += ",\"light\":";
   AppendJsonFloats(out, light, 3);
   out += ",\"objectList\":";
-  AppendObjectListJson(out, s);
+  AppendObjectListJson(out, s, true);
   out += '}';
   return out;
+}
+
+// Opens the project of an export; an error text, or empty when it holds objects to export.
+std::string OpenForExport(Scene& s, const std::string& path) {
+  float light[3];
+  std::string error;
+  if (!OpenProject(s, path, light, error)) return error;
+  // As in the editor, a scene without user objects has nothing to export.
+  if (AllObjects(s) == 0) return "'" + path + "' holds no objects; nothing was exported";
+  return "";
 }
 
 }  // namespace
 
 int CliBuild(const CliArgs& args) {
-  if (args.size() < 2) return CliUsage("build OUT.kvx ID [ID ...]");
-  // Every id is checked before anything is built, so a bad one leaves no file behind.
-  std::vector<int32_t> ids;
+  if (args.size() < 2) return CliUsage("build OUT.kvx ID[@X,Y,Z][~RX,RY,RZ][*S][#RRGGBB] ...");
+  // Every primitive is checked before anything is built, so a bad one leaves no file behind.
+  std::vector<PrimitiveSpec> specs(args.size() - 1);
   for (size_t k = 1; k < args.size(); ++k) {
-    const int32_t id = ParseCatalogueId(args[k]);
-    if (id == 0) return CliFail("unknown primitive id '" + args[k] + "'");
-    ids.push_back(id);
+    const std::string error = ParsePrimitiveSpec(args[k], specs[k - 1]);
+    if (!error.empty()) return CliFail(error);
   }
   auto s = NewStartupScene();
-  for (int32_t id : ids) {
+  for (const PrimitiveSpec& spec : specs) {
     std::array<int32_t, 4> selection = {0, 0, 0, 0};
-    if (!RunCatalogueEntry(*s, id, selection))
-      return CliFail("the scene is full: primitive " + std::to_string(id) + " was not built");
-    PlaceNewestPrimitive(*s);
+    if (!RunCatalogueEntry(*s, spec.Id, selection))
+      return CliFail("the scene is full: primitive " + std::to_string(spec.Id) + " was not built");
+    PlacePrimitive(*s, PlaceNewestPrimitive(*s), spec);
   }
-  AllObjects(*s);
-  if (!WriteProjectFile(*s, args[0], StartupLight)) return CliFail(LoadString(StrSaveFailed));
+  std::string error;
+  if (!SaveProject(*s, args[0], StartupLight, error)) return CliFail(error);
   return 0;
 }
 
@@ -85,7 +160,8 @@ int CliInfo(const CliArgs& args) {
   if (args.size() != 1) return CliUsage("info FILE.kvx");
   auto s = NewStartupScene();
   float light[3];
-  if (!ReadProjectFile(*s, args[0], light)) return CliFail(LoadString(StrOpenFailed));
+  std::string error;
+  if (!OpenProject(*s, args[0], light, error)) return CliFail(error);
   std::printf("%s\n", ProjectSummary(*s, light).c_str());
   return 0;
 }
@@ -93,10 +169,19 @@ int CliInfo(const CliArgs& args) {
 int CliExportObj(const CliArgs& args) {
   if (args.size() != 2) return CliUsage("export-obj FILE.kvx OUT.obj");
   auto s = NewStartupScene();
-  float light[3];
-  if (!ReadProjectFile(*s, args[0], light)) return CliFail(LoadString(StrOpenFailed));
-  // As in the editor, a scene without user objects has nothing to export.
-  if (AllObjects(*s) == 0) return CliFail("the project holds no objects; nothing was exported");
-  if (!WriteWavefrontFile(*s, args[1])) return CliFail(LoadString(StrSaveFailed));
+  const std::string error = OpenForExport(*s, args[0]);
+  if (!error.empty()) return CliFail(error);
+  errno = 0;
+  if (!WriteWavefrontFile(*s, args[1])) return CliFail(CannotWrite(args[1], errno));
+  return 0;
+}
+
+int CliExportStl(const CliArgs& args) {
+  if (args.size() != 2) return CliUsage("export-stl FILE.kvx OUT.stl");
+  auto s = NewStartupScene();
+  const std::string error = OpenForExport(*s, args[0]);
+  if (!error.empty()) return CliFail(error);
+  errno = 0;
+  if (!WriteStlFile(*s, args[1])) return CliFail(CannotWrite(args[1], errno));
   return 0;
 }

@@ -13,18 +13,26 @@ struct Subcommand {
 };
 
 const Subcommand kSubcommands[] = {
-    {"build", CliBuild, "build OUT.kvx ID [ID ...]"},
+    {"build", CliBuild, "build OUT.kvx ID[@X,Y,Z][~RX,RY,RZ][*S][#RRGGBB] ..."},
     {"info", CliInfo, "info FILE.kvx"},
     {"export-obj", CliExportObj, "export-obj FILE.kvx OUT.obj"},
+    {"export-stl", CliExportStl, "export-stl FILE.kvx OUT.stl"},
+    {"boolean", CliBoolean, "boolean IN.kvx difference|intersection|union A B OUT.kvx"},
     {"render", CliRender,
-     "render FILE.kvx OUT.bmp [--mode wireframe-orthogonal|wireframe-perspective|flat|gouraud|phong]"
-     " [--highlight OBJECT]"},
-    {"run", CliRun, "run SCRIPT"},
+     "render FILE.kvx OUT.png|OUT.bmp"
+     " [--mode wireframe-orthogonal|wireframe-perspective|flat|gouraud|phong] [--highlight NUMBER]"},
+    {"run", CliRun, "run [--strict] SCRIPT"},
+    {"catalogue", CliCatalogue, "catalogue"},
+    {"commands", CliCommands, "commands"},
 };
 
 void PrintUsage(FILE* out) {
   std::fprintf(out, "usage: kelvane-cli COMMAND [ARGS]\n\ncommands:\n");
   for (const Subcommand& c : kSubcommands) std::fprintf(out, "  %s\n", c.usage);
+  std::fprintf(out,
+               "\nID: a primitive id (kelvane-cli catalogue lists them). A, B, NUMBER: an object\n"
+               "number, user objects counted from 1 in table order (kelvane-cli info lists them).\n"
+               "Options take --name VALUE or --name=VALUE.\n");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST(Resources, StringTableHoldsTheSevenMessages) {
 
 TEST(Resources, MainMenuHasEveryCommandOnceInMenuOrder) {
   const std::vector<int32_t> expected = {
-      CmdNew, CmdOpen, CmdSaveAs, CmdSaveImage, CmdExportWavefront, CmdExit,
+      CmdNew, CmdOpen, CmdSaveAs, CmdSaveImage, CmdExportWavefront, CmdExportStl, CmdExit,
       CmdUndo, CmdSelectAll, CmdDeselectAll, CmdChooseCustomColor, CmdHighlightSelection,
       CmdPaintPolygonFace, CmdPickColor, CmdPositionLight,
       CmdWireframeOrthogonal, CmdWireframePerspective, CmdFlatShading, CmdGouraudShading,

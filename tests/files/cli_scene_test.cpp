@@ -12,13 +12,6 @@
 
 namespace {
 
-const char* const kOpenFailed =
-    "Unable to open the file you specified. The file may not be a valid Kelvane Project or the file "
-    "may be corrupted.";
-const char* const kSaveFailed =
-    "Unable to save file. There may not be enough free disk space or the destination drive may be "
-    "write-protected.";
-
 int32_t IntAt(const std::vector<uint8_t>& b, size_t at) {
   int32_t v;
   std::memcpy(&v, b.data() + at, 4);
@@ -77,17 +70,17 @@ TEST(CliSceneTest, ExportObj_SphereGivesItsVerticesOnTheRadiusAndOneGroupOfFaces
   EXPECT_EQ(std::vector<std::string>{"g 1"}, groups);
 }
 
-TEST(CliSceneTest, Info_SummarisesCountsLightAndObjectsWithAbsoluteIndices) {
+TEST(CliSceneTest, Info_SummarisesCountsLightAndObjectsWithIndicesAndNumbers) {
   ScratchFolder folder;
   ASSERT_EQ(0, RunCli(folder, {"build", "s.kvx", "1500"}).status);
   const CliResult r = RunCli(folder, {"info", "s.kvx"});
   ASSERT_EQ(0, r.status) << r.err;
   EXPECT_EQ(0u, r.out.find("{\"polygons\":288,\"objects\":2,\"vertices\":266,"
                            "\"light\":[255,206.5,1000],\"objectList\":["
-                           "{\"index\":12,\"kind\":200,\"group\":0,\"closed\":1,"
+                           "{\"index\":12,\"number\":1,\"kind\":200,\"group\":0,\"closed\":1,"
                            "\"centre\":[75,206.5,0],\"axisB\":[0,1,0],\"axisC\":[0,0,1],"
                            "\"polygons\":[133,420],\"vertices\":[183,448]},"
-                           "{\"index\":13,\"kind\":202,\"group\":0,\"closed\":0,\"centre\":["))
+                           "{\"index\":13,\"number\":2,\"kind\":202,\"group\":0,\"closed\":0,\"centre\":["))
       << r.out;
   EXPECT_NE(std::string::npos,
             r.out.find("\"axisB\":[0,1,0],\"axisC\":[0,0,1],\"polygons\":[133,420],"
@@ -102,11 +95,11 @@ TEST(CliSceneTest, Info_JointIsAGroupOfThreeMembersEndingInItsLink) {
   ASSERT_EQ(0, r.status) << r.err;
   // Cube 12, joint group 13 with members 14..16 (the last one the movable link), all-objects 17.
   EXPECT_NE(std::string::npos, r.out.find("\"objects\":6,")) << r.out;
-  EXPECT_NE(std::string::npos, r.out.find("{\"index\":13,\"kind\":201,\"group\":0,")) << r.out;
-  EXPECT_NE(std::string::npos, r.out.find("{\"index\":14,\"kind\":200,\"group\":13,")) << r.out;
-  EXPECT_NE(std::string::npos, r.out.find("{\"index\":15,\"kind\":200,\"group\":13,")) << r.out;
-  EXPECT_NE(std::string::npos, r.out.find("{\"index\":16,\"kind\":203,\"group\":13,")) << r.out;
-  EXPECT_NE(std::string::npos, r.out.find("{\"index\":17,\"kind\":202,\"group\":0,")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("{\"index\":13,\"number\":2,\"kind\":201,\"group\":0,")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("{\"index\":14,\"number\":3,\"kind\":200,\"group\":13,")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("{\"index\":15,\"number\":4,\"kind\":200,\"group\":13,")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("{\"index\":16,\"number\":5,\"kind\":203,\"group\":13,")) << r.out;
+  EXPECT_NE(std::string::npos, r.out.find("{\"index\":17,\"number\":6,\"kind\":202,\"group\":0,")) << r.out;
 }
 
 TEST(CliSceneTest, AllThirtyPrimitivesBuildInOneSceneAndExportEveryMesh) {
@@ -131,6 +124,8 @@ TEST(CliSceneTest, AllThirtyPrimitivesBuildInOneSceneAndExportEveryMesh) {
 }
 
 // Each failing command: its exit status, what stderr must contain, and no file it should not make.
+// The folder holds good.kvx (a sphere), two.kvx (two cubes), picture.bmp (not a project) and a
+// folder sub.
 struct CliErrorCase {
   const char* name;
   std::vector<std::string> args;
@@ -141,14 +136,18 @@ void PrintTo(const CliErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class CliSceneErrorTest : public ::testing::TestWithParam<CliErrorCase> {};
 
-TEST_P(CliSceneErrorTest, FailsWithExitStatusOneAndAMessage) {
+TEST_P(CliSceneErrorTest, FailsWithExitStatusOneAndAMessageNamingFileAndCause) {
   ScratchFolder folder;
   ASSERT_EQ(0, RunCli(folder, {"build", "good.kvx", "1500"}).status);
+  ASSERT_EQ(0, RunCli(folder, {"build", "two.kvx", "1300", "1300@50,50,0"}).status);
   WriteBytes(folder.File("picture.bmp"), std::vector<uint8_t>(100, 'B'));
+  std::filesystem::create_directory(folder.File("sub"));
   const CliErrorCase& c = GetParam();
   const CliResult r = RunCli(folder, c.args);
   EXPECT_EQ(1, r.status);
   EXPECT_NE(std::string::npos, r.err.find(c.stderrText)) << r.err;
+  // The desktop's message texts stay the desktop's.
+  EXPECT_EQ(std::string::npos, r.err.find("Unable to")) << r.err;
   EXPECT_EQ("", r.out);
   if (c.mustNotExist != nullptr) {
     EXPECT_FALSE(std::filesystem::exists(folder.File(c.mustNotExist)));
@@ -161,13 +160,42 @@ INSTANTIATE_TEST_SUITE_P(
         CliErrorCase{"BuildUnknownId", {"build", "x.kvx", "1500", "9999"}, "unknown primitive id '9999'", "x.kvx"},
         CliErrorCase{"BuildIdNotANumber", {"build", "x.kvx", "15OO"}, "unknown primitive id", "x.kvx"},
         CliErrorCase{"BuildWithoutIds", {"build", "x.kvx"}, "usage: kelvane-cli build", "x.kvx"},
-        CliErrorCase{"BuildIntoMissingFolder", {"build", "no/x.kvx", "1500"}, kSaveFailed, nullptr},
-        CliErrorCase{"InfoMissingFile", {"info", "absent.kvx"}, kOpenFailed, nullptr},
-        CliErrorCase{"InfoNotAProject", {"info", "picture.bmp"}, kOpenFailed, nullptr},
+        CliErrorCase{"BuildMoveWithTwoNumbers", {"build", "x.kvx", "1300@1,2"}, "bad placement '@1,2'", "x.kvx"},
+        CliErrorCase{"BuildTurnNotANumber", {"build", "x.kvx", "1300~a,0,0"}, "bad placement '~a,0,0'", "x.kvx"},
+        CliErrorCase{"BuildScaleZero", {"build", "x.kvx", "1300*0"}, "bad placement '*0'", "x.kvx"},
+        CliErrorCase{"BuildScaleNegative", {"build", "x.kvx", "1300*-2"}, "bad placement '*-2'", "x.kvx"},
+        CliErrorCase{"BuildShortColour", {"build", "x.kvx", "1300#fff"}, "bad placement '#fff'", "x.kvx"},
+        CliErrorCase{"BuildColourNotHex", {"build", "x.kvx", "1300#gg0000"}, "bad placement '#gg0000'", "x.kvx"},
+        CliErrorCase{"BuildMoveTwice", {"build", "x.kvx", "1300@1,2,3@1,2,3"}, "'@' given twice", "x.kvx"},
+        CliErrorCase{"BuildIntoMissingFolder", {"build", "no/x.kvx", "1500"}, "cannot write 'no/x.kvx': No such file or directory", nullptr},
+        CliErrorCase{"BuildOverAFolder", {"build", "sub", "1500"}, "cannot write 'sub': Is a directory", nullptr},
+        CliErrorCase{"InfoMissingFile", {"info", "absent.kvx"}, "cannot read 'absent.kvx': No such file or directory", nullptr},
+        CliErrorCase{"InfoFolder", {"info", "sub"}, "cannot read 'sub': Is a directory", nullptr},
+        CliErrorCase{"InfoNotAProject", {"info", "picture.bmp"}, "cannot open 'picture.bmp': not a Kelvane project", nullptr},
         CliErrorCase{"InfoWithoutFile", {"info"}, "usage: kelvane-cli info", nullptr},
-        CliErrorCase{"ExportNotAProject", {"export-obj", "picture.bmp", "x.obj"}, kOpenFailed, "x.obj"},
-        CliErrorCase{"ExportIntoMissingFolder", {"export-obj", "good.kvx", "no/x.obj"}, kSaveFailed, nullptr},
-        CliErrorCase{"ExportWithoutTarget", {"export-obj", "good.kvx"}, "usage: kelvane-cli export-obj", nullptr}),
+        CliErrorCase{"ExportNotAProject", {"export-obj", "picture.bmp", "x.obj"}, "cannot open 'picture.bmp'", "x.obj"},
+        CliErrorCase{"ExportIntoMissingFolder", {"export-obj", "good.kvx", "no/x.obj"}, "cannot write 'no/x.obj': No such file or directory", nullptr},
+        CliErrorCase{"ExportWithoutTarget", {"export-obj", "good.kvx"}, "usage: kelvane-cli export-obj", nullptr},
+        CliErrorCase{"StlMissingProject", {"export-stl", "absent.kvx", "x.stl"}, "cannot read 'absent.kvx': No such file or directory", "x.stl"},
+        CliErrorCase{"StlIntoMissingFolder", {"export-stl", "good.kvx", "no/x.stl"}, "cannot write 'no/x.stl': No such file or directory", nullptr},
+        CliErrorCase{"StlOverAFolder", {"export-stl", "good.kvx", "sub"}, "cannot write 'sub': Is a directory", nullptr},
+        CliErrorCase{"StlWithoutTarget", {"export-stl", "good.kvx"}, "usage: kelvane-cli export-stl", nullptr},
+        CliErrorCase{"BooleanUnknownOperation", {"boolean", "two.kvx", "xor", "1", "2", "x.kvx"}, "unknown Boolean operation 'xor'", "x.kvx"},
+        CliErrorCase{"BooleanNumberBeyondObjects", {"boolean", "two.kvx", "union", "1", "4", "x.kvx"}, "no object 4: its objects are numbered 1 to 3", "x.kvx"},
+        CliErrorCase{"BooleanNumberZero", {"boolean", "two.kvx", "union", "0", "2", "x.kvx"}, "no object 0: its objects are numbered 1 to 3", "x.kvx"},
+        CliErrorCase{"BooleanNumberNotANumber", {"boolean", "two.kvx", "union", "a", "2", "x.kvx"}, "no object 'a'", "x.kvx"},
+        CliErrorCase{"BooleanDifferenceWithItself", {"boolean", "two.kvx", "difference", "2", "2", "x.kvx"}, "cannot subtract object 2 from itself", "x.kvx"},
+        CliErrorCase{"BooleanUnionWithItself", {"boolean", "two.kvx", "union", "1", "1", "x.kvx"}, "the same object", "x.kvx"},
+        CliErrorCase{"BooleanWithTheContainer", {"boolean", "two.kvx", "union", "1", "3", "x.kvx"}, "the all-objects object", "x.kvx"},
+        CliErrorCase{"BooleanMissingProject", {"boolean", "absent.kvx", "union", "1", "2", "x.kvx"}, "cannot read 'absent.kvx'", "x.kvx"},
+        CliErrorCase{"BooleanIntoMissingFolder", {"boolean", "two.kvx", "union", "1", "2", "no/x.kvx"}, "cannot write 'no/x.kvx': No such file or directory", nullptr},
+        CliErrorCase{"BooleanTooFewArguments", {"boolean", "two.kvx", "union", "1", "2"}, "usage: kelvane-cli boolean", nullptr},
+        CliErrorCase{"RunFolder", {"run", "sub"}, "cannot read 'sub': Is a directory", nullptr},
+        CliErrorCase{"RunMissingScript", {"run", "absent.kvs"}, "cannot read 'absent.kvs': No such file or directory", nullptr},
+        CliErrorCase{"RunUnknownOption", {"run", "--fast", "absent.kvs"}, "unknown option '--fast'", nullptr},
+        CliErrorCase{"RunStrictWithValue", {"run", "--strict=yes", "absent.kvs"}, "--strict takes no value", nullptr},
+        CliErrorCase{"CatalogueWithArgument", {"catalogue", "7"}, "usage: kelvane-cli catalogue", nullptr},
+        CliErrorCase{"CommandsWithArgument", {"commands", "x"}, "usage: kelvane-cli commands", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliSceneTest, Build_ThatOverflowsTheTablesFailsAndWritesNothing) {
@@ -186,7 +214,8 @@ TEST(CliSceneTest, Build_ThatOverflowsTheTablesFailsAndWritesNothing) {
 
 TEST(CliSceneTest, HelpOfEachCommandPrintsItsUsage) {
   ScratchFolder folder;
-  for (const char* command : {"build", "info", "export-obj"}) {
+  for (const char* command :
+       {"build", "info", "export-obj", "export-stl", "boolean", "run", "catalogue", "commands"}) {
     const CliResult r = RunCli(folder, {command, "--help"});
     EXPECT_EQ(0, r.status) << command;
     EXPECT_EQ(0u, r.out.find(std::string("usage: kelvane-cli ") + command)) << r.out;

@@ -381,7 +381,8 @@ void MainWindowTest::Window_HasTitleFixedSizeIconAndMenuFromTheTable() {
   const QMenu* file = window_->menuBar()->actions()[0]->menu();
   QCOMPARE(MenuTexts(file), QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O",
                                          "&Save As...\tCtrl+S", "Save &Image...",
-                                         "&Export as Wavefront file...", "-", "E&xit"}));
+                                         "&Export as Wavefront file...", "Export STL...", "-",
+                                         "E&xit"}));
   QCOMPARE(Action(CmdGouraudShading)->text(), QString("&Gourand Shading"));
 
   // After start-up Undo is greyed and Highlight Selection is checked; nothing else is checked.

@@ -3,6 +3,8 @@
 
 #include <sys/wait.h>
 
+#include <png.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -94,10 +96,10 @@ TEST(CliRender, DefaultIsFlatWithoutOutline) {
   EXPECT_GT(CountPixels(ReadBytes(folder.File("wire.bmp")), 191, 191, 191), 500);
 }
 
-TEST(CliRender, HighlightOutlinesTheObjectInRed) {
+TEST(CliRender, HighlightOutlinesTheObjectNumberedFromOneInRed) {
   ScratchFolder folder;
   ASSERT_EQ(RunCli(folder, {"build", "s.kvx", "1500"}).status, 0);
-  const CliResult r = RunCli(folder, {"render", "s.kvx", "h.bmp", "--highlight", "12"});
+  const CliResult r = RunCli(folder, {"render", "s.kvx", "h.bmp", "--highlight", "1"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_GT(CountPixels(ReadBytes(folder.File("h.bmp")), 255, 0, 0), 100);
 }
@@ -114,6 +116,62 @@ TEST(CliRender, TakesTheLightFromTheProject) {
   EXPECT_GT(CountPixels(b, 76, 76, 76), 1000);
   EXPECT_EQ(CountNonBlack(b), CountPixels(b, 76, 76, 76));
 }
+
+// The pixels of a PNG file decoded by libpng as top-down red, green, blue bytes.
+std::vector<uint8_t> DecodePng(const std::vector<uint8_t>& file, uint32_t& width, uint32_t& height) {
+  png_image png = {};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, file.data(), file.size())) return {};
+  png.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) return {};
+  width = png.width;
+  height = png.height;
+  return rgb;
+}
+
+// The same pixels out of a 511 x 414 bottom-up BMP.
+std::vector<uint8_t> BmpAsTopDownRgb(const std::vector<uint8_t>& bmp) {
+  std::vector<uint8_t> rgb;
+  for (int32_t y = 0; y < 414; ++y)
+    for (int32_t x = 0; x < 511; ++x) {
+      const uint8_t* p = bmp.data() + 54 + (413 - y) * 1536 + x * 3;
+      rgb.insert(rgb.end(), {p[2], p[1], p[0]});
+    }
+  return rgb;
+}
+
+class RenderPngEachMode : public ::testing::TestWithParam<const char*> {};
+
+// A .png name gives a PNG that decodes to exactly the BMP's pixels; "--mode=X" is "--mode X".
+TEST_P(RenderPngEachMode, DecodesToTheSamePixelsAsTheBmp) {
+  ScratchFolder folder;
+  ASSERT_EQ(RunCli(folder, {"build", "s.kvx", "1500#c08040", "1300@-150,60,-50~20,30,0"}).status, 0);
+  const std::string mode = GetParam();
+  ASSERT_EQ(RunCli(folder, {"render", "s.kvx", "s.bmp", "--mode", mode, "--highlight", "2"}).status, 0);
+  const CliResult r = RunCli(folder, {"render", "s.kvx", "s.PNG", "--mode=" + mode, "--highlight=2"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<uint8_t> png = ReadBytes(folder.File("s.PNG"));
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(0, std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8));
+  uint32_t width = 0, height = 0;
+  const std::vector<uint8_t> pixels = DecodePng(png, width, height);
+  EXPECT_EQ(width, 511u);
+  EXPECT_EQ(height, 414u);
+  const std::vector<uint8_t> bmp = ReadBytes(folder.File("s.bmp"));
+  ASSERT_EQ(bmp.size(), 635958u);
+  EXPECT_GT(CountNonBlack(bmp), 1000);
+  EXPECT_TRUE(pixels == BmpAsTopDownRgb(bmp));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RenderPngEachMode,
+                         ::testing::Values("wireframe-orthogonal", "flat", "gouraud", "phong"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
 
 struct ErrorCase {
   const char* name;
@@ -133,6 +191,7 @@ TEST_P(RenderErrors, ExitOneWithMessageAndNoImage) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(folder.File("o.bmp")));
+  EXPECT_EQ(r.err.find("Unable to"), std::string::npos) << "the desktop's texts stay the desktop's";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,11 +203,20 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownMode", {"s.kvx", "o.bmp", "--mode", "cartoon"}, "unknown render mode"},
         ErrorCase{"ModeWithoutValue", {"s.kvx", "o.bmp", "--mode"}, "--mode needs a value"},
         ErrorCase{"UnknownOption", {"s.kvx", "o.bmp", "--size", "2"}, "unknown option"},
-        ErrorCase{"HighlightNotANumber", {"s.kvx", "o.bmp", "--highlight", "x"}, "object index"},
-        ErrorCase{"HighlightSystemObject", {"s.kvx", "o.bmp", "--highlight", "3"}, "no object 3"},
-        ErrorCase{"HighlightBeyondObjects", {"s.kvx", "o.bmp", "--highlight", "99"}, "no object 99"},
-        ErrorCase{"MissingProject", {"none.kvx", "o.bmp"}, "Unable to open the file you specified."},
-        ErrorCase{"BrokenProject", {"bad.kvx", "o.bmp"}, "Unable to open the file you specified."}),
+        ErrorCase{"HighlightNotANumber", {"s.kvx", "o.bmp", "--highlight", "x"}, "no object 'x'"},
+        ErrorCase{"HighlightZero", {"s.kvx", "o.bmp", "--highlight=0"}, "no object 0: its objects are numbered 1 to 2"},
+        ErrorCase{"HighlightAbsoluteIndex", {"s.kvx", "o.bmp", "--highlight", "12"}, "no object 12: its objects are numbered 1 to 2"},
+        ErrorCase{"HighlightWithoutValue", {"s.kvx", "o.bmp", "--highlight"}, "--highlight needs a value"},
+        ErrorCase{"HighlightEmptyAfterEquals", {"s.kvx", "o.bmp", "--highlight="}, "no object ''"},
+        ErrorCase{"UnknownModeAfterEquals", {"s.kvx", "o.bmp", "--mode=cartoon"}, "unknown render mode 'cartoon'"},
+        ErrorCase{"UnknownOptionWithEquals", {"s.kvx", "o.bmp", "--size=2"}, "unknown option '--size'"},
+        ErrorCase{"JpegName", {"s.kvx", "o.jpg"}, "cannot write 'o.jpg': the name must end in .png or .bmp"},
+        ErrorCase{"NameWithoutExtension", {"s.kvx", "o"}, "the name must end in .png or .bmp"},
+        ErrorCase{"MissingProject", {"none.kvx", "o.bmp"}, "cannot read 'none.kvx': No such file or directory"},
+        ErrorCase{"ProjectIsAFolder", {".", "o.bmp"}, "cannot read '.': Is a directory"},
+        ErrorCase{"BrokenProject", {"bad.kvx", "o.bmp"}, "cannot open 'bad.kvx': not a Kelvane project"},
+        ErrorCase{"PngIntoMissingFolder", {"s.kvx", "no/o.png"}, "cannot write 'no/o.png': No such file or directory"},
+        ErrorCase{"BmpIntoMissingFolder", {"s.kvx", "no/o.bmp"}, "cannot write 'no/o.bmp': No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
