@@ -205,6 +205,16 @@ TEST(CliListings, CommandsListsMenuContextAndPrimitiveIdsOnce) {
   EXPECT_EQ((std::vector<std::string>{"1300", "button 7", "Cube"}), byId[1300]);
 }
 
+TEST(CliListings, HelpNamesEveryCommandAndPointsToTheListings) {
+  ScratchFolder folder;
+  const CliResult r = RunCli(folder, {"--help"});
+  ASSERT_EQ(0, r.status) << r.err;
+  for (const char* usage : {"  export-stl FILE.kvx OUT.stl", "  boolean IN.kvx difference|intersection|union A B OUT.kvx",
+                            "  run [--strict] SCRIPT", "  catalogue", "  commands",
+                            "(kelvane-cli catalogue lists them)", "--name VALUE or --name=VALUE"})
+    EXPECT_NE(std::string::npos, r.out.find(usage)) << usage;
+}
+
 // [SECTION] Strict script runs
 
 struct StrictCase {
