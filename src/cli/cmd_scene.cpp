@@ -72,8 +72,7 @@ int CliBuild(const CliArgs& args) {
   auto s = NewStartupScene();
   for (int32_t id : ids) {
     std::array<int32_t, 4> selection = {0, 0, 0, 0};
-    if (!RunCatalogueEntry(*s, id, selection))
-      return CliFail("the scene is full: primitive " + std::to_string(id) + " was not built");
+    if (!RunCatalogueEntry(*s, id, selection)) return CliFail(SceneFullMessage);
     PlaceNewestPrimitive(*s);
   }
   AllObjects(*s);

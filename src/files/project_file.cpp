@@ -34,28 +34,21 @@ void RefreshVertexNormals(Scene& s) {
 
 // [SECTION] Reading
 
-// The whole file, or false when it cannot be read or is larger than any project can be.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  bool ok = true;
-  uint8_t block[65536];
-  while (ok) {
-    const size_t n = std::fread(block, 1, sizeof block, f);
-    bytes.insert(bytes.end(), block, block + n);
-    if (static_cast<int64_t>(bytes.size()) > LargestFileBytes) ok = false;
-    if (n < sizeof block) break;
-  }
-  if (std::ferror(f)) ok = false;
-  std::fclose(f);
-  return ok;
-}
-
 // Absolute index bounds of the loaded tables: user records run from First* to the counts.
 struct LoadedTables {
   int32_t FirstPolygon, FirstObject, FirstVertex;
   int32_t PolygonCount, ObjectCount, VertexCount;
 };
+
+// The loaded tables of a file whose header passed: the prefix, then the file's records.
+LoadedTables LoadedTablesOf(const Scene& s, const ProjectFileHeader& h) {
+  return {s.SystemPolygonCount + 1,
+          s.SystemObjectCount + 1,
+          s.SystemVertexCount + 1,
+          s.SystemPolygonCount + h.PolygonRecords,
+          s.SystemObjectCount + h.ObjectRecords,
+          s.SystemVertexCount + h.VertexRecords};
+}
 
 bool InRange(int32_t index, int32_t first, int32_t last) { return index >= first && index <= last; }
 
@@ -160,15 +153,33 @@ int32_t WriteProjectFile(Scene& s, const std::string& path, const float light[3]
   return written ? 1 : 0;
 }
 
-int32_t LoadProjectBytes(Scene& s, std::span<const uint8_t> bytes, float light[3]) {
+int32_t ReadProjectBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return 0;
+  bool ok = true;
+  uint8_t block[65536];
+  while (ok) {
+    const size_t n = std::fread(block, 1, sizeof block, f);
+    bytes.insert(bytes.end(), block, block + n);
+    if (static_cast<int64_t>(bytes.size()) > LargestFileBytes) ok = false;
+    if (n < sizeof block) break;
+  }
+  if (std::ferror(f)) ok = false;
+  std::fclose(f);
+  return ok ? 1 : 0;
+}
+
+int32_t CheckProjectBytes(const Scene& s, std::span<const uint8_t> bytes) {
   if (static_cast<int64_t>(bytes.size()) < HeaderBytes) return 0;
   const ProjectFileHeader h = RecordAt<ProjectFileHeader>(bytes, 0);
   if (!ValidHeader(s, h, static_cast<int64_t>(bytes.size()))) return 0;
+  return ValidRecords(bytes, h, LoadedTablesOf(s, h)) ? 1 : 0;
+}
 
-  const LoadedTables t = {s.SystemPolygonCount + 1,           s.SystemObjectCount + 1,
-                          s.SystemVertexCount + 1,            s.SystemPolygonCount + h.PolygonRecords,
-                          s.SystemObjectCount + h.ObjectRecords, s.SystemVertexCount + h.VertexRecords};
-  if (!ValidRecords(bytes, h, t)) return 0;
+int32_t LoadProjectBytes(Scene& s, std::span<const uint8_t> bytes, float light[3]) {
+  if (!CheckProjectBytes(s, bytes)) return 0;
+  const ProjectFileHeader h = RecordAt<ProjectFileHeader>(bytes, 0);
+  const LoadedTables t = LoadedTablesOf(s, h);
 
   // Everything checked: the records go back into the slots they were saved from.
   const uint8_t* at = bytes.data() + HeaderBytes;
@@ -189,6 +200,6 @@ int32_t LoadProjectBytes(Scene& s, std::span<const uint8_t> bytes, float light[3
 
 int32_t ReadProjectFile(Scene& s, const std::string& path, float light[3]) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) return 0;
+  if (!ReadProjectBytes(path, bytes)) return 0;
   return LoadProjectBytes(s, bytes, light);
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "scene/scene.h"
 
@@ -45,6 +46,12 @@ int32_t WriteProjectFile(Scene& s, const std::string& path, const float light[3]
 // Loads a project into the user part of the tables and its light into light; 0 when the file is
 // refused, in which case the counts, the tables and light are left untouched.
 int32_t ReadProjectFile(Scene& s, const std::string& path, float light[3]);
+// Reads the whole of a project file into bytes; 0 when it is not a regular file, cannot be read
+// or is larger than any project can be. Nothing in a scene changes.
+int32_t ReadProjectBytes(const std::string& path, std::vector<uint8_t>& bytes);
+// 1 when the bytes of a whole file would be loaded by LoadProjectBytes; looks at the scene's
+// system prefix only, so it can be asked before the current scene is emptied.
+int32_t CheckProjectBytes(const Scene& s, std::span<const uint8_t> bytes);
 // Loads a project from the bytes of a whole file, with the same checks and effects as
 // ReadProjectFile (the reader of a file, and the fuzzer of the checks).
 int32_t LoadProjectBytes(Scene& s, std::span<const uint8_t> bytes, float light[3]);
