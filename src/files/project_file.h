@@ -3,11 +3,14 @@
 // Layout, little-endian: a 32-byte ProjectFileHeader, then P polygon, O object and V vertex
 // records exactly as they lie in the tables (72, 76 and 40 bytes). Indices inside the records are
 // absolute table indices counted with the system prefix in front, so a file is read back into the
-// same slots it was written from. The reader trusts nothing: a file is taken only when its header,
-// its size and every index inside every record agree with the counts it declares, and every
-// screen position lies within the bound the projection keeps to. Draw-order entries, view data
-// rebuilt by the next sort, are the exception: one that points outside the loaded polygons is
-// replaced by its own slot rather than refusing the file.
+// same slots it was written from. The reader trusts nothing: a file is taken only when its header
+// and size agree with the counts it declares, every float is finite, every screen position lies
+// within the bound the projection keeps to, and the records share the tables as the editor leaves
+// them: meshes own consecutive ranges that cover every polygon and vertex in order, each polygon
+// names its mesh as owner and uses only that mesh's vertices, a group directly precedes its
+// members and spans exactly their ranges, and the one all-objects container spans everything.
+// Draw-order entries, view data rebuilt by the next sort, are the exception: one that points
+// outside the loaded polygons is replaced by its own slot rather than refusing the file.
 #pragma once
 
 #include <bit>
