@@ -59,21 +59,33 @@ bool AllFinite(const float* values, int n) {
   return true;
 }
 
+// Places in the world (positions, centroids, pivots, the light) lie within this distance of the
+// origin: far beyond anything the view can show (projected points are clamped well before), and
+// near enough that the squares and products the renderer and the Booleans form from them stay
+// finite in single precision, so an opened scene never turns infinite by being drawn or edited.
+constexpr float CoordinateLimit = 1.0e9f;
+
+bool AllPlaces(const float* values, int n) {
+  for (int k = 0; k < n; ++k)
+    if (!(std::fabs(values[k]) <= CoordinateLimit)) return false;
+  return true;
+}
+
 // Screen positions are taken as the last projection left them; the rasteriser's arithmetic is
 // safe only within the bound the projection clamps them to.
 bool ValidVertex(const MeshVertex& v) {
   const int32_t limit = TruncatePixel(std::numeric_limits<float>::max());
   return v.ScreenX >= -limit && v.ScreenX <= limit && v.ScreenY >= -limit && v.ScreenY <= limit &&
-         std::isfinite(v.VertexLight) && AllFinite(v.VertexNormal, 3) && AllFinite(v.Position, 3);
+         std::isfinite(v.VertexLight) && AllFinite(v.VertexNormal, 3) && AllPlaces(v.Position, 3);
 }
 
 bool FinitePolygon(const MeshPolygon& p) {
-  return AllFinite(p.Centroid, 3) && std::isfinite(p.EyeDistance) && std::isfinite(p.FlatLight) &&
+  return AllPlaces(p.Centroid, 3) && std::isfinite(p.EyeDistance) && std::isfinite(p.FlatLight) &&
          AllFinite(p.Normal, 3);
 }
 
 bool FiniteObject(const SceneObject& o) {
-  return AllFinite(o.Centre, 3) && AllFinite(o.AxisB, 3) && AllFinite(o.AxisC, 3);
+  return AllPlaces(o.Centre, 3) && AllFinite(o.AxisB, 3) && AllFinite(o.AxisC, 3);
 }
 
 // Header, size and counts: everything that must hold before a record is looked at.
@@ -199,7 +211,7 @@ bool ObjectValid(const FileRecords& f, int32_t i, OwnershipWalk& w) {
 // Every record: finite floats, screen positions in bounds, and the ownership of every range.
 bool ValidRecords(std::span<const uint8_t> bytes, const ProjectFileHeader& h,
                   const LoadedTables& t) {
-  if (!AllFinite(h.LightPosition, 3)) return false;
+  if (!AllPlaces(h.LightPosition, 3)) return false;
   const int64_t objectsAt = HeaderBytes + PolygonBytes * h.PolygonRecords;
   const FileRecords f{bytes, t, HeaderBytes, objectsAt, objectsAt + ObjectBytes * h.ObjectRecords};
   for (int32_t v = t.FirstVertex; v <= t.VertexCount; ++v)

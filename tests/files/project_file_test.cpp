@@ -464,6 +464,11 @@ const RefusalCase kRefusals[] = {
     {"GroupCentreNaN", [](SampleFile& f) { f.SetFloat(f.Object(1, 24), NAN); }},
     {"AxisBNaN", [](SampleFile& f) { f.SetFloat(f.Object(3, 52), NAN); }},
     {"AxisCInfinite", [](SampleFile& f) { f.SetFloat(f.Object(5, 72), -INFINITY); }},
+    // Places so far out that squares of distances would overflow while drawing or editing.
+    {"PositionBeyondTheCoordinateLimit", [](SampleFile& f) { f.SetFloat(f.Vertex(7, 32), 1e30f); }},
+    {"CentroidBeyondTheCoordinateLimit", [](SampleFile& f) { f.SetFloat(f.Polygon(9, 4), -2e9f); }},
+    {"CentreBeyondTheCoordinateLimit", [](SampleFile& f) { f.SetFloat(f.Object(3, 20), 3e38f); }},
+    {"LightBeyondTheCoordinateLimit", [](SampleFile& f) { f.SetFloat(4, -1e10f); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProjectFileRefusalTest, ::testing::ValuesIn(kRefusals),
