@@ -1,10 +1,15 @@
 #include "files/project_file.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "files/file_replace.h"
 #include "render/camera.h"
@@ -249,7 +254,7 @@ int32_t WriteProjectFile(Scene& s, const std::string& path, const float light[3]
   h.Magic = ProjectFileMagic;
   if (h.PolygonRecords <= 0 || h.ObjectRecords <= 0 || h.VertexRecords <= 0) return 0;
 
-  const bool written = ReplaceFileContents(
+  const bool written = ReplaceRegularFileContents(
       path, {{&h, sizeof h},
              {&s.PolygonTable[s.SystemPolygonCount + 1], sizeof(MeshPolygon) * h.PolygonRecords},
              {&s.ObjectTable[s.SystemObjectCount + 1], sizeof(SceneObject) * h.ObjectRecords},
@@ -258,18 +263,25 @@ int32_t WriteProjectFile(Scene& s, const std::string& path, const float light[3]
 }
 
 int32_t ReadProjectBytes(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return 0;
-  bool ok = true;
+  // Opened without waiting, so a FIFO with no writer cannot hold the program; anything but a
+  // regular file is then refused at once.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= LargestFileBytes;
   uint8_t block[65536];
   while (ok) {
-    const size_t n = std::fread(block, 1, sizeof block, f);
+    const ssize_t n = read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
     bytes.insert(bytes.end(), block, block + n);
+    // A file still growing while it is read is cut off here.
     if (static_cast<int64_t>(bytes.size()) > LargestFileBytes) ok = false;
-    if (n < sizeof block) break;
   }
-  if (std::ferror(f)) ok = false;
-  std::fclose(f);
+  close(fd);
   return ok ? 1 : 0;
 }
 

@@ -543,6 +543,22 @@ TEST_F(EditingTest, DroppingTwoFilesOpensNothingAndOneBadFileKeepsTheScene) {
   EXPECT_EQ(E().Selection.group, objects);
 }
 
+// A file its owner has made read-only is not replaced behind its back: Save As says it failed,
+// the file keeps its contents, and the scene stays modified.
+TEST_F(EditingTest, SavingOverAReadOnlyFileSaysSoAndKeepsIt) {
+  const ScratchFolder scratch;
+  const fs::path path = scratch.Path() / "kept.kvx";
+  std::ofstream(path) << "mine";
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+  InsertCube();
+  platform.SaveAnswers.push_back(path.string());
+  E().Command(CmdSaveAs);
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  ExpectWarning(platform.Messages[0], StrSaveFailed, MessageOk);
+  EXPECT_EQ(ReadText(path), "mine");
+  EXPECT_EQ(E().Modified, 1);
+}
+
 TEST_F(EditingTest, DroppingOneProjectOpensItWithoutADialogWhateverItsName) {
   const ScratchFolder scratch;
   const fs::path& dir = scratch.Path();
