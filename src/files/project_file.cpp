@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -77,19 +76,21 @@ bool AllPlaces(const float* values, int n) {
 }
 
 // Screen positions are taken as the last projection left them; the rasteriser's arithmetic is
-// safe only within the bound the projection clamps them to.
+// safe only within the bound the projection clamps them to. The other fields are finite floats.
 bool ValidVertex(const MeshVertex& v) {
   const int32_t limit = TruncatePixel(std::numeric_limits<float>::max());
   return v.ScreenX >= -limit && v.ScreenX <= limit && v.ScreenY >= -limit && v.ScreenY <= limit &&
          std::isfinite(v.VertexLight) && AllFinite(v.VertexNormal, 3) && AllPlaces(v.Position, 3);
 }
 
-bool FinitePolygon(const MeshPolygon& p) {
+// Finite floats; the centroid, a place, within the coordinate limit.
+bool PolygonFloatsValid(const MeshPolygon& p) {
   return AllPlaces(p.Centroid, 3) && std::isfinite(p.EyeDistance) && std::isfinite(p.FlatLight) &&
          AllFinite(p.Normal, 3);
 }
 
-bool FiniteObject(const SceneObject& o) {
+// Finite floats; the pivot, a place, within the coordinate limit.
+bool ObjectFloatsValid(const SceneObject& o) {
   return AllPlaces(o.Centre, 3) && AllFinite(o.AxisB, 3) && AllFinite(o.AxisC, 3);
 }
 
@@ -163,7 +164,7 @@ bool MeshPolygonsValid(const FileRecords& f, int32_t i, const SceneObject& o) {
   for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
     const MeshPolygon q = f.Polygon(p);
     if (q.Owner != i || !corner(q.V1) || !corner(q.V2) || !corner(q.V3) ||
-        (q.V4 != 0 && !corner(q.V4)) || !FinitePolygon(q))
+        (q.V4 != 0 && !corner(q.V4)) || !PolygonFloatsValid(q))
       return false;
   }
   return true;
@@ -203,7 +204,7 @@ bool AllObjectsValid(const SceneObject& o, OwnershipWalk& w, const LoadedTables&
 
 bool ObjectValid(const FileRecords& f, int32_t i, OwnershipWalk& w) {
   const SceneObject o = f.Object(i);
-  if (o.RenderStage > StageProject || !FiniteObject(o)) return false;
+  if (o.RenderStage > StageProject || !ObjectFloatsValid(o)) return false;
   switch (o.Kind) {
     case KindMesh:
     case KindJointLink: return MeshValid(f, i, o, w);
