@@ -212,7 +212,12 @@ void Mutate(std::vector<uint8_t>& bytes, std::mt19937& random) {
   const size_t at = 4 * (random() % words);
   switch (random() % 6) {
     case 0: bytes[random() % bytes.size()] = static_cast<uint8_t>(random()); break;
-    case 1: SetWord(bytes, at, WordAt(bytes, at) + static_cast<int32_t>(random() % 5) - 2); break;
+    case 1: {
+      // Nudged by -2..2, wrapping like the unsigned bytes it is.
+      const uint32_t nudged = static_cast<uint32_t>(WordAt(bytes, at)) + random() % 5 - 2;
+      SetWord(bytes, at, static_cast<int32_t>(nudged));
+      break;
+    }
     case 2: SetWord(bytes, at, WordAt(bytes, 4 * (random() % words))); break;
     case 3: {
       static constexpr float Extremes[] = {0.0f, -1.0f, 1e6f, -1e12f, 1e30f, -3.4e38f,
