@@ -37,8 +37,11 @@ void ApplyCurrentColour(Editor& e) {
 
 void DuplicateSelection(Editor& e) {
   if (e.Selection.group == 0) return;
-  DuplicateObject(e.Model, e.Selection.group);
-  // A copy the tables refused still selects the last object, as the command always does.
+  // A copy that does not fit whole is not made at all; the selection and the tool stay.
+  if (DuplicateObject(e.Model, e.Selection.group) == 0) {
+    e.Host.ShowMessageBox(SceneFullMessage, AppCaption, MessageOk, IconWarning);
+    return;
+  }
   const std::array<int32_t, 4> newest = NewestObjectSelection(e.Model);
   e.Selection = SelectionRecord{newest[0], newest[1], newest[2], newest[3]};
   if (e.Selection.group == 0) e.Selection.group = e.Selection.object;

@@ -78,11 +78,15 @@ void ShowAbout(Editor& e) {
   e.Host.ShowAboutBox(MakeAboutImage(), false);
 }
 
-// A catalogue command; a primitive the tables refused leaves everything as it was.
+// A catalogue command; a primitive that does not fit whole leaves everything as it was and the
+// user is told why nothing appeared.
 void CreatePrimitive(Editor& e, int32_t id) {
   std::array<int32_t, 4> selection = {e.Selection.group, e.Selection.polygon, e.Selection.object,
                                       e.Selection.kind};
-  if (RunCatalogueEntry(e.Model, id, selection) == 0) return;
+  if (RunCatalogueEntry(e.Model, id, selection) == 0) {
+    e.Host.ShowMessageBox(SceneFullMessage, AppCaption, MessageOk, IconWarning);
+    return;
+  }
   e.Selection = SelectionRecord{selection[0], selection[1], selection[2], selection[3]};
   e.NewPrimitivePending = 1;
 }

@@ -26,10 +26,14 @@ Words SplitLine(const std::string& line) {
   return words;
 }
 
+// Mouse coordinates as the desktop delivers them: signed 16-bit client positions, so a script
+// cannot hand the editor a point no mouse could reach (such as 1e30).
+constexpr float CoordinateLimit = 32767.0f;
+
 bool ParseFloat(const std::string& text, float& value) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && std::isfinite(value);
+  return ec == std::errc() && ptr == end && value >= -CoordinateLimit - 1 && value <= CoordinateLimit;
 }
 
 bool ParseInt(const std::string& text, int32_t& value) {

@@ -1,6 +1,9 @@
 // The open, Save As, Save Image and Wavefront flows: dialogs, the save question and the messages.
 #include "app/file_flows.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "app/editor.h"
 #include "app/panel.h"
 #include "app/resources.h"
@@ -38,13 +41,17 @@ void OpenProjectFlow(Editor& e, int32_t fromDrop, const std::string& droppedPath
     if (!chosen) return;
     path = *chosen;
   }
+  // The new file is read and checked whole before the old scene goes: a file that cannot be
+  // opened leaves the scene, its selection, Modified, the light and the undo step as they were.
+  std::vector<uint8_t> bytes;
+  if (!ReadProjectBytes(path, bytes) || !CheckProjectBytes(e.Model, bytes)) {
+    ShowString(e, StrOpenFailed, AppCaption, MessageOk, IconWarning);
+    return;
+  }
   const int32_t all = AllObjects(e.Model);
   if (all != 0) RemoveObjects(e, all);
-  if (ReadProjectFile(e.Model, path, e.View.LightPosition) == 1) {
-    for (int32_t i = 0; i < 3; ++i) e.LightSetting[i] = e.View.LightPosition[i];
-  } else {
-    ShowString(e, StrOpenFailed, AppCaption, MessageOk, IconWarning);
-  }
+  LoadProjectBytes(e.Model, bytes, e.View.LightPosition);
+  for (int32_t i = 0; i < 3; ++i) e.LightSetting[i] = e.View.LightPosition[i];
   RedrawView(e);
   RedrawDial(e);
   e.Modified = 0;

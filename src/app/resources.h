@@ -85,6 +85,9 @@ const char* LoadString(int32_t id);
 constexpr const char* AppCaption = "Kelvane";
 constexpr const char* ConfirmDeletionCaption = "Confirm Deletion";
 constexpr const char* InvalidColorModeCaption = "Invalid Color Mode";
+// Told when a new primitive, joint or copy does not fit whole into the tables (nothing is added).
+constexpr const char* SceneFullMessage =
+    "The scene is full: there is no room for the new object. Delete some objects to make room.";
 constexpr const char* ColorModeWarning =
     "Your video card should run in 16 bit or higher color mode in order to properly run this "
     "application.";

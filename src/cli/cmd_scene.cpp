@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/json_text.h"
+#include "app/resources.h"
 #include "cli/commands.h"
 #include "files/stl_file.h"
 #include "files/wavefront_file.h"
@@ -147,8 +148,7 @@ int CliBuild(const CliArgs& args) {
   auto s = NewStartupScene();
   for (const PrimitiveSpec& spec : specs) {
     std::array<int32_t, 4> selection = {0, 0, 0, 0};
-    if (!RunCatalogueEntry(*s, spec.Id, selection))
-      return CliFail("the scene is full: primitive " + std::to_string(spec.Id) + " was not built");
+    if (!RunCatalogueEntry(*s, spec.Id, selection)) return CliFail(SceneFullMessage);
     PlacePrimitive(*s, PlaceNewestPrimitive(*s), spec);
   }
   std::string error;

@@ -4,6 +4,14 @@
 // been written and flushed is the temporary renamed over the target, so a failed save leaves the
 // old file exactly as it was and leaves no temporary behind. The writers of projects, bitmaps and
 // Wavefront files all save through here.
+//
+// Like a careful desktop program, a save respects what it replaces: a symbolic link is followed
+// and the file it names is replaced (the link stays); an existing file whose owner may not write
+// it (judged by its mode bits, so also when running as root) is refused; the new file keeps the
+// old one's permission bits, owner and group, or the save is refused. A target that is not a
+// regular file is refused, except that an export may write into a character device (such as
+// /dev/null) directly, without a temporary. A file-size limit makes a save fail instead of
+// killing the program (SIGXFSZ is ignored from the first save on).
 #pragma once
 
 #include <cstddef>
@@ -17,4 +25,8 @@ struct FileChunk {
 };
 
 // Writes the chunks as the file's new contents and renames them into place; false on any failure.
+// An export: a character device as target is written directly.
 bool ReplaceFileContents(const std::string& path, std::initializer_list<FileChunk> chunks);
+// As ReplaceFileContents, but only a regular file (or a new one) is ever the target: for documents
+// that must be read back, such as projects.
+bool ReplaceRegularFileContents(const std::string& path, std::initializer_list<FileChunk> chunks);

@@ -1,9 +1,14 @@
 #include "files/project_file.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "files/file_replace.h"
 #include "render/camera.h"
@@ -34,57 +39,59 @@ void RefreshVertexNormals(Scene& s) {
 
 // [SECTION] Reading
 
-// The whole file, or false when it cannot be read or is larger than any project can be.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  bool ok = true;
-  uint8_t block[65536];
-  while (ok) {
-    const size_t n = std::fread(block, 1, sizeof block, f);
-    bytes.insert(bytes.end(), block, block + n);
-    if (static_cast<int64_t>(bytes.size()) > LargestFileBytes) ok = false;
-    if (n < sizeof block) break;
-  }
-  if (std::ferror(f)) ok = false;
-  std::fclose(f);
-  return ok;
-}
-
 // Absolute index bounds of the loaded tables: user records run from First* to the counts.
 struct LoadedTables {
   int32_t FirstPolygon, FirstObject, FirstVertex;
   int32_t PolygonCount, ObjectCount, VertexCount;
 };
 
-bool InRange(int32_t index, int32_t first, int32_t last) { return index >= first && index <= last; }
-
-// A range lies inside the user records, or is empty (last = first - 1) right at a place an append
-// would take, as a Boolean result with no geometry has it.
-bool ValidRange(int32_t first, int32_t last, int32_t lowest, int32_t count) {
-  return first >= lowest && first - 1 <= last && last <= count;
+// The loaded tables of a file whose header passed: the prefix, then the file's records.
+LoadedTables LoadedTablesOf(const Scene& s, const ProjectFileHeader& h) {
+  return {s.SystemPolygonCount + 1,
+          s.SystemObjectCount + 1,
+          s.SystemVertexCount + 1,
+          s.SystemPolygonCount + h.PolygonRecords,
+          s.SystemObjectCount + h.ObjectRecords,
+          s.SystemVertexCount + h.VertexRecords};
 }
 
-bool ValidPolygon(const MeshPolygon& p, const LoadedTables& t) {
-  const auto vertex = [&](int32_t v) { return InRange(v, t.FirstVertex, t.VertexCount); };
-  return InRange(p.Owner, t.FirstObject, t.ObjectCount) && vertex(p.V1) && vertex(p.V2) &&
-         vertex(p.V3) && (p.V4 == 0 || vertex(p.V4));
+bool InRange(int32_t index, int32_t first, int32_t last) { return index >= first && index <= last; }
+
+bool AllFinite(const float* values, int n) {
+  for (int k = 0; k < n; ++k)
+    if (!std::isfinite(values[k])) return false;
+  return true;
+}
+
+// Places in the world (positions, centroids, pivots, the light) lie within this distance of the
+// origin: far beyond anything the view can show (projected points are clamped well before), and
+// near enough that the squares and products the renderer and the Booleans form from them stay
+// finite in single precision, so an opened scene never turns infinite by being drawn or edited.
+constexpr float CoordinateLimit = 1.0e9f;
+
+bool AllPlaces(const float* values, int n) {
+  for (int k = 0; k < n; ++k)
+    if (!(std::fabs(values[k]) <= CoordinateLimit)) return false;
+  return true;
 }
 
 // Screen positions are taken as the last projection left them; the rasteriser's arithmetic is
-// safe only within the bound the projection clamps them to.
+// safe only within the bound the projection clamps them to. The other fields are finite floats.
 bool ValidVertex(const MeshVertex& v) {
   const int32_t limit = TruncatePixel(std::numeric_limits<float>::max());
-  return v.ScreenX >= -limit && v.ScreenX <= limit && v.ScreenY >= -limit && v.ScreenY <= limit;
+  return v.ScreenX >= -limit && v.ScreenX <= limit && v.ScreenY >= -limit && v.ScreenY <= limit &&
+         std::isfinite(v.VertexLight) && AllFinite(v.VertexNormal, 3) && AllPlaces(v.Position, 3);
 }
 
-bool ValidObject(const SceneObject& o, int32_t index, const LoadedTables& t) {
-  return o.Kind >= KindMesh && o.Kind <= KindJointLink && o.RenderStage <= StageProject &&
-         ValidRange(o.FirstPolygon, o.LastPolygon, t.FirstPolygon, t.PolygonCount) &&
-         ValidRange(o.FirstVertex, o.LastVertex, t.FirstVertex, t.VertexCount) &&
-         ValidRange(o.FirstObject, o.LastObject, t.FirstObject, t.ObjectCount) &&
-         InRange(index, o.FirstObject, o.LastObject) &&
-         (o.GroupLink == 0 || InRange(o.GroupLink, t.FirstObject, t.ObjectCount));
+// Finite floats; the centroid, a place, within the coordinate limit.
+bool PolygonFloatsValid(const MeshPolygon& p) {
+  return AllPlaces(p.Centroid, 3) && std::isfinite(p.EyeDistance) && std::isfinite(p.FlatLight) &&
+         AllFinite(p.Normal, 3);
+}
+
+// Finite floats; the pivot, a place, within the coordinate limit.
+bool ObjectFloatsValid(const SceneObject& o) {
+  return AllPlaces(o.Centre, 3) && AllFinite(o.AxisB, 3) && AllFinite(o.AxisC, 3);
 }
 
 // Header, size and counts: everything that must hold before a record is looked at.
@@ -116,26 +123,122 @@ Record RecordAt(std::span<const uint8_t> bytes, int64_t offset) {
   return r;
 }
 
-// Every index inside every record, the screen positions, and the all-objects invariants.
+// The records of a file whose header passed, by the absolute table index each is loaded at.
+struct FileRecords {
+  std::span<const uint8_t> Bytes;
+  LoadedTables Tables;
+  int64_t PolygonsAt, ObjectsAt, VerticesAt;
+
+  MeshPolygon Polygon(int32_t p) const {
+    return RecordAt<MeshPolygon>(Bytes, PolygonsAt + PolygonBytes * (p - Tables.FirstPolygon));
+  }
+  SceneObject Object(int32_t o) const {
+    return RecordAt<SceneObject>(Bytes, ObjectsAt + ObjectBytes * (o - Tables.FirstObject));
+  }
+  MeshVertex Vertex(int32_t v) const {
+    return RecordAt<MeshVertex>(Bytes, VerticesAt + VertexBytes * (v - Tables.FirstVertex));
+  }
+};
+
+// How the objects share the tables, as every build, copy, Boolean and deletion leaves them: the
+// meshes (kinds 200 and 203) own consecutive, non-overlapping polygon and vertex ranges that
+// together cover every loaded record in table order; a group directly precedes its members and
+// spans exactly their ranges; the one all-objects container spans everything. The walk follows
+// the meshes' ranges with the next free polygon and vertex.
+struct OwnershipWalk {
+  int32_t NextPolygon, NextVertex;
+  int32_t Group = 0, GroupEnd = 0;            // the group whose members are being walked
+  int32_t GroupLastPolygon = 0, GroupLastVertex = 0;
+  int32_t AllObjects = 0;                     // containers seen
+};
+
+// A range that starts where the walk stands and stays inside the loaded records (empty when
+// last = first - 1, as for a Boolean result without geometry).
+bool RangeAt(int32_t first, int32_t last, int32_t next, int32_t count) {
+  return first == next && last >= first - 1 && last <= count;
+}
+
+// Each polygon of mesh i names i as its owner and uses only corners of i's vertex range.
+bool MeshPolygonsValid(const FileRecords& f, int32_t i, const SceneObject& o) {
+  const auto corner = [&](int32_t v) { return InRange(v, o.FirstVertex, o.LastVertex); };
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    const MeshPolygon q = f.Polygon(p);
+    if (q.Owner != i || !corner(q.V1) || !corner(q.V2) || !corner(q.V3) ||
+        (q.V4 != 0 && !corner(q.V4)) || !PolygonFloatsValid(q))
+      return false;
+  }
+  return true;
+}
+
+bool MeshValid(const FileRecords& f, int32_t i, const SceneObject& o, OwnershipWalk& w) {
+  const LoadedTables& t = f.Tables;
+  if (o.FirstObject != i || o.LastObject != i || o.GroupLink != w.Group) return false;
+  if (!RangeAt(o.FirstPolygon, o.LastPolygon, w.NextPolygon, t.PolygonCount) ||
+      !RangeAt(o.FirstVertex, o.LastVertex, w.NextVertex, t.VertexCount))
+    return false;
+  w.NextPolygon = o.LastPolygon + 1;
+  w.NextVertex = o.LastVertex + 1;
+  return MeshPolygonsValid(f, i, o);
+}
+
+bool GroupValid(const FileRecords& f, int32_t i, const SceneObject& o, OwnershipWalk& w) {
+  const LoadedTables& t = f.Tables;
+  // Groups do not nest and are no one's member.
+  if (w.Group != 0 || o.GroupLink != 0 || o.FirstObject != i) return false;
+  if (!InRange(o.LastObject, i, t.ObjectCount)) return false;
+  if (!RangeAt(o.FirstPolygon, o.LastPolygon, w.NextPolygon, t.PolygonCount) ||
+      !RangeAt(o.FirstVertex, o.LastVertex, w.NextVertex, t.VertexCount))
+    return false;
+  w.Group = i, w.GroupEnd = o.LastObject;
+  w.GroupLastPolygon = o.LastPolygon, w.GroupLastVertex = o.LastVertex;
+  return true;
+}
+
+bool AllObjectsValid(const SceneObject& o, OwnershipWalk& w, const LoadedTables& t) {
+  w.AllObjects += 1;
+  return w.Group == 0 && o.GroupLink == 0 && o.FirstObject == t.FirstObject &&
+         o.LastObject == t.ObjectCount && o.FirstPolygon == t.FirstPolygon &&
+         o.LastPolygon == t.PolygonCount && o.FirstVertex == t.FirstVertex &&
+         o.LastVertex == t.VertexCount;
+}
+
+bool ObjectValid(const FileRecords& f, int32_t i, OwnershipWalk& w) {
+  const SceneObject o = f.Object(i);
+  if (o.RenderStage > StageProject || !ObjectFloatsValid(o)) return false;
+  switch (o.Kind) {
+    case KindMesh:
+    case KindJointLink: return MeshValid(f, i, o, w);
+    case KindGroup: return GroupValid(f, i, o, w);
+    case KindAllObjects: return AllObjectsValid(o, w, f.Tables);
+    default: return false;
+  }
+}
+
+// Every record: finite floats, screen positions in bounds, and the ownership of every range.
 bool ValidRecords(std::span<const uint8_t> bytes, const ProjectFileHeader& h,
                   const LoadedTables& t) {
-  const int64_t polygonsAt = HeaderBytes;
-  const int64_t objectsAt = polygonsAt + PolygonBytes * h.PolygonRecords;
-  const int64_t verticesAt = objectsAt + ObjectBytes * h.ObjectRecords;
-  for (int32_t k = 0; k < h.VertexRecords; ++k)
-    if (!ValidVertex(RecordAt<MeshVertex>(bytes, verticesAt + VertexBytes * k))) return false;
-  for (int32_t k = 0; k < h.PolygonRecords; ++k)
-    if (!ValidPolygon(RecordAt<MeshPolygon>(bytes, polygonsAt + PolygonBytes * k), t)) return false;
-  int32_t allObjects = 0;
-  for (int32_t k = 0; k < h.ObjectRecords; ++k) {
-    const SceneObject o = RecordAt<SceneObject>(bytes, objectsAt + ObjectBytes * k);
-    if (!ValidObject(o, t.FirstObject + k, t)) return false;
-    if (o.Kind == KindAllObjects) ++allObjects;
+  if (!AllPlaces(h.LightPosition, 3)) return false;
+  const int64_t objectsAt = HeaderBytes + PolygonBytes * h.PolygonRecords;
+  const FileRecords f{bytes, t, HeaderBytes, objectsAt, objectsAt + ObjectBytes * h.ObjectRecords};
+  for (int32_t v = t.FirstVertex; v <= t.VertexCount; ++v)
+    if (!ValidVertex(f.Vertex(v))) return false;
+
+  OwnershipWalk w{t.FirstPolygon, t.FirstVertex};
+  for (int32_t i = t.FirstObject; i <= t.ObjectCount; ++i) {
+    if (!ObjectValid(f, i, w)) return false;
+    // The last member closes its group, which must span exactly what its members own.
+    if (w.Group != 0 && i == w.GroupEnd) {
+      if (w.NextPolygon - 1 != w.GroupLastPolygon || w.NextVertex - 1 != w.GroupLastVertex)
+        return false;
+      w.Group = 0;
+    }
   }
+  // Every polygon and vertex belongs to a mesh.
+  if (w.NextPolygon != t.PolygonCount + 1 || w.NextVertex != t.VertexCount + 1) return false;
   // The scene holds at most one all-objects container, and a full object table must already
   // hold it: the last slot is kept for it, so AllObjects can never append past the table.
-  if (allObjects > 1) return false;
-  return t.ObjectCount < ObjectCapacity || allObjects == 1;
+  if (w.AllObjects > 1) return false;
+  return t.ObjectCount < ObjectCapacity || w.AllObjects == 1;
 }
 
 }  // namespace
@@ -152,7 +255,7 @@ int32_t WriteProjectFile(Scene& s, const std::string& path, const float light[3]
   h.Magic = ProjectFileMagic;
   if (h.PolygonRecords <= 0 || h.ObjectRecords <= 0 || h.VertexRecords <= 0) return 0;
 
-  const bool written = ReplaceFileContents(
+  const bool written = ReplaceRegularFileContents(
       path, {{&h, sizeof h},
              {&s.PolygonTable[s.SystemPolygonCount + 1], sizeof(MeshPolygon) * h.PolygonRecords},
              {&s.ObjectTable[s.SystemObjectCount + 1], sizeof(SceneObject) * h.ObjectRecords},
@@ -160,15 +263,40 @@ int32_t WriteProjectFile(Scene& s, const std::string& path, const float light[3]
   return written ? 1 : 0;
 }
 
-int32_t LoadProjectBytes(Scene& s, std::span<const uint8_t> bytes, float light[3]) {
+int32_t ReadProjectBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+  // Opened without waiting, so a FIFO with no writer cannot hold the program; anything but a
+  // regular file is then refused at once.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= LargestFileBytes;
+  uint8_t block[65536];
+  while (ok) {
+    const ssize_t n = read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes.insert(bytes.end(), block, block + n);
+    // A file still growing while it is read is cut off here.
+    if (static_cast<int64_t>(bytes.size()) > LargestFileBytes) ok = false;
+  }
+  close(fd);
+  return ok ? 1 : 0;
+}
+
+int32_t CheckProjectBytes(const Scene& s, std::span<const uint8_t> bytes) {
   if (static_cast<int64_t>(bytes.size()) < HeaderBytes) return 0;
   const ProjectFileHeader h = RecordAt<ProjectFileHeader>(bytes, 0);
   if (!ValidHeader(s, h, static_cast<int64_t>(bytes.size()))) return 0;
+  return ValidRecords(bytes, h, LoadedTablesOf(s, h)) ? 1 : 0;
+}
 
-  const LoadedTables t = {s.SystemPolygonCount + 1,           s.SystemObjectCount + 1,
-                          s.SystemVertexCount + 1,            s.SystemPolygonCount + h.PolygonRecords,
-                          s.SystemObjectCount + h.ObjectRecords, s.SystemVertexCount + h.VertexRecords};
-  if (!ValidRecords(bytes, h, t)) return 0;
+int32_t LoadProjectBytes(Scene& s, std::span<const uint8_t> bytes, float light[3]) {
+  if (!CheckProjectBytes(s, bytes)) return 0;
+  const ProjectFileHeader h = RecordAt<ProjectFileHeader>(bytes, 0);
+  const LoadedTables t = LoadedTablesOf(s, h);
 
   // Everything checked: the records go back into the slots they were saved from.
   const uint8_t* at = bytes.data() + HeaderBytes;
@@ -189,6 +317,6 @@ int32_t LoadProjectBytes(Scene& s, std::span<const uint8_t> bytes, float light[3
 
 int32_t ReadProjectFile(Scene& s, const std::string& path, float light[3]) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) return 0;
+  if (!ReadProjectBytes(path, bytes)) return 0;
   return LoadProjectBytes(s, bytes, light);
 }

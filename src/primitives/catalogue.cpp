@@ -176,7 +176,18 @@ const CatalogueEntry* FindCatalogueEntry(int32_t commandId) {
 int32_t RunCatalogueEntry(Scene& s, int32_t commandId, std::array<int32_t, 4>& selection) {
   if (FindCatalogueEntry(commandId) == nullptr) return 0;
   if (commandId == 900 || commandId == 901) return BuildJoint(s, commandId == 901, selection);
-  if (!BuildPlainEntry(s, commandId)) return 0;
+  const int32_t objects = s.ObjectCount, polygons = s.PolygonCount, vertices = s.VertexCount;
+  const int32_t overflowBefore = s.TableOverflow;
+  s.TableOverflow = 0;
+  const int32_t built = BuildPlainEntry(s, commandId);
+  // A builder that runs out of room still ends its object with what fitted; the entry takes such
+  // a remnant back, so that only whole primitives ever reach the scene.
+  if (built == 0 || s.TableOverflow != 0) {
+    s.ObjectCount = objects, s.PolygonCount = polygons, s.VertexCount = vertices;
+    s.TableOverflow = 1;
+    return 0;
+  }
+  s.TableOverflow = overflowBefore;
   selection = NewestObjectSelection(s);
   return 1;
 }

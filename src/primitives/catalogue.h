@@ -2,9 +2,10 @@
 //
 // Each entry builds one primitive (or, for the two joints, a group of three members whose last is
 // the movable link of kind KindJointLink) with fixed builder arguments and gives it its standard
-// pose, in unit local space around the origin. An entry never touches an older object: a build the
-// tables refuse stops the entry before any follow-up step, and a joint that cannot be completed is
-// taken back whole, leaving no open group and no half joint behind.
+// pose, in unit local space around the origin. An entry never touches an older object and adds
+// only whole primitives: a build the tables refuse stops the entry before any follow-up step, and
+// a primitive or joint that does not fit whole is taken back, leaving no remnant, no open group and
+// no half joint behind (TableOverflow then reports the refusal).
 // PlaceNewPrimitive then brings the new primitive to scene size and position.
 #pragma once
 
@@ -29,8 +30,8 @@ std::span<const CatalogueEntry> CatalogueEntries();
 // The entry of a command id, or nullptr when the id is not a catalogue command.
 const CatalogueEntry* FindCatalogueEntry(int32_t commandId);
 // Runs the entry of a command id. Returns 1 when the primitive was built; the selection then holds
-// the newest object's record {group, 0, object, kind}. Returns 0 (selection untouched) for an
-// unknown id or a build the tables refused.
+// the newest object's record {group, 0, object, kind}. Returns 0 (selection and tables untouched)
+// for an unknown id or a primitive that does not fit whole.
 int32_t RunCatalogueEntry(Scene& s, int32_t commandId, std::array<int32_t, 4>& selection);
 // Brings a new primitive (or joint group) to scene size and place: scale by 100 about its pivot,
 // then move by (75, 206.5, 0).

@@ -465,20 +465,39 @@ INSTANTIATE_TEST_SUITE_P(Answers, OpenQuestion,
                                            QuestionCase{AnswerNo, false, true},
                                            QuestionCase{AnswerCancel, false, false}));
 
-TEST_F(EditingTest, OpeningAnUnreadableFileLeavesAnEmptySceneAndSaysSo) {
+// The user agreed to leave the old scene for the new file, not for nothing: a file that cannot
+// be opened leaves the tables, the selection, Modified, the light and the undo step as they were.
+TEST_F(EditingTest, OpeningAnUnreadableFileKeepsTheSceneAndSaysSo) {
   const ScratchFolder scratch;
   const fs::path& dir = scratch.Path();
   std::ofstream(dir / "bad.kvx") << "not a project";
   InsertCube();
   E().Command(CmdFrontView);
+  E().LightSetting[0] = 17.0f;
+  E().Command(CmdSelectAll);  // the container the save question creates exists already
+  const Scene before = E().Model;
+  const SelectionRecord selection = E().Selection;
   platform.MessageAnswers.push_back(AnswerNo);
   platform.OpenAnswers.push_back((dir / "bad.kvx").string());
   E().Command(CmdOpen);
   ASSERT_EQ(platform.Messages.size(), 2u);
-  EXPECT_EQ(platform.Messages[1].Text, LoadString(StrOpenFailed));
-  EXPECT_EQ(E().Model.ObjectCount, E().Model.SystemObjectCount);
-  EXPECT_EQ(E().Modified, 0);
-  EXPECT_FALSE(E().UndoEnabled);
+  ExpectWarning(platform.Messages[1], StrOpenFailed, MessageOk);
+  const Scene& after = E().Model;
+  ASSERT_EQ(after.ObjectCount, before.ObjectCount);
+  ASSERT_EQ(after.PolygonCount, before.PolygonCount);
+  ASSERT_EQ(after.VertexCount, before.VertexCount);
+  EXPECT_EQ(0, std::memcmp(before.ObjectTable.data(), after.ObjectTable.data(),
+                           sizeof(SceneObject) * (before.ObjectCount + 1)));
+  EXPECT_EQ(0, std::memcmp(before.PolygonTable.data(), after.PolygonTable.data(),
+                           sizeof(MeshPolygon) * (before.PolygonCount + 1)));
+  EXPECT_EQ(0, std::memcmp(before.VertexTable.data(), after.VertexTable.data(),
+                           sizeof(MeshVertex) * (before.VertexCount + 1)));
+  EXPECT_EQ(E().Selection.group, selection.group);
+  EXPECT_EQ(E().Selection.object, selection.object);
+  EXPECT_EQ(E().AllSelected, 1);
+  EXPECT_EQ(E().LightSetting[0], 17.0f);
+  EXPECT_EQ(E().Modified, 1);
+  EXPECT_TRUE(E().UndoEnabled);
 }
 
 TEST_F(EditingTest, OpeningWithAnEmptySceneAsksNothingWhateverModifiedSays) {
@@ -503,7 +522,7 @@ TEST_F(EditingTest, CancellingTheOpenDialogChangesNothing) {
   EXPECT_TRUE(platform.Messages.empty());
 }
 
-TEST_F(EditingTest, DroppingTwoFilesOpensNothingAndOneBadFileEmptiesTheScene) {
+TEST_F(EditingTest, DroppingTwoFilesOpensNothingAndOneBadFileKeepsTheScene) {
   const ScratchFolder scratch;
   const fs::path& dir = scratch.Path();
   std::ofstream(dir / "picture.bmp") << "BM";
@@ -520,7 +539,24 @@ TEST_F(EditingTest, DroppingTwoFilesOpensNothingAndOneBadFileEmptiesTheScene) {
   ExpectWarning(platform.Messages[1], StrSaveChanges, MessageYesNoCancel);
   ExpectWarning(platform.Messages[2], StrOpenFailed, MessageOk);
   EXPECT_TRUE(platform.OpenDialogs.empty());
-  EXPECT_EQ(E().Model.ObjectCount, E().Model.SystemObjectCount);
+  EXPECT_EQ(E().Model.ObjectCount, objects + 1);  // the container the save question made
+  EXPECT_EQ(E().Selection.group, objects);
+}
+
+// A file its owner has made read-only is not replaced behind its back: Save As says it failed,
+// the file keeps its contents, and the scene stays modified.
+TEST_F(EditingTest, SavingOverAReadOnlyFileSaysSoAndKeepsIt) {
+  const ScratchFolder scratch;
+  const fs::path path = scratch.Path() / "kept.kvx";
+  std::ofstream(path) << "mine";
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+  InsertCube();
+  platform.SaveAnswers.push_back(path.string());
+  E().Command(CmdSaveAs);
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  ExpectWarning(platform.Messages[0], StrSaveFailed, MessageOk);
+  EXPECT_EQ(ReadText(path), "mine");
+  EXPECT_EQ(E().Modified, 1);
 }
 
 TEST_F(EditingTest, DroppingOneProjectOpensItWithoutADialogWhateverItsName) {

@@ -97,7 +97,18 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"tick -1\n", 1}, BadLine{"command\n", 1},
                       BadLine{"answer message maybe\n", 1}, BadLine{"answer color 1 2\n", 1},
                       BadLine{"answer color 1 2 256\n", 1}, BadLine{"answer popup x\n", 1},
-                      BadLine{"drop\n", 1}, BadLine{"state now\n", 1}, BadLine{"key\n", 1}));
+                      BadLine{"drop\n", 1}, BadLine{"state now\n", 1}, BadLine{"key\n", 1},
+                      // Coordinates no mouse can deliver.
+                      BadLine{"move 1e30 5\n", 1}, BadLine{"press left 5 -1e30\n", 1},
+                      BadLine{"release right 32768 5\n", 1}, BadLine{"move 5 -32769\n", 1},
+                      BadLine{"move nan 5\n", 1}, BadLine{"move 5 inf\n", 1}));
+
+// The 16-bit range the desktop delivers is taken up to its ends.
+TEST(EventScript, CoordinatesAtTheEndsOfTheMouseRangeAreTaken) {
+  const ScriptRun run = Replay("move 32767 -32768\npress left -32768 32767\nstate\n");
+  EXPECT_EQ(run.Status, 0) << run.Errors;
+  EXPECT_EQ(run.States.size(), 1u);
+}
 
 TEST(EventScript, BadLineStopsTheRunThere) {
   const ScriptRun run = Replay("state\nbogus\nstate\n");

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "app/resources.h"
 #include "files_fixtures.h"
 
 namespace {
@@ -198,19 +199,34 @@ INSTANTIATE_TEST_SUITE_P(
         CliErrorCase{"CommandsWithArgument", {"commands", "x"}, "usage: kelvane-cli commands", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CliSceneTest, Build_ThatOverflowsTheTablesFailsAndWritesNothing) {
-  // 52 spheres of 288 polygons fill the polygon table behind the 132 prefix polygons exactly.
+struct OverflowCase {
+  const char* Name;
+  int32_t Spheres;  // spheres of 288 polygons before the last id
+  const char* Last;
+};
+
+class CliBuildOverflow : public ::testing::TestWithParam<OverflowCase> {};
+
+// 51 spheres leave 180 polygons behind the 132 prefix polygons: a 52nd sphere or a Softest Cube
+// (200 polygons) would be cut short. The build refuses it whole and writes no file at all.
+TEST_P(CliBuildOverflow, APrimitiveThatDoesNotFitWholeFailsAndWritesNothing) {
   ScratchFolder folder;
-  std::vector<std::string> args = {"build", "full.kvx"};
-  args.insert(args.end(), 52, "1500");
+  std::vector<std::string> args = {"build", "fits.kvx"};
+  args.insert(args.end(), GetParam().Spheres, "1500");
   ASSERT_EQ(0, RunCli(folder, args).status);
   args[1] = "over.kvx";
-  args.push_back("1103");
+  args.push_back(GetParam().Last);
   const CliResult r = RunCli(folder, args);
   EXPECT_EQ(1, r.status);
-  EXPECT_NE(std::string::npos, r.err.find("the scene is full: primitive 1103 was not built")) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find(SceneFullMessage)) << r.err;
   EXPECT_FALSE(std::filesystem::exists(folder.File("over.kvx")));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliBuildOverflow,
+    ::testing::Values(OverflowCase{"FiftySecondSphere", 51, "1500"},
+                      OverflowCase{"SoftestCubeAfter51Spheres", 51, "1303"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(CliSceneTest, HelpOfEachCommandPrintsItsUsage) {
   ScratchFolder folder;

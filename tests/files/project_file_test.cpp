@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -276,6 +277,16 @@ struct SampleFile {
   size_t Object(int32_t k, size_t field) const { return 32 + 72 * P + 76 * k + field; }
   size_t Vertex(int32_t k, size_t field) const { return 32 + 72 * P + 76 * O + 40 * k + field; }
   void Set(size_t offset, int32_t v) { SetIntAt(bytes, offset, v); }
+  void SetFloat(size_t offset, float v) { std::memcpy(bytes.data() + offset, &v, 4); }
+  // Absolute table indices of the k-th user record.
+  int32_t P_(int32_t k) const { return sysP + 1 + k; }
+  int32_t O_(int32_t k) const { return sysO + 1 + k; }
+  int32_t V_(int32_t k) const { return sysV + 1 + k; }
+  // Gives object k the polygon range a..b and vertex range c..d (user record numbers).
+  void SetRanges(int32_t k, int32_t a, int32_t b, int32_t c, int32_t d) {
+    Set(Object(k, 4), P_(a)), Set(Object(k, 28), P_(b));
+    Set(Object(k, 12), V_(c)), Set(Object(k, 36), V_(d));
+  }
   void SetCounts(int32_t p, int32_t o, int32_t v) {
     Set(12, p), Set(16, o), Set(20, v);
   }
@@ -406,6 +417,58 @@ const RefusalCase kRefusals[] = {
     {"KindPastTheCodes", [](SampleFile& f) { f.Set(f.Object(0, 48), 204); }},
     {"UnknownRenderStage", [](SampleFile& f) { f.bytes[f.Object(0, 44)] = 4; }},
     {"TwoAllObjectsContainers", [](SampleFile& f) { f.Set(f.Object(4, 48), KindAllObjects); }},
+    // Ranges that overlap, run out of order or leave records to no one (sample: cube k=0 owns
+    // polygons 0..5 and vertices 0..7; the group k=1 spans the tetrahedron k=2, polygons 6..9 and
+    // vertices 8..11, and the cube k=3, polygons 10..15 and vertices 12..19).
+    {"MeshPolygonRangesOverlap", [](SampleFile& f) { f.Set(f.Object(3, 4), f.P_(9)); }},
+    {"MeshVertexRangesOverlap", [](SampleFile& f) { f.Set(f.Object(3, 12), f.V_(11)); }},
+    {"RangesPointIntoAnEarlierObject", [](SampleFile& f) { f.SetRanges(3, 0, 5, 0, 7); }},
+    {"MeshRangesOutOfOrder",
+     [](SampleFile& f) {
+       // The two members swap their records' places, owners and corners consistently.
+       f.SetRanges(2, 10, 15, 12, 19);
+       f.SetRanges(3, 6, 9, 8, 11);
+       for (int32_t k = 6; k <= 15; ++k) f.Set(f.Polygon(k, 40), f.O_(k <= 9 ? 3 : 2));
+     }},
+    {"RangeStopsOneVertexShortOfItsCorners", [](SampleFile& f) { f.Set(f.Object(3, 36), f.V_(18)); }},
+    {"PolygonOwnedByNoObject",
+     [](SampleFile& f) { f.Set(f.Object(3, 28), f.P_(14)), f.Set(f.Object(1, 28), f.P_(14)); }},
+    // Group records that disagree with their members.
+    {"GroupClaimsFewerMembers", [](SampleFile& f) { f.Set(f.Object(1, 32), f.O_(2)); }},
+    {"GroupClaimsMoreMembers", [](SampleFile& f) { f.Set(f.Object(1, 32), f.O_(4)); }},
+    {"GroupSpansFewerPolygons", [](SampleFile& f) { f.Set(f.Object(1, 28), f.P_(14)); }},
+    {"GroupSpansAnEarlierObjectsVertices", [](SampleFile& f) { f.Set(f.Object(1, 12), f.V_(0)); }},
+    {"MemberNotLinkedToItsGroup", [](SampleFile& f) { f.Set(f.Object(3, 40), 0); }},
+    {"MemberLinkedToAMesh", [](SampleFile& f) { f.Set(f.Object(2, 40), f.O_(0)); }},
+    {"LoneMeshLinkedToAGroup", [](SampleFile& f) { f.Set(f.Object(0, 40), f.O_(1)); }},
+    {"GroupInsideAGroup", [](SampleFile& f) { f.Set(f.Object(3, 48), KindGroup); }},
+    {"AllObjectsSpansTooFewPolygons", [](SampleFile& f) { f.Set(f.Object(5, 28), f.P_(14)); }},
+    {"AllObjectsStartsAtALaterObject", [](SampleFile& f) { f.Set(f.Object(5, 8), f.O_(1)); }},
+    // Polygons whose owner or corners disagree with the ranges.
+    {"OwnerIsAnotherMesh", [](SampleFile& f) { f.Set(f.Polygon(3, 40), f.O_(3)); }},
+    {"OwnerIsTheGroup", [](SampleFile& f) { f.Set(f.Polygon(7, 40), f.O_(1)); }},
+    {"CornerInAnotherObject", [](SampleFile& f) { f.Set(f.Polygon(2, 52), f.V_(10)); }},
+    {"FourthCornerInAnotherObject", [](SampleFile& f) { f.Set(f.Polygon(12, 64), f.V_(3)); }},
+    // Floats that are not finite, in every record and in the header.
+    {"LightAtInfinity", [](SampleFile& f) { f.SetFloat(8, INFINITY); }},
+    {"LightNaN", [](SampleFile& f) { f.SetFloat(0, NAN); }},
+    {"PositionNaN", [](SampleFile& f) { f.SetFloat(f.Vertex(5, 28), NAN); }},
+    {"PositionInfinite", [](SampleFile& f) { f.SetFloat(f.Vertex(19, 36), -INFINITY); }},
+    {"VertexNormalInfinite", [](SampleFile& f) { f.SetFloat(f.Vertex(5, 8), INFINITY); }},
+    {"VertexLightNaN", [](SampleFile& f) { f.SetFloat(f.Vertex(5, 4), NAN); }},
+    {"CentroidInfinite", [](SampleFile& f) { f.SetFloat(f.Polygon(4, 4), INFINITY); }},
+    {"EyeDistanceNaN", [](SampleFile& f) { f.SetFloat(f.Polygon(4, 16), NAN); }},
+    {"FlatLightInfinite", [](SampleFile& f) { f.SetFloat(f.Polygon(4, 24), INFINITY); }},
+    {"NormalNaN", [](SampleFile& f) { f.SetFloat(f.Polygon(15, 36), NAN); }},
+    {"CentreInfinite", [](SampleFile& f) { f.SetFloat(f.Object(0, 16), INFINITY); }},
+    {"GroupCentreNaN", [](SampleFile& f) { f.SetFloat(f.Object(1, 24), NAN); }},
+    {"AxisBNaN", [](SampleFile& f) { f.SetFloat(f.Object(3, 52), NAN); }},
+    {"AxisCInfinite", [](SampleFile& f) { f.SetFloat(f.Object(5, 72), -INFINITY); }},
+    // Places so far out that squares of distances would overflow while drawing or editing.
+    {"PositionBeyondTheCoordinateLimit", [](SampleFile& f) { f.SetFloat(f.Vertex(7, 32), 1e30f); }},
+    {"CentroidBeyondTheCoordinateLimit", [](SampleFile& f) { f.SetFloat(f.Polygon(9, 4), -2e9f); }},
+    {"CentreBeyondTheCoordinateLimit", [](SampleFile& f) { f.SetFloat(f.Object(3, 20), 3e38f); }},
+    {"LightBeyondTheCoordinateLimit", [](SampleFile& f) { f.SetFloat(4, -1e10f); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProjectFileRefusalTest, ::testing::ValuesIn(kRefusals),

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "primitive_fixtures.h"
+#include "primitives/builders.h"
 #include "primitives/system_objects.h"
 #include "scene/lifecycle.h"
 #include "scene/transforms.h"
@@ -400,26 +401,22 @@ TEST(JointRefused, MemberCutShortTakesTheWholeJointBack) {
   EXPECT_EQ(selection[2], s->ObjectCount);
 }
 
-// A plain primitive that begins but runs out of room part way is still the new object: it is kept
-// with what fitted and placed like any other, and no older object moves.
-TEST(Catalogue, PrimitiveCutShortIsKeptAndOnlyItIsPlaced) {
+// A plain primitive that begins but runs out of room part way: the builder itself keeps what
+// fitted, but the entry takes that remnant back, so no older object and no count changes.
+TEST(Catalogue, PrimitiveCutShortIsTakenBackWhole) {
   auto s = StartupScene();
   FillVertices(*s, 10);
   const TableSnapshot before(*s);
-  Selection selection{};
-  ASSERT_EQ(RunCatalogueEntry(*s, 1200, selection), 1);
-  EXPECT_EQ(selection, (Selection{0, 0, 13, KindMesh}));
+  Selection selection{7, 7, 7, 7};
+  EXPECT_EQ(RunCatalogueEntry(*s, 1200, selection), 0);
+  EXPECT_TRUE(before.Matches(*s));
+  EXPECT_EQ(selection, (Selection{7, 7, 7, 7}));
   EXPECT_EQ(s->TableOverflow, 1);
-  PlaceNewPrimitive(*s, selection[2]);
-  const SceneObject& o = s->ObjectTable[13];
+
+  // The builder on its own still ends its object with the ten vertices that fitted.
+  ASSERT_EQ(BuildCone(*s, 24), 1);
+  const SceneObject& o = s->ObjectTable[s->ObjectCount];
   EXPECT_EQ(o.LastVertex - o.FirstVertex + 1, 10);
-  ExpectVector(o.Centre, 75.0f, 206.5f, 0.0f, "pivot");
-  TableSnapshot older(*s);
-  older.vertices.resize(before.vertices.size());
-  older.polygons.resize(before.polygons.size());
-  older.objects.resize(before.objects.size());
-  EXPECT_EQ(std::memcmp(older.vertices.data(), before.vertices.data(), older.vertices.size() * sizeof(MeshVertex)), 0);
-  EXPECT_EQ(std::memcmp(older.objects.data(), before.objects.data(), older.objects.size() * sizeof(SceneObject)), 0);
 }
 
 }  // namespace
