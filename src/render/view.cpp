@@ -90,6 +90,17 @@ void WorldDirection(const ViewTransform& t, const float d[3], float out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = R[0][i] * d[0] + R[1][i] * d[1] + R[2][i] * d[2];
 }
 
+void WorldMovement(const ViewTransform& t, const float d[3], float out[3]) {
+  if (t.Home) {
+    for (int i = 0; i < 3; ++i) out[i] = d[i];
+    return;
+  }
+  WorldDirection(t, d, out);
+  for (int i = 0; i < 3; ++i) out[i] /= t.Zoom;
+}
+
+float WorldLength(const ViewTransform& t, float pixels) { return t.Home ? pixels : pixels / t.Zoom; }
+
 bool ViewAtHome(const Renderer& r) { return r.Camera.Transform.Home; }
 
 const float* WorldEye(const Renderer& r) {

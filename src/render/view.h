@@ -37,6 +37,9 @@ struct ViewTransform {
   float InverseOffset[3] = {0, 0, 0};
 };
 
+// The home view's transform, for callers that take a view and are asked about the home view.
+inline constexpr ViewTransform HomeView{};
+
 // The view the user chose and what the renderer derives from it.
 struct UserView {
   float Yaw = 0, Pitch = 0, Zoom = 1;
@@ -56,6 +59,12 @@ void WorldPoint(const ViewTransform& t, const float q[3], float out[3]);
 // World direction turned into view axes (R d), and back (R^T d); lengths are kept.
 void ViewDirection(const ViewTransform& t, const float d[3], float out[3]);
 void WorldDirection(const ViewTransform& t, const float d[3], float out[3]);
+
+// A movement along the view axes (x right, y up, z towards the viewer) in pixels at depth 0, as
+// a world movement: R^T d / Zoom; d itself at home.
+void WorldMovement(const ViewTransform& t, const float d[3], float out[3]);
+// A length in pixels at depth 0 as a world length: pixels / Zoom; pixels itself at home.
+float WorldLength(const ViewTransform& t, float pixels);
 
 // True when the view is the home view.
 bool ViewAtHome(const Renderer& r);
