@@ -27,11 +27,13 @@ constexpr ModeChoice Modes[] = {{RenderModeWireframe, ProjectionOrthogonal},
                                 {RenderModeGouraud, ProjectionPerspective},
                                 {RenderModePhong, ProjectionPerspective}};
 
-// Views: home, a small turn with a zoom (as a user orbits a little), and the scene's left side.
+// Views: home, a small turn (as a user orbits a little; the picture covers about as many
+// pixels as at home, so the difference is the view's own cost), the scene's left side, and a
+// zoom of one wheel notch (more pixels to fill).
 struct ViewChoice {
   float yaw, pitch, zoom;
 };
-constexpr ViewChoice Views[] = {{0, 0, 1}, {10, 8, 1.1f}, {90, 0, 1}};
+constexpr ViewChoice Views[] = {{0, 0, 1}, {10, 8, 1}, {90, 0, 1}, {0, 0, 1.1f}};
 
 // The start-up scene plus spheres (288 polygons each) on a grid filling the view.
 struct BenchScene {
@@ -74,7 +76,7 @@ BenchScene& Large() {
   return scene;
 }
 
-// Arguments: mode (0..4 as in render_bench), view (0 home, 1 small turn, 2 left side).
+// Arguments: mode (0..4 as in render_bench), view (0 home, 1 small turn, 2 left side, 3 zoom).
 void BM_ViewFrame(benchmark::State& state, BenchScene& (*scene)()) {
   BenchScene& f = scene();
   f.Choose(Modes[state.range(0)], Views[state.range(1)]);
@@ -96,16 +98,16 @@ void BM_ViewFrameAllStale(benchmark::State& state, BenchScene& (*scene)()) {
 }
 
 BENCHMARK_CAPTURE(BM_ViewFrame, OneSphere, Small)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ViewFrame, Large, Large)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ViewFrameAllStale, OneSphere, Small)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ViewFrameAllStale, Large, Large)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -71,18 +71,9 @@ ViewTransform MakeViewTransform(float yaw, float pitch, float zoom, const float 
   return t;
 }
 
-void ViewPoint(const ViewTransform& t, const float p[3], float out[3]) {
-  Apply(t.Matrix, p, out);
-  for (int i = 0; i < 3; ++i) out[i] += t.Offset[i];
-}
-
 void WorldPoint(const ViewTransform& t, const float q[3], float out[3]) {
   Apply(t.Inverse, q, out);
   for (int i = 0; i < 3; ++i) out[i] += t.InverseOffset[i];
-}
-
-void ViewDirection(const ViewTransform& t, const float d[3], float out[3]) {
-  Apply(t.Rotation, d, out);
 }
 
 void WorldDirection(const ViewTransform& t, const float d[3], float out[3]) {

@@ -53,11 +53,17 @@ struct UserView {
 ViewTransform MakeViewTransform(float yaw, float pitch, float zoom, const float pan[3],
                                 const float pivot[3]);
 
-// World point to view point, and back.
-void ViewPoint(const ViewTransform& t, const float p[3], float out[3]);
+// World point to view point (inline: the projection runs it for every vertex), and back.
+inline void ViewPoint(const ViewTransform& t, const float p[3], float out[3]) {
+  const float(*M)[3] = t.Matrix;
+  for (int i = 0; i < 3; ++i) out[i] = M[i][0] * p[0] + M[i][1] * p[1] + M[i][2] * p[2] + t.Offset[i];
+}
 void WorldPoint(const ViewTransform& t, const float q[3], float out[3]);
 // World direction turned into view axes (R d), and back (R^T d); lengths are kept.
-void ViewDirection(const ViewTransform& t, const float d[3], float out[3]);
+inline void ViewDirection(const ViewTransform& t, const float d[3], float out[3]) {
+  const float(*R)[3] = t.Rotation;
+  for (int i = 0; i < 3; ++i) out[i] = R[i][0] * d[0] + R[i][1] * d[1] + R[i][2] * d[2];
+}
 void WorldDirection(const ViewTransform& t, const float d[3], float out[3]);
 
 // A movement along the view axes (x right, y up, z towards the viewer) in pixels at depth 0, as
