@@ -7,6 +7,7 @@
 #include "app/panel.h"
 #include "app/resources.h"
 #include "app/undo.h"
+#include "render/view.h"
 #include "scene/lifecycle.h"
 
 namespace {
@@ -50,10 +51,23 @@ void DuplicateSelection(Editor& e) {
   e.Modified = 1;
 }
 
+// A standard frame as the screen shows it: the frame itself at home, else turned into world
+// axes so that the object faces the screen as it would at home.
+StandardFrame OnScreen(const Editor& e, const StandardFrame& f) {
+  const ViewTransform& t = e.View.Camera.Transform;
+  if (t.Home) return f;
+  const float b[3] = {f.B.x, f.B.y, f.B.z}, c[3] = {f.C.x, f.C.y, f.C.z};
+  float wb[3], wc[3];
+  WorldDirection(t, b, wb);
+  WorldDirection(t, c, wc);
+  return StandardFrame{{0, wb[0], wb[1], wb[2]}, {0, wc[0], wc[1], wc[2]}};
+}
+
 // Front, Side and Top View and Reset Orientation: undoable turn of object and gizmo to a frame.
-void TurnToFrame(Editor& e, const StandardFrame& f) {
+void TurnToFrame(Editor& e, const StandardFrame& standard) {
   const int32_t g = e.Selection.group;
   if (g == 0) return;
+  const StandardFrame f = OnScreen(e, standard);
   const Vec4 b = ObjectAxis(e.Model, g, 2);
   const Vec4 c = ObjectAxis(e.Model, g, 3);
   const float axisB[3] = {b.x, b.y, b.z};
@@ -70,9 +84,17 @@ void TurnToFrame(Editor& e, const StandardFrame& f) {
 void SetAsFront(Editor& e) {
   const int32_t g = e.Selection.group;
   if (g == 0) return;
-  SetObjectAxis(e.Model, g, 2, 0.0f, 1.0f, 0.0f);
-  SetObjectAxis(e.Model, g, 3, 0.0f, 0.0f, 1.0f);
-  TurnGizmoToRest(e);
+  if (e.View.Camera.Transform.Home) {
+    SetObjectAxis(e.Model, g, 2, 0.0f, 1.0f, 0.0f);
+    SetObjectAxis(e.Model, g, 3, 0.0f, 0.0f, 1.0f);
+    TurnGizmoToRest(e);
+  } else {
+    // The orientation it shows on the screen becomes its front: the screen's frame in world axes.
+    const StandardFrame f = OnScreen(e, FrontFrame);
+    SetObjectAxis(e.Model, g, 2, f.B.x, f.B.y, f.B.z);
+    SetObjectAxis(e.Model, g, 3, f.C.x, f.C.y, f.C.z);
+    TurnGizmo(e, f.B, f.C);
+  }
   RedrawDial(e);
   e.Modified = 1;
   EnableUndo(e, false);

@@ -14,6 +14,7 @@
 #include "app/undo.h"
 #include "editing/manipulation.h"
 #include "render/picking.h"
+#include "render/view.h"
 
 namespace {
 
@@ -106,7 +107,13 @@ void DialPress(Editor& e, int32_t button, float x, float y) {
       if (IsMoveMode(e.InteractionMode)) {
         // Point the axis, on screen, towards the pressed side so that outwards moves outwards.
         const Vec4& a = e.Dial.DialAxis;
-        if (a.x * e.Dial.DialDirection[0] + a.y * e.Dial.DialDirection[1] < 0.0f)
+        float onScreen[3] = {a.x, a.y, a.z};
+        const ViewTransform& view = e.View.Camera.Transform;
+        if (!view.Home) {
+          const float axis[3] = {a.x, a.y, a.z};
+          ViewDirection(view, axis, onScreen);
+        }
+        if (onScreen[0] * e.Dial.DialDirection[0] + onScreen[1] * e.Dial.DialDirection[1] < 0.0f)
           e.Dial.DialAxis = Vec4{0, -a.x, -a.y, -a.z};
       } else if (ScaleModeAxis(e.InteractionMode) != 0) {
         e.Gesture.PressAxes[0] = ObjectAxis(e.Model, c, 2);
@@ -142,7 +149,7 @@ void DialDrag(Editor& e, int32_t button, float x, float y) {
       RecordUndo(e, UndoPosition, c, saved, nullptr);
     }
     const Vec4& a = e.Dial.DialAxis;
-    const float step = e.Dial.DialStep;
+    const float step = WorldLength(e.View.Camera.Transform, e.Dial.DialStep);
     TranslateObject(e.Model, c, step * a.x, step * a.y, step * a.z);
   } else if (const int32_t axis = ScaleModeAxis(mode); axis != 0) {
     if (e.Gesture.ScaleExtents[axis - 1] >= 2.0f) {
@@ -150,7 +157,8 @@ void DialDrag(Editor& e, int32_t button, float x, float y) {
         RecordUndo(e, UndoScale, c, e.Gesture.ScaleExtents, nullptr);
       std::array<float, 3> x3 = {e.Gesture.ScaleExtents[0], e.Gesture.ScaleExtents[1],
                                  e.Gesture.ScaleExtents[2]};
-      StretchAlongAxis(e.Model, c, axis, x3, e.Dial.DialStep, e.Dial.DialAxis);
+      StretchAlongAxis(e.Model, c, axis, x3, WorldLength(e.View.Camera.Transform, e.Dial.DialStep),
+                       e.Dial.DialAxis);
       for (int k = 0; k < 3; ++k) e.Gesture.ScaleExtents[k] = x3[k];
     }
   }

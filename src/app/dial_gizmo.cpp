@@ -5,17 +5,23 @@
 #include "render/draw.h"
 #include "render/picking.h"
 #include "render/shading.h"
+#include "render/view.h"
 
 void DrawDialGizmo(Scene& s, Renderer& r, Image& panel, float offsetX, float offsetY) {
+  // The gizmo turns with the view (but neither zooms nor pans) and is seen from the eye as that
+  // turn places it, so it shows the current object's axes as the viewport shows them.
+  const ViewTransform turn = DialTransform(r);
+  float eye[3];
+  EyeThrough(r, turn, eye);
   bool projected = false;
   for (int32_t o = 1; o <= s.SystemObjectCount; ++o) {
     SceneObject& object = s.ObjectTable[o];
     if (object.RenderStage != StageProject && object.RenderStage != StageClassify) continue;
     if (object.Kind == KindGroup || object.Kind == KindAllObjects) continue;
-    ProjectObjectShifted(r, s, o, offsetX, offsetY);
+    ProjectObjectThrough(r, s, o, turn, offsetX, offsetY);
     for (int32_t p = object.FirstPolygon; p <= object.LastPolygon; ++p) {
-      ClassifyPolygon(r, s, p);
-      EyeDistance(r, s, p);
+      ClassifyPolygonFrom(r, s, p, eye);
+      EyeDistanceFrom(s, p, eye);
       s.PolygonTable[p].DrawOrder = p;
     }
     object.RenderStage = StageLightVertices;

@@ -4,12 +4,14 @@
 #include "app/context_menu.h"
 #include "app/editor.h"
 #include "app/file_flows.h"
+#include "app/navigation.h"
 #include "app/panel.h"
 #include "app/resources.h"
 #include "app/undo.h"
 #include "primitives/catalogue.h"
 #include "render/camera.h"
 #include "render/shading.h"
+#include "render/view.h"
 #include "scene/lifecycle.h"
 
 namespace {
@@ -25,6 +27,7 @@ bool ConfirmDiscard(Editor& e) {
 
 void NewScene(Editor& e) {
   if (!ConfirmDiscard(e)) return;
+  ResetView(e.View, e.Model);
   const int32_t all = AllObjects(e.Model);
   if (all != 0) RemoveObjects(e, all);
   // Even an empty scene starts over with nothing selected and the gizmo at rest.
@@ -123,6 +126,7 @@ void Editor::Command(int32_t id) {
     case CmdFlatShading: ChooseRender(e, -1, RenderModeFlat); break;
     case CmdGouraudShading: ChooseRender(e, -1, RenderModeGouraud); break;
     case CmdPhongShading: ChooseRender(e, -1, RenderModePhong); break;
+    case CmdResetView: ResetViewCommand(e); break;
     case CmdHelpTopics: ShowString(e, StrHelpTopics, AppCaption, MessageOk, IconInformation); break;
     case CmdAbout: ShowAbout(e); break;
     default:

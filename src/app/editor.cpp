@@ -9,6 +9,7 @@
 #include "app/artwork.h"
 #include "app/context_menu.h"
 #include "app/file_flows.h"
+#include "app/navigation.h"
 #include "app/panel.h"
 #include "app/resources.h"
 #include "app/viewport.h"
@@ -81,6 +82,11 @@ void Editor::Paint(const ClientRect& rect) {
 
 void Editor::MouseDown(int32_t button, float x, float y) {
   if (Closed) return;
+  if (button == ButtonMiddle) {
+    NavigationPress(*this, x, y);
+    return;
+  }
+  if (NavigationActive == 1) return;  // the other buttons wait for the view drag to end
   Host.SetCapture();
   MouseX = x;
   MouseY = y;
@@ -100,6 +106,11 @@ void Editor::MouseDown(int32_t button, float x, float y) {
 
 void Editor::MouseUp(int32_t button, float x, float y, uint32_t keyState) {
   if (Closed) return;
+  if (button == ButtonMiddle) {
+    NavigationRelease(*this);
+    return;
+  }
+  if (NavigationActive == 1) return;
   MouseX = x;
   MouseY = y;
   Host.ReleaseCapture();
@@ -126,6 +137,10 @@ void Editor::MouseMove(float x, float y, uint32_t keyState) {
   if (Closed) return;
   MouseX = x;
   MouseY = y;
+  if (NavigationActive == 1 && (keyState & MK_MBUTTON) != 0) {
+    NavigationDrag(*this, x, y, keyState);
+    return;
+  }
   int32_t m = ButtonNone;
   if (keyState == MK_LBUTTON || keyState == (MK_LBUTTON | MK_SHIFT) ||
       keyState == (MK_LBUTTON | MK_CONTROL))
@@ -147,12 +162,20 @@ void Editor::MouseMove(float x, float y, uint32_t keyState) {
   DeliverPendingCommand(*this);
 }
 
+void Editor::MouseWheel(int32_t notches, float x, float y) {
+  if (Closed) return;
+  NavigationWheel(*this, notches, x, y);
+}
+
 // [SECTION] Timers, keys, dropped files
 
 void Editor::Timer(int32_t id) {
   if (Closed) return;
   if (id == DragTimer) {
-    DragTick(*this);
+    if (NavigationActive == 1)
+      NavigationTick(*this);
+    else
+      DragTick(*this);
   } else if (id == HoverTimer) {
     if (Panel.HoverButton == 0) {
       Host.KillTimer(HoverTimer);
@@ -176,6 +199,8 @@ void Editor::KeyDown(int32_t virtualKey) {
   if (Closed) return;
   if (virtualKey == VirtualKeyDelete && Selection.group != 0 && DragTimerActive == 0)
     DeleteSelection(*this);
+  else if (virtualKey == VirtualKeyHome)
+    Command(CmdResetView);
 }
 
 void Editor::DropFiles(const std::vector<std::string>& paths) {

@@ -111,12 +111,14 @@ struct Editor {
   // [SECTION] Entry points: the window procedure.
   // Start-up: buffers, system objects, initial state, splash. Called once.
   void Create();
-  // A button press; button 1 left, 2 right; client coordinates.
+  // A button press; button 1 left, 2 right, 3 middle; client coordinates.
   void MouseDown(int32_t button, float x, float y);
   // A button release with the key-state word (MK_* bits) of the moment.
   void MouseUp(int32_t button, float x, float y, uint32_t keyState);
   // A mouse move with the key-state word.
   void MouseMove(float x, float y, uint32_t keyState);
+  // `notches` steps of the mouse wheel at a client point; positive zooms in.
+  void MouseWheel(int32_t notches, float x, float y);
   // A menu item, accelerator or popup choice.
   void Command(int32_t id);
   // A tick of window timer `id` (DragTimer or HoverTimer).
@@ -158,6 +160,8 @@ struct Editor {
   PanelState Panel;
   DialState Dial;
   JointSolver Joint;  // set at the grab, used by the ticks
+  int32_t NavigationActive = 0;          // 1 while a middle-button drag turns or pans the view
+  float NavigationAnchor[2] = {0, 0};    // client position of its press and last move
 
   // Menu item states as last sent to the platform.
   bool UndoEnabled = false;

@@ -81,6 +81,17 @@ struct Replay {
 };
 
 bool Replay::Mouse(const Words& w) {
+  if ((w[0] == "press" || w[0] == "release") && w.size() >= 2 && w[1] == "middle") {
+    // press middle X Y / release middle X Y: the view drag.
+    float x = 0, y = 0;
+    if (w.size() != 4 || !ParseFloat(w[2], x) || !ParseFloat(w[3], y)) return false;
+    if (!Reaches(x, y)) return true;
+    if (w[0] == "press")
+      Ed.MouseDown(ButtonMiddle, x, y);
+    else
+      Ed.MouseUp(ButtonMiddle, x, y, 0);
+    return true;
+  }
   if (w[0] == "press" || w[0] == "release") {
     int32_t button = 0;
     float x = 0, y = 0;
@@ -102,13 +113,16 @@ bool Replay::Mouse(const Words& w) {
     if (Reaches(x, y)) Ed.MouseUp(button, x, y, keyState);
     return true;
   }
-  // move X Y [left|right|none] [shift] [ctrl]
+  // move X Y [left|right|middle|none] [shift] [ctrl]
   float x = 0, y = 0;
   if (w.size() < 3 || !ParseFloat(w[1], x) || !ParseFloat(w[2], y)) return false;
   uint32_t keyState = 0;
   size_t i = 3;
-  if (i < w.size() && (w[i] == "left" || w[i] == "right" || w[i] == "none")) {
-    keyState = w[i] == "left" ? MK_LBUTTON : w[i] == "right" ? MK_RBUTTON : 0;
+  if (i < w.size() && (w[i] == "left" || w[i] == "right" || w[i] == "middle" || w[i] == "none")) {
+    keyState = w[i] == "left"     ? MK_LBUTTON
+               : w[i] == "right"  ? MK_RBUTTON
+               : w[i] == "middle" ? MK_MBUTTON
+                                  : 0;
     ++i;
   }
   if (i < w.size() && w[i] == "shift") {
@@ -179,7 +193,16 @@ bool Replay::Line(const Words& w) {
   }
   if (verb == "key") {
     if (w.size() != 2) return false;
-    Ed.KeyDown(w[1] == "delete" ? VirtualKeyDelete : 0);
+    Ed.KeyDown(w[1] == "delete" ? VirtualKeyDelete : w[1] == "home" ? VirtualKeyHome : 0);
+    return true;
+  }
+  if (verb == "wheel") {
+    // wheel N X Y: N notches at a client point, positive zooms in.
+    int32_t notches = 0;
+    float x = 0, y = 0;
+    if (w.size() != 4 || !ParseInt(w[1], notches) || !ParseFloat(w[2], x) || !ParseFloat(w[3], y))
+      return false;
+    if (Reaches(x, y)) Ed.MouseWheel(notches, x, y);
     return true;
   }
   if (verb == "drop") {
@@ -216,6 +239,15 @@ std::string EditorStateJson(const Editor& e, ScriptedPlatform& platform) {
   out += ",\"highlight\":" + std::to_string(e.HighlightSelection);
   out += ",\"renderMode\":" + std::to_string(e.View.RenderMode);
   out += ",\"projection\":" + std::to_string(e.View.Projection);
+  const UserView& view = e.View.Camera;
+  out += ",\"yaw\":";
+  AppendJsonNumber(out, view.Yaw);
+  out += ",\"pitch\":";
+  AppendJsonNumber(out, view.Pitch);
+  out += ",\"zoom\":";
+  AppendJsonNumber(out, view.Zoom);
+  out += ",\"pan\":";
+  AppendJsonFloats(out, view.Pan, 3);
   out += ",\"currentColour\":";
   AppendJsonInts(out, e.CurrentColour, 3);
   out += ",\"light\":";

@@ -11,6 +11,7 @@
 #include "files/project_file.h"
 #include "files/stl_file.h"
 #include "files/wavefront_file.h"
+#include "render/view.h"
 #include "scene/lifecycle.h"
 
 namespace {
@@ -48,6 +49,7 @@ void OpenProjectFlow(Editor& e, int32_t fromDrop, const std::string& droppedPath
     ShowString(e, StrOpenFailed, AppCaption, MessageOk, IconWarning);
     return;
   }
+  ResetView(e.View, e.Model);
   const int32_t all = AllObjects(e.Model);
   if (all != 0) RemoveObjects(e, all);
   LoadProjectBytes(e.Model, bytes, e.View.LightPosition);
@@ -62,6 +64,8 @@ int32_t SaveAsFlow(Editor& e) {
   if (AllObjects(e.Model) == 0) return 0;
   const std::optional<std::string> path = e.Host.ShowSaveDialog(ProjectDialog("kvx", SaveFlags));
   if (!path) return 0;
+  // The file holds no view: what a turned view projected must be projected again when it opens.
+  if (!ViewAtHome(e.View)) MarkAllForProjection(e.Model);
   if (WriteProjectFile(e.Model, *path, e.View.LightPosition) == 1) {
     e.Modified = 0;
     return 1;

@@ -47,6 +47,8 @@ constexpr MenuEntry kMainMenu[] = {
     Item(CmdGouraudShading, "&Gourand Shading"),
     Separator(),
     Item(CmdPhongShading, "&Phong Shading"),
+    Separator(),
+    Item(CmdResetView, "&Reset View\tHome"),
     Title("&Help"),
     Item(CmdHelpTopics, "&Help Topics"),
     Separator(),

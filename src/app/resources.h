@@ -34,6 +34,7 @@ enum CommandId : int32_t {
   CmdSaveAs = 40025,
   CmdChooseCustomColor = 40026,
   CmdExportStl = 40027,  // File menu, under the Wavefront export
+  CmdResetView = 40028,
   // Viewport context menu.
   CmdBooleanDifference = 600,
   CmdBooleanIntersection = 601,
@@ -63,10 +64,11 @@ constexpr int32_t HoverTimer = 2, HoverTimerPeriod = 50;
 constexpr int32_t SplashTimerPeriod = 3000;
 
 // Mouse key-state word bits and button codes of the window procedure.
-constexpr uint32_t MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8;
-constexpr int32_t ButtonNone = 0, ButtonLeft = 1, ButtonRight = 2;
-// The only key the editor reacts to.
+constexpr uint32_t MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8, MK_MBUTTON = 0x10;
+constexpr int32_t ButtonNone = 0, ButtonLeft = 1, ButtonRight = 2, ButtonMiddle = 3;
+// The keys the editor reacts to: Delete deletes the selection, Home resets the view.
 constexpr int32_t VirtualKeyDelete = 46;
+constexpr int32_t VirtualKeyHome = 36;
 
 // String table ids.
 enum StringId : int32_t {

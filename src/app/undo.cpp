@@ -76,8 +76,11 @@ void UndoLastChange(Editor& e) {
       RestoreOwnExtents(s, u, A);
       break;
     case UndoScaleXY: {
-      const std::array<float, 3> now = WorldExtents(s, u);
-      ScaleObject(s, u, A[0] / now[0], A[1] / now[1], 1.0f);
+      // B holds the yaw, pitch and zoom of a scale done away from home (all 0 at home).
+      const float none[3] = {0, 0, 0};
+      const ViewTransform t = B[2] != 0 ? MakeViewTransform(B[0], B[1], B[2], none, none) : HomeView;
+      const std::array<float, 3> now = ScreenExtents(s, u, t);
+      ScaleAlongScreen(s, u, A[0] / now[0], A[1] / now[1], t);
       break;
     }
     case UndoPosition: {

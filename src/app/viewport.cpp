@@ -16,6 +16,7 @@
 #include "editing/manipulation.h"
 #include "render/picking.h"
 #include "render/shading.h"
+#include "render/view.h"
 #include "scene/lifecycle.h"
 
 namespace {
@@ -28,6 +29,9 @@ std::array<float, 3> Extents(const Editor& e) {
 void SetExtents(Editor& e, const std::array<float, 3>& x) {
   for (int k = 0; k < 3; ++k) e.Gesture.ScaleExtents[k] = x[k];
 }
+
+// The user's view: gestures act along the screen's axes, which it maps back to world axes.
+const ViewTransform& Screen(const Editor& e) { return e.View.Camera.Transform; }
 
 // Operand B of a Boolean mode was picked: combine (or refuse the same object for a difference),
 // select the newest object and return to ModeSelect.
@@ -66,7 +70,7 @@ void PressAction(Editor& e, int32_t button, float x, float y) {
       break;
     case ModeInverseKinematics:
       if (left && e.Selection.kind == KindJointLink) {
-        GrabJoint(e.Model, e.Joint, e.Selection.object, x, y, e.View.ViewportHeight);
+        GrabJoint(e.Model, e.Joint, e.Selection.object, x, y, e.View.ViewportHeight, Screen(e));
         EnableUndo(e, false);
         StartDragTimer(e);
         e.Modified = 1;
@@ -95,7 +99,7 @@ void PressAction(Editor& e, int32_t button, float x, float y) {
       break;
     case ModeScale:
       SetExtents(e, left ? OwnExtents(e.Model, c, e.Gesture.PressAxes[0], e.Gesture.PressAxes[1])
-                         : WorldExtents(e.Model, c));
+                         : ScreenExtents(e.Model, c, Screen(e)));
       StartDragTimer(e);
       break;
     case ModePositionLight:
@@ -108,7 +112,15 @@ void PressAction(Editor& e, int32_t button, float x, float y) {
 
 void DragLight(Editor& e, float dx, float dy) {
   if (e.UndoRecord.UndoTaken == 0) RecordUndo(e, UndoLightPosition, 0, e.LightSetting, nullptr);
-  OrbitLight(e.LightSetting, e.ViewportCentre, dx, dy);
+  if (Screen(e).Home) {
+    OrbitLight(e.LightSetting, e.ViewportCentre, dx, dy);
+  } else {
+    // The same orbit about the screen's axes through the viewport centre, done in the view.
+    float seen[3];
+    ViewPoint(Screen(e), e.LightSetting, seen);
+    OrbitLight(seen, e.ViewportCentre, dx, dy);
+    WorldPoint(Screen(e), seen, e.LightSetting);
+  }
   SetLightPosition(e.View, e.Model, e.LightSetting[0], e.LightSetting[1], e.LightSetting[2]);
   e.Modified = 1;
 }
@@ -124,8 +136,11 @@ void DragRotate(Editor& e, int32_t button, float dx, float dy) {
     ay = dx;
     az = 0.0f;
   }
-  RotateObject(e.Model, c, angle, 0.0f, ax, ay, az);
-  RotateObject(e.Model, 1, angle, 0.0f, ax, ay, az);
+  const float onScreen[3] = {ax, ay, az};
+  float axis[3];
+  WorldMovement(Screen(e), onScreen, axis);
+  RotateObject(e.Model, c, angle, 0.0f, axis[0], axis[1], axis[2]);
+  RotateObject(e.Model, 1, angle, 0.0f, axis[0], axis[1], axis[2]);
   e.Modified = 1;
 }
 
@@ -136,10 +151,12 @@ void DragTranslate(Editor& e, int32_t button, float dx, float dy) {
     const float saved[3] = {centre.x, centre.y, centre.z};
     RecordUndo(e, UndoPosition, c, saved, nullptr);
   }
-  if (button == ButtonLeft)
-    TranslateObject(e.Model, c, dx, -dy, 0.0f);
-  else
-    TranslateObject(e.Model, c, 0.0f, 0.0f, dy);  // dragging down brings it towards the viewer
+  // Left: in the screen plane; right: dragging down brings it towards the viewer.
+  const float onScreen[3] = {button == ButtonLeft ? dx : 0.0f, button == ButtonLeft ? -dy : 0.0f,
+                             button == ButtonLeft ? 0.0f : dy};
+  float move[3];
+  WorldMovement(Screen(e), onScreen, move);
+  TranslateObject(e.Model, c, move[0], move[1], move[2]);
   e.Modified = 1;
 }
 
@@ -149,12 +166,17 @@ void DragScale(Editor& e, int32_t button, float dx, float dy) {
     if (e.UndoRecord.UndoTaken == 0) RecordUndo(e, UndoScale, c, e.Gesture.ScaleExtents, nullptr);
     std::array<float, 3> extents = Extents(e);
     if (extents[0] < 2.0f && extents[1] < 2.0f && extents[2] < 2.0f) return;
-    ScaleUniformStep(e.Model, c, extents, e.Gesture.PressAxes[0], e.Gesture.PressAxes[1], dx);
+    ScaleUniformStep(e.Model, c, extents, e.Gesture.PressAxes[0], e.Gesture.PressAxes[1],
+                     WorldLength(Screen(e), dx));
     SetExtents(e, extents);
   } else {
-    if (e.UndoRecord.UndoTaken == 0)
-      RecordUndo(e, UndoScaleXY, c, e.Gesture.ScaleExtents, nullptr);
-    ScaleWorldStep(e.Model, c, Extents(e), dx, dy);
+    if (e.UndoRecord.UndoTaken == 0) {
+      // Away from home the extents are the screen's: the undo needs the view they were taken in.
+      const ViewTransform& t = Screen(e);
+      const float view[3] = {t.Yaw, t.Pitch, t.Zoom};
+      RecordUndo(e, UndoScaleXY, c, e.Gesture.ScaleExtents, t.Home ? nullptr : view);
+    }
+    ScaleScreenStep(e.Model, c, Extents(e), dx, dy, Screen(e));
   }
   e.Modified = 1;
 }
@@ -205,7 +227,7 @@ void DragTick(Editor& e) {
   switch (e.InteractionMode) {
     case ModeInverseKinematics: {
       SolveJointStep(e.Model, e.Joint, e.Selection.object, e.Gesture.DragAnchor[0],
-                     e.Gesture.DragAnchor[1], e.View.ViewportHeight);
+                     e.Gesture.DragAnchor[1], e.View.ViewportHeight, Screen(e));
       RedrawView(e);
       break;
     }

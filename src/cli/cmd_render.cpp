@@ -2,6 +2,8 @@
 // file and choosing a render mode, saved as the viewport's image: PNG or BMP by the file's name.
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -13,12 +15,14 @@
 #include "render/camera.h"
 #include "render/renderer.h"
 #include "render/shading.h"
+#include "render/view.h"
 
 namespace {
 
 constexpr const char* RenderUsage =
     "render FILE.kvx OUT.png|OUT.bmp"
-    " [--mode wireframe-orthogonal|wireframe-perspective|flat|gouraud|phong] [--highlight NUMBER]";
+    " [--mode wireframe-orthogonal|wireframe-perspective|flat|gouraud|phong] [--highlight NUMBER]"
+    " [--view YAW,PITCH[,ZOOM]]";
 
 struct ModeName {
   const char* name;
@@ -42,6 +46,7 @@ struct RenderOptions {
   ImageFormat format = ImageBmp;
   const ModeName* mode = &ModeNames[2];  // flat, the start-up mode
   std::optional<std::string> highlight;  // number of the object to outline, if any
+  float view[3] = {0, 0, 1};             // yaw, pitch (degrees) and zoom; home by default
 };
 
 bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
@@ -52,10 +57,26 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
   return true;
 }
 
+// YAW,PITCH or YAW,PITCH,ZOOM: finite numbers, the zoom within MinZoom..MaxZoom.
+bool ParseView(const std::string& text, float view[3]) {
+  const char* at = text.data();
+  const char* end = at + text.size();
+  int32_t count = 0;
+  while (count < 3) {
+    const auto r = std::from_chars(at, end, view[count]);
+    if (r.ec != std::errc() || !std::isfinite(view[count])) return false;
+    ++count;
+    at = r.ptr;
+    if (at == end) break;
+    if (*at++ != ',') return false;
+  }
+  return at == end && count >= 2 && view[2] >= MinZoom && view[2] <= MaxZoom;
+}
+
 // Fills options from the arguments; an error text, or empty when they are sound.
 std::string ParseArguments(const CliArgs& args, RenderOptions& options) {
   CliCall call;
-  const std::string error = ParseCliCall(args, {"--mode", "--highlight"}, {}, call);
+  const std::string error = ParseCliCall(args, {"--mode", "--highlight", "--view"}, {}, call);
   if (!error.empty()) return error;
   if (call.Positional.size() < 2) return "missing arguments";
   if (call.Positional.size() > 2) return "too many arguments";
@@ -72,6 +93,9 @@ std::string ParseArguments(const CliArgs& args, RenderOptions& options) {
     if (options.mode == nullptr) return "unknown render mode '" + value + "'";
   }
   if (call.Options.count("--highlight") != 0) options.highlight = call.Options["--highlight"];
+  if (call.Options.count("--view") != 0 && !ParseView(call.Options["--view"], options.view))
+    return "--view needs YAW,PITCH[,ZOOM] with a zoom from 0.1 to 10, not '" +
+           call.Options["--view"] + "'";
   return "";
 }
 
@@ -105,6 +129,8 @@ int CliRender(const CliArgs& args) {
   // The Render menu: projection first, then the mode.
   if (options.mode->mode == RenderModeWireframe) SetProjection(r, options.mode->projection);
   SetRenderMode(r, s, options.mode->mode);
+  const float noPan[3] = {0, 0, 0};
+  SetView(r, s, options.view[0], options.view[1], options.view[2], noPan);
   RenderScene(r, s, highlight, highlight != 0 ? 1 : 0);
 
   errno = 0;

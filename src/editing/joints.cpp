@@ -17,37 +17,60 @@ int32_t ArmGroup(const Scene& s, int32_t link) {
 
 float Length2(float x, float y) { return std::sqrt(x * x + y * y); }
 
+// The arm as the view shows it: base and elbow points, inner and outer link directions.
+struct SeenArm {
+  float Base[3], Elbow[3], Inner[3], Outer[3];
+};
+
+void Copy(const float in[3], float out[3]) {
+  for (int k = 0; k < 3; ++k) out[k] = in[k];
+}
+
+SeenArm SeeArm(const SceneObject& group, const SceneObject& link, const ViewTransform& view) {
+  SeenArm a;
+  if (view.Home) {
+    Copy(group.Centre, a.Base);
+    Copy(link.Centre, a.Elbow);
+    Copy(group.AxisC, a.Inner);
+    Copy(link.AxisC, a.Outer);
+  } else {
+    ViewPoint(view, group.Centre, a.Base);
+    ViewPoint(view, link.Centre, a.Elbow);
+    ViewDirection(view, group.AxisC, a.Inner);
+    ViewDirection(view, link.AxisC, a.Outer);
+  }
+  return a;
+}
+
 }  // namespace
 
 int32_t GrabJoint(const Scene& s, JointSolver& j, int32_t link, float x, float y,
-                  int32_t viewportHeight) {
+                  int32_t viewportHeight, const ViewTransform& view) {
   const int32_t g = ArmGroup(s, link);
   if (g == 0) return 0;
-  const SceneObject& l = s.ObjectTable[link];
-  const SceneObject& group = s.ObjectTable[g];
+  const SeenArm a = SeeArm(s.ObjectTable[g], s.ObjectTable[link], view);
   const float Y = static_cast<float>(viewportHeight - 1) - y;
-  j.GrabRadius = Length2(x - l.Centre[0], Y - l.Centre[1]);
-  const float dx = l.Centre[0] - group.Centre[0];
-  const float dy = l.Centre[1] - group.Centre[1];
-  const float dz = l.Centre[2] - group.Centre[2];
+  j.GrabRadius = Length2(x - a.Elbow[0], Y - a.Elbow[1]);
+  const float dx = a.Elbow[0] - a.Base[0];
+  const float dy = a.Elbow[1] - a.Base[1];
+  const float dz = a.Elbow[2] - a.Base[2];
   j.LinkLength = std::sqrt(dx * dx + dy * dy + dz * dz);
-  j.Reach = Length2(j.LinkLength * group.AxisC[0], j.LinkLength * group.AxisC[1]) +
-            Length2(j.GrabRadius * l.AxisC[0], j.GrabRadius * l.AxisC[1]);
+  j.Reach = Length2(j.LinkLength * a.Inner[0], j.LinkLength * a.Inner[1]) +
+            Length2(j.GrabRadius * a.Outer[0], j.GrabRadius * a.Outer[1]);
   return 1;
 }
 
 int32_t SolveJointStep(Scene& s, JointSolver& j, int32_t link, float x, float y,
-                       int32_t viewportHeight) {
+                       int32_t viewportHeight, const ViewTransform& view) {
   const int32_t g = ArmGroup(s, link);
   if (g == 0 || j.LinkLength < 3.0f || j.GrabRadius < 3.0f) return 0;
-  const SceneObject& l = s.ObjectTable[link];
-  const SceneObject& group = s.ObjectTable[g];
+  const SeenArm a = SeeArm(s.ObjectTable[g], s.ObjectTable[link], view);
 
   // Target, inner and outer link as vectors from the base in the screen plane.
-  float tx = x - group.Centre[0];
-  float ty = (static_cast<float>(viewportHeight - 1) - y) - group.Centre[1];
-  const float px = j.LinkLength * group.AxisC[0], py = j.LinkLength * group.AxisC[1];
-  const float qx = j.GrabRadius * l.AxisC[0], qy = j.GrabRadius * l.AxisC[1];
+  float tx = x - a.Base[0];
+  float ty = (static_cast<float>(viewportHeight - 1) - y) - a.Base[1];
+  const float px = j.LinkLength * a.Inner[0], py = j.LinkLength * a.Inner[1];
+  const float qx = j.GrabRadius * a.Outer[0], qy = j.GrabRadius * a.Outer[1];
   j.Reach = Length2(px, py) + Length2(qx, qy);
 
   // A target out of reach is replaced by the nearest reachable point in its direction.
@@ -69,7 +92,14 @@ int32_t SolveJointStep(Scene& s, JointSolver& j, int32_t link, float x, float y,
 
   // Turn about the group's axis A, oriented so that positive angles are counterclockwise on screen.
   Vec4 w = ObjectAxis(s, g, 1);
-  if (w.z < 0.0f) w = Vec4{0, -w.x, -w.y, -w.z};
+  float towardsViewer = w.z;
+  if (!view.Home) {
+    const float axis[3] = {w.x, w.y, w.z};
+    float seen[3];
+    ViewDirection(view, axis, seen);
+    towardsViewer = seen[2];
+  }
+  if (towardsViewer < 0.0f) w = Vec4{0, -w.x, -w.y, -w.z};
   RotateObject(s, g, theta1, 0.0f, w.x, w.y, w.z);
   RotateObject(s, link, theta2, 0.0f, w.x, w.y, w.z);
   return 1;

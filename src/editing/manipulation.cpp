@@ -18,6 +18,18 @@ void TurnBack(Scene& s, int32_t object, const Vec4& b, const Vec4& c) {
   AlignObjectAxis(s, object, 3, c.x, c.y, c.z);
 }
 
+// Turns the object about its Centre by the view's rotation, so that its world axes become the
+// view's axes (yaw about the vertical axis, then pitch about the horizontal one), or back.
+void TurnIntoView(Scene& s, int32_t object, const ViewTransform& t) {
+  RotateObject(s, object, t.Yaw, 0.0f, 0.0f, 1.0f, 0.0f);
+  RotateObject(s, object, t.Pitch, 0.0f, 1.0f, 0.0f, 0.0f);
+}
+
+void TurnOutOfView(Scene& s, int32_t object, const ViewTransform& t) {
+  RotateObject(s, object, -t.Pitch, 0.0f, 1.0f, 0.0f, 0.0f);
+  RotateObject(s, object, -t.Yaw, 0.0f, 0.0f, 1.0f, 0.0f);
+}
+
 }  // namespace
 
 std::array<int32_t, 3> PolygonColour(const Scene& s, int32_t p) {
@@ -66,6 +78,39 @@ void ScaleWorldStep(Scene& s, int32_t object, const std::array<float, 3>& extent
   if (fx <= 0.0f) fx = 1.0f;
   if (fy <= 0.0f) fy = 1.0f;
   ScaleObject(s, object, fx, fy, 1.0f);
+}
+
+std::array<float, 3> ScreenExtents(const Scene& s, int32_t object, const ViewTransform& t) {
+  if (t.Home) return WorldExtents(s, object);
+  object = ResolveObject(s, object);
+  if (object == 0) return {1.0f, 1.0f, 1.0f};
+  const SceneObject& o = s.ObjectTable[object];
+  float lo[3], hi[3];
+  for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
+    float q[3];
+    ViewDirection(t, s.VertexTable[v].Position, q);
+    for (int k = 0; k < 3; ++k) {
+      if (v == o.FirstVertex || q[k] < lo[k]) lo[k] = q[k];
+      if (v == o.FirstVertex || q[k] > hi[k]) hi[k] = q[k];
+    }
+  }
+  return {t.Zoom * (hi[0] - lo[0]) + 1.0f, t.Zoom * (hi[1] - lo[1]) + 1.0f,
+          t.Zoom * (hi[2] - lo[2]) + 1.0f};
+}
+
+void ScaleScreenStep(Scene& s, int32_t object, const std::array<float, 3>& extents, float dx,
+                     float dy, const ViewTransform& t) {
+  if (t.Home) return ScaleWorldStep(s, object, extents, dx, dy);
+  TurnIntoView(s, object, t);
+  ScaleWorldStep(s, object, extents, dx, dy);
+  TurnOutOfView(s, object, t);
+}
+
+void ScaleAlongScreen(Scene& s, int32_t object, float fx, float fy, const ViewTransform& t) {
+  if (t.Home) return ScaleObject(s, object, fx, fy, 1.0f);
+  TurnIntoView(s, object, t);
+  ScaleObject(s, object, fx, fy, 1.0f);
+  TurnOutOfView(s, object, t);
 }
 
 void StretchAlongAxis(Scene& s, int32_t object, int32_t which, std::array<float, 3>& extents,

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+#include "render/view.h"
 #include "scene/scene.h"
 #include "scene/transforms.h"
 
@@ -33,6 +34,17 @@ void ScaleUniformStep(Scene& s, int32_t object, std::array<float, 3>& extents, c
 // would turn an axis inside out (factor 0 or less) leaves that axis alone.
 void ScaleWorldStep(Scene& s, int32_t object, const std::array<float, 3>& extents, float dx,
                     float dy);
+
+// Extents along the screen's axes x, y and depth of view t, in pixels (WorldExtents at home).
+std::array<float, 3> ScreenExtents(const Scene& s, int32_t object, const ViewTransform& t);
+
+// ScaleWorldStep along the screen's x and y of view t instead of the world's: the object is
+// turned into the view's axes, scaled and turned back (ScaleWorldStep itself at home).
+void ScaleScreenStep(Scene& s, int32_t object, const std::array<float, 3>& extents, float dx,
+                     float dy, const ViewTransform& t);
+
+// Scales the object by (fx, fy) along the screen's x and y of view t, about its Centre.
+void ScaleAlongScreen(Scene& s, int32_t object, float fx, float fy, const ViewTransform& t);
 
 // Stretches the object along its own axis `which` (1..3) by `step` pixels, holding that extent
 // at 2 or more; `axis` is the direction the axis is turned back to afterwards.

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "app/resources.h"
 #include "qt/qt_mapping.h"
@@ -46,16 +47,25 @@ void ClientView::paintEvent(QPaintEvent* event) {
 }
 
 void ClientView::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = ClientPixel(event->position());
+  if (event->button() == Qt::MiddleButton) {
+    editor_.MouseDown(ButtonMiddle, static_cast<float>(p.x()), static_cast<float>(p.y()));
+    return;
+  }
   const int32_t button = ButtonCode(event->button());
   if (button == ButtonNone) return;
-  const QPoint p = ClientPixel(event->position());
   editor_.MouseDown(button, static_cast<float>(p.x()), static_cast<float>(p.y()));
 }
 
 void ClientView::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint p = ClientPixel(event->position());
+  if (event->button() == Qt::MiddleButton) {
+    editor_.MouseUp(ButtonMiddle, static_cast<float>(p.x()), static_cast<float>(p.y()),
+                    KeyStateWord(event->buttons(), event->modifiers()));
+    return;
+  }
   const int32_t button = ButtonCode(event->button());
   if (button == ButtonNone) return;
-  const QPoint p = ClientPixel(event->position());
   editor_.MouseUp(button, static_cast<float>(p.x()), static_cast<float>(p.y()),
                   KeyStateWord(event->buttons(), event->modifiers()));
 }
@@ -65,6 +75,13 @@ void ClientView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = ClientPixel(event->position());
   editor_.MouseMove(static_cast<float>(p.x()), static_cast<float>(p.y()),
                     KeyStateWord(event->buttons(), event->modifiers()));
+}
+
+void ClientView::wheelEvent(QWheelEvent* event) {
+  const int32_t notches = WheelNotches(event->angleDelta().y(), wheelRemainder_);
+  if (notches == 0) return;
+  const QPoint p = ClientPixel(event->position());
+  editor_.MouseWheel(notches, static_cast<float>(p.x()), static_cast<float>(p.y()));
 }
 
 // [SECTION] MainWindow
@@ -144,8 +161,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-  // Every key is consumed; only Delete means something to the Editor.
+  // Every key is consumed; only Delete and Home mean something to the Editor.
   if (event->key() == Qt::Key_Delete) editor_.KeyDown(VirtualKeyDelete);
+  if (event->key() == Qt::Key_Home) editor_.KeyDown(VirtualKeyHome);
 }
 
 // The local files among dropped URLs, as paths in the file system's encoding.

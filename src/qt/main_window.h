@@ -31,11 +31,13 @@ class ClientView : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   Editor& editor_;
   QRegion presented_;       // presented by the Editor since the last paint
   bool restoring_ = false;  // inside paintEvent, restoring uncovered parts with Editor::Paint
+  int32_t wheelRemainder_ = 0;  // part notches of a high-resolution wheel, in eighths of a degree
 };
 
 class MainWindow : public QMainWindow {

@@ -11,6 +11,13 @@ int32_t ButtonCode(Qt::MouseButton button) {
   return ButtonNone;
 }
 
+int32_t WheelNotches(int32_t angleDeltaY, int32_t& remainder) {
+  remainder += angleDeltaY;
+  const int32_t notches = remainder / 120;
+  remainder -= notches * 120;
+  return notches;
+}
+
 uint32_t KeyStateWord(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
   uint32_t word = 0;
   if (buttons & Qt::LeftButton) word |= MK_LBUTTON;

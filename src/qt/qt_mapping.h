@@ -14,13 +14,19 @@
 #include <QString>
 
 #include "app/platform.h"
+#include "app/resources.h"
 #include "render/image.h"
 
-// The key-state bit of a held middle button (not one the Editor names, but part of the word).
-constexpr uint32_t MouseMiddleBit = 0x10;
+// The key-state bit of a held middle button.
+constexpr uint32_t MouseMiddleBit = MK_MBUTTON;
 
 // Button code of a press or release: 1 left, 2 right, 0 for any other button (ignored).
 int32_t ButtonCode(Qt::MouseButton button);
+
+// Whole wheel notches in a wheel event's angle delta (120 per notch; positive: away from the
+// user, which zooms in). Part notches of high-resolution wheels are kept in `remainder` until
+// they add up to a whole one.
+int32_t WheelNotches(int32_t angleDeltaY, int32_t& remainder);
 
 // Key-state word of the moment: MK_LBUTTON, MK_RBUTTON, MK_SHIFT, MK_CONTROL, MouseMiddleBit.
 uint32_t KeyStateWord(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);

@@ -13,20 +13,31 @@ int32_t TruncatePixel(float v) {
 void SetProjection(Renderer& r, int32_t flag) { r.Projection = flag; }
 
 void ProjectObject(const Renderer& r, Scene& s, int32_t object) {
-  ProjectObjectShifted(r, s, object, 0.0f, 0.0f);
+  ProjectObjectThrough(r, s, object, r.Camera.Transform, 0.0f, 0.0f);
 }
 
 void ProjectObjectShifted(const Renderer& r, Scene& s, int32_t object, float offsetX,
                           float offsetY) {
+  ProjectObjectThrough(r, s, object, ViewTransform{}, offsetX, offsetY);
+}
+
+void ProjectObjectThrough(const Renderer& r, Scene& s, int32_t object, const ViewTransform& t,
+                          float offsetX, float offsetY) {
   if (object < 1 || object > s.ObjectCount) return;
   const SceneObject& o = s.ObjectTable[object];
   const float ex = r.EyePoint[0], ey = r.EyePoint[1], ez = r.EyePoint[2];
   const float rowFlip = static_cast<float>(r.ViewportHeight - 1);
   for (int32_t i = o.FirstVertex; i <= o.LastVertex; ++i) {
     MeshVertex& v = s.VertexTable[i];
-    const float dx = v.Position[0] - ex;
-    const float dy = (rowFlip - v.Position[1]) - ey;
-    const float dz = v.Position[2] - ez;
+    float viewed[3];
+    const float* p = v.Position;
+    if (!t.Home) {
+      ViewPoint(t, p, viewed);
+      p = viewed;
+    }
+    const float dx = p[0] - ex;
+    const float dy = (rowFlip - p[1]) - ey;
+    const float dz = p[2] - ez;
     const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
     const float scale = d >= 0.1f ? ez / d : 0.001f;
     v.ScreenX = TruncatePixel(dx * scale + ex + offsetX);
@@ -36,19 +47,28 @@ void ProjectObjectShifted(const Renderer& r, Scene& s, int32_t object, float off
 
 void ProjectAllOrthographic(const Renderer& r, Scene& s) {
   const float rowFlip = static_cast<float>(r.ViewportHeight - 1);
+  const ViewTransform& t = r.Camera.Transform;
   for (int32_t i = s.SystemVertexCount + 1; i <= s.VertexCount; ++i) {
     MeshVertex& v = s.VertexTable[i];
-    v.ScreenX = TruncatePixel(v.Position[0]);
-    v.ScreenY = TruncatePixel(rowFlip - v.Position[1]);
+    float viewed[3];
+    const float* p = v.Position;
+    if (!t.Home) {
+      ViewPoint(t, p, viewed);
+      p = viewed;
+    }
+    v.ScreenX = TruncatePixel(p[0]);
+    v.ScreenY = TruncatePixel(rowFlip - p[1]);
   }
   for (int32_t o = s.SystemObjectCount + 1; o <= s.ObjectCount; ++o)
     s.ObjectTable[o].RenderStage = StageProject;
 }
 
-void EyeDistance(const Renderer& r, Scene& s, int32_t p) {
+void EyeDistance(const Renderer& r, Scene& s, int32_t p) { EyeDistanceFrom(s, p, WorldEye(r)); }
+
+void EyeDistanceFrom(Scene& s, int32_t p, const float eye[3]) {
   MeshPolygon& q = s.PolygonTable[p];
-  const float dx = q.Centroid[0] - r.EyePoint[0];
-  const float dy = q.Centroid[1] - r.EyePoint[1];
-  const float dz = q.Centroid[2] - r.EyePoint[2];
+  const float dx = q.Centroid[0] - eye[0];
+  const float dy = q.Centroid[1] - eye[1];
+  const float dz = q.Centroid[2] - eye[2];
   q.EyeDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
 }

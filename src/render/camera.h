@@ -15,7 +15,7 @@
 // Chooses the projection of the wireframe mode: ProjectionOrthogonal or ProjectionPerspective.
 void SetProjection(Renderer& r, int32_t flag);
 
-// Perspective projection of the object's vertex range.
+// Perspective projection of the object's vertex range, as the user's view shows it.
 void ProjectObject(const Renderer& r, Scene& s, int32_t object);
 
 // The same projection shifted by (offsetX, offsetY) pixels before truncation: the dial draws
@@ -23,11 +23,19 @@ void ProjectObject(const Renderer& r, Scene& s, int32_t object);
 void ProjectObjectShifted(const Renderer& r, Scene& s, int32_t object, float offsetX,
                           float offsetY);
 
-// Orthogonal projection of every user vertex; leaves every user object stale for perspective.
+// The shifted projection of the object's vertices taken through view transform t first.
+void ProjectObjectThrough(const Renderer& r, Scene& s, int32_t object, const ViewTransform& t,
+                          float offsetX, float offsetY);
+
+// Orthogonal projection of every user vertex as the user's view shows it; leaves every user
+// object stale for perspective.
 void ProjectAllOrthographic(const Renderer& r, Scene& s);
 
 // Stores the distance from polygon p's centroid to the eye, the depth-sort key.
 void EyeDistance(const Renderer& r, Scene& s, int32_t p);
+
+// The same distance to a given eye position in world coordinates.
+void EyeDistanceFrom(Scene& s, int32_t p, const float eye[3]);
 
 // Float-to-pixel conversion: truncation toward zero, held inside a range no view reaches so
 // that the conversion is always defined.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "render/shading.h"
+#include "render/view.h"
 
 // [SECTION] Scan converter shared by both fills
 
@@ -126,6 +127,14 @@ void ScanTriangle(int32_t width, int32_t height, ScanVertex<N> v[3], PixelStep p
   }
 }
 
+// Depth of a vertex as the view sees it (its world z at the home view).
+float ViewDepth(const Renderer& r, const MeshVertex& v) {
+  if (r.Camera.Transform.Home) return v.Position[2];
+  float viewed[3];
+  ViewPoint(r.Camera.Transform, v.Position, viewed);
+  return viewed[2];
+}
+
 bool CornersExist(const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c) {
   auto ok = [&](int32_t v) { return v >= 1 && v <= s.VertexCount; };
   return p >= 1 && p <= s.PolygonCount && ok(a) && ok(b) && ok(c);
@@ -164,7 +173,7 @@ void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int3
   const int32_t corners[3] = {a, b, c};
   for (int k = 0; k < 3; ++k) {
     const MeshVertex& src = s.VertexTable[corners[k]];
-    const float w = ez - src.Position[2];
+    const float w = ez - ViewDepth(r, src);
     if (w < 1.0f) return;  // no clipping against the eye plane: the triangle is left out
     float cosine = src.VertexLight;
     if (q.Faceted == 1) {
@@ -199,14 +208,22 @@ void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_
   const int32_t corners[3] = {a, b, c};
   for (int k = 0; k < 3; ++k) {
     const MeshVertex& src = s.VertexTable[corners[k]];
-    const float w = ez - src.Position[2];
-    if (w < 1.0f) return;
+    // Position and normal as the view sees them; the Phong rule then works in view coordinates.
+    float viewed[3], turned[3];
+    const float* at = src.Position;
     const float* n = q.Faceted == 1 ? q.Normal : src.VertexNormal;
+    if (!r.Camera.Transform.Home) {
+      ViewPoint(r.Camera.Transform, at, viewed);
+      ViewDirection(r.Camera.Transform, n, turned);
+      at = viewed;
+      n = turned;
+    }
+    const float w = ez - at[2];
+    if (w < 1.0f) return;
     const float sign = q.BackFacing == 1 ? -1.0f : 1.0f;
     v[k] = ScanVertex<6>{src.ScreenX,
                          src.ScreenY,
-                         {sign * n[0], sign * n[1], sign * n[2], src.Position[0] / w,
-                          src.Position[1] / w, 1.0f / w}};
+                         {sign * n[0], sign * n[1], sign * n[2], at[0] / w, at[1] / w, 1.0f / w}};
   }
 
   const int32_t W = r.ViewportWidth, H = r.ViewportHeight;

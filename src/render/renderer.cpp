@@ -108,6 +108,7 @@ int32_t InitialiseRenderer(Renderer& r, int32_t left, int32_t top, int32_t right
 }
 
 void RenderScene(Renderer& r, Scene& s, int32_t selectedObject, int32_t highlight) {
+  RefreshViewLight(r);
   switch (r.RenderMode) {
     case RenderModeWireframe:
       PrepareFrame(r, s, 2);

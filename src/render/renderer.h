@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "render/image.h"
+#include "render/view.h"
 #include "scene/scene.h"
 
 enum RenderModeCode : int32_t {
@@ -42,6 +43,7 @@ struct Renderer {
   int32_t Projection = ProjectionPerspective;
   float EyePoint[3] = {0, 0, 0};
   float LightPosition[3] = {0, 0, 0};
+  UserView Camera;  // orbit, zoom and pan on top of the fixed eye (view.h); home at start-up
 
   // Shading constants, set once by InitialiseRenderer.
   float AmbientLevel = 0;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "render/view.h"
+
 namespace {
 
 float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -21,10 +23,17 @@ PixelColour AmbientColour(const Renderer& r, const MeshPolygon& q) {
                      static_cast<uint8_t>(static_cast<int32_t>(q.Red * r.AmbientLevel))};
 }
 
-// Is P cut off from the light by another user polygon? Only asked in very small scenes.
-bool InShadow(const Renderer& r, const Scene& s, int32_t p, const float P[3]) {
+// Is P (in view coordinates) cut off from the light by another user polygon? Only asked in very
+// small scenes; the polygons are in world coordinates.
+bool InShadow(const Renderer& r, const Scene& s, int32_t p, const float Pview[3]) {
   if (s.PolygonCount - s.SystemPolygonCount > ShadowPolygonLimit) return false;
   const float* L = r.LightPosition;
+  float world[3];
+  const float* P = Pview;
+  if (!r.Camera.Transform.Home) {
+    WorldPoint(r.Camera.Transform, Pview, world);
+    P = world;
+  }
   Vec4 crossing{};
   for (int32_t j = s.SystemPolygonCount + 1; j <= s.PolygonCount; ++j) {
     if (j == p) continue;
@@ -68,9 +77,13 @@ float LightLevel(const Renderer& r, float c, int32_t backFacing) {
 }
 
 void ClassifyPolygon(const Renderer& r, Scene& s, int32_t p) {
+  ClassifyPolygonFrom(r, s, p, WorldEye(r));
+}
+
+void ClassifyPolygonFrom(const Renderer& r, Scene& s, int32_t p, const float eye[3]) {
   MeshPolygon& q = s.PolygonTable[p];
   float E[3];
-  Subtract(r.EyePoint, q.Centroid, E);
+  Subtract(eye, q.Centroid, E);
   if (Length(E) > 0) {
     if (Dot(E, q.Normal) >= 0) {
       q.BackFacing = 0;
@@ -111,7 +124,7 @@ PixelColour PhongColour(const Renderer& r, const Scene& s, int32_t p, const floa
   if (InShadow(r, s, p, P)) return AmbientColour(r, q);
 
   float L[3], E[3];
-  Subtract(r.LightPosition, P, L);
+  Subtract(r.Camera.Transform.Home ? r.LightPosition : r.Camera.Light, P, L);
   Subtract(r.EyePoint, P, E);
   const float lenL = Length(L), lenN = Length(N);
   const float cosTheta = (lenL > 0 && lenN > 0) ? Dot(L, N) / (lenL * lenN) : 0.0f;

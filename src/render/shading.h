@@ -31,10 +31,14 @@ float LightLevel(const Renderer& r, float cosine, int32_t backFacing);
 // Sets BackFacing, Visible and (for a visible polygon) FlatLight of polygon p.
 void ClassifyPolygon(const Renderer& r, Scene& s, int32_t p);
 
+// The same, seen from a given eye position in world coordinates (the dial's turned gizmo).
+void ClassifyPolygonFrom(const Renderer& r, Scene& s, int32_t p, const float eye[3]);
+
 // Raw light cosine of every smooth vertex of the object (0 = last object).
 void LightVertices(const Renderer& r, Scene& s, int32_t object);
 
-// Phong colour of polygon p at surface point P with interpolated normal N (any length).
+// Phong colour of polygon p at surface point P with interpolated normal N (any length), both in
+// view coordinates (world coordinates at the home view).
 // With ShadowPolygonLimit or fewer user polygons, a point hidden from the light by another user
 // polygon gets the ambient colour.
 PixelColour PhongColour(const Renderer& r, const Scene& s, int32_t p, const float P[3],

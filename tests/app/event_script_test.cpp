@@ -90,7 +90,7 @@ TEST_P(EventScriptBadLine, StopsWithStatus2AndTheLineNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, EventScriptBadLine,
-    ::testing::Values(BadLine{"jump\n", 1}, BadLine{"state\n# fine\npress middle 1 2\n", 3},
+    ::testing::Values(BadLine{"jump\n", 1}, BadLine{"state\n# fine\npress up 1 2\n", 3},
                       BadLine{"press left 1\n", 1}, BadLine{"press left 1 2x\n", 1},
                       BadLine{"release left 1 2 holding left\n", 1},
                       BadLine{"move 1 2 up\n", 1}, BadLine{"move 1 2 ctrl shift\n", 1},

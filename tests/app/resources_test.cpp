@@ -21,7 +21,7 @@ TEST(Resources, MainMenuHasEveryCommandOnceInMenuOrder) {
       CmdUndo, CmdSelectAll, CmdDeselectAll, CmdChooseCustomColor, CmdHighlightSelection,
       CmdPaintPolygonFace, CmdPickColor, CmdPositionLight,
       CmdWireframeOrthogonal, CmdWireframePerspective, CmdFlatShading, CmdGouraudShading,
-      CmdPhongShading, CmdHelpTopics, CmdAbout};
+      CmdPhongShading, CmdResetView, CmdHelpTopics, CmdAbout};
   std::vector<int32_t> items;
   std::vector<std::string> titles;
   int32_t separators = 0;
@@ -32,7 +32,7 @@ TEST(Resources, MainMenuHasEveryCommandOnceInMenuOrder) {
   }
   EXPECT_EQ(items, expected);
   EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&Interactions", "&Render", "&Help"}));
-  EXPECT_EQ(separators, 5);
+  EXPECT_EQ(separators, 6);
 }
 
 TEST(Resources, OnlyUndoStartsGreyedAndOnlyHighlightStartsChecked) {

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "app/editor.h"
@@ -121,6 +122,7 @@ class MainWindowTest : public QObject {
   void KeyStateWord_MatchesHeldButtonsAndModifiers_data();
   void KeyStateWord_MatchesHeldButtonsAndModifiers();
   void ButtonCode_IsOneForLeftTwoForRightElseZero();
+  void WheelNotches_AddsUpPartNotches();
   void ClientPixel_RoundsDownIncludingNegatives();
   void MessageBoxMapping_GivesEachBoxItsButtonsAndNegativeAnswer_data();
   void MessageBoxMapping_GivesEachBoxItsButtonsAndNegativeAnswer();
@@ -145,6 +147,7 @@ class MainWindowTest : public QObject {
   void ContextMenu_OpensOnStillRightClickAndDeletes();
   void DeleteKey_DeletesSelectionAndAsksAfterSelectAll();
   void DroppingTwoFiles_AsksForASingleFile();
+  void MiddleDragWheelAndHome_NavigateTheView();
   void AboutBox_IgnoresKeysAndClosesOnClick();
   void Close_AsksAndCancelKeepsWindowThenNoCloses();
 
@@ -198,6 +201,15 @@ void MainWindowTest::KeyStateWord_MatchesHeldButtonsAndModifiers() {
   QFETCH(Qt::KeyboardModifiers, modifiers);
   QFETCH(uint, word);
   QCOMPARE(KeyStateWord(buttons, modifiers), word);
+}
+
+void MainWindowTest::WheelNotches_AddsUpPartNotches() {
+  int32_t remainder = 0;
+  QCOMPARE(WheelNotches(120, remainder), 1);
+  QCOMPARE(WheelNotches(-240, remainder), -2);
+  QCOMPARE(WheelNotches(60, remainder), 0);  // half a notch of a fine wheel waits
+  QCOMPARE(WheelNotches(60, remainder), 1);
+  QCOMPARE(remainder, 0);
 }
 
 void MainWindowTest::ButtonCode_IsOneForLeftTwoForRightElseZero() {
@@ -667,6 +679,30 @@ void MainWindowTest::DeleteKey_DeletesSelectionAndAsksAfterSelectAll() {
   QCOMPARE(seen.Icon, QMessageBox::Question);
   QCOMPARE(seen.Buttons, QMessageBox::Yes | QMessageBox::No);
   QCOMPARE(MeshObjectCount(), 1);
+}
+
+void MainWindowTest::MiddleDragWheelAndHome_NavigateTheView() {
+  const std::vector<uint8_t> home = editor_->View.ViewportBitmap.Bytes;
+  const QPoint start(300, 200);
+  QTest::mousePress(window_->Client(), Qt::MiddleButton, {}, start);
+  QCOMPARE(editor_->NavigationActive, 1);
+  QTest::mouseMove(window_->Client(), start + QPoint(40, -20));
+  QCOMPARE(editor_->View.Camera.Yaw, 10.0f);
+  QCOMPARE(editor_->View.Camera.Pitch, -5.0f);
+  QTest::mouseRelease(window_->Client(), Qt::MiddleButton, {}, start + QPoint(40, -20));
+  QCOMPARE(editor_->NavigationActive, 0);
+
+  QWheelEvent wheel(QPointF(355, 206.5), window_->Client()->mapToGlobal(QPointF(355, 206.5)),
+                    QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                    false);
+  QApplication::sendEvent(window_->Client(), &wheel);
+  QCOMPARE(editor_->View.Camera.Zoom, 1.1f);
+
+  QTest::keyClick(window_.get(), Qt::Key_Home);
+  QCOMPARE(editor_->View.Camera.Zoom, 1.0f);
+  QCOMPARE(editor_->View.Camera.Yaw, 0.0f);
+  QVERIFY(editor_->View.ViewportBitmap.Bytes == home);
+  QCOMPARE(Action(CmdResetView)->text(), QString("&Reset View\tHome"));
 }
 
 void MainWindowTest::DroppingTwoFiles_AsksForASingleFile() {
