@@ -217,6 +217,10 @@ void ReleaseBuffers(Editor& e) {
   s.PolygonTable = std::vector<MeshPolygon>();
   s.ObjectTable = std::vector<SceneObject>();
   s.VertexTable = std::vector<MeshVertex>();
+  s.SortEntries = std::vector<Scene::DrawOrderEntry>();
+  s.SortEqualCounts = std::vector<int32_t>();
+  s.OrderedKeys = std::vector<float>();
+  s.OrderedPolygons = std::vector<int32_t>();
   s.PolygonCount = s.ObjectCount = s.VertexCount = 0;
   s.SystemObjectCount = s.SystemPolygonCount = s.SystemVertexCount = 0;
   s.TableOverflow = 0;

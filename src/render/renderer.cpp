@@ -155,8 +155,7 @@ void PrepareFrame(Renderer& r, Scene& s, int32_t level) {
     }
     obj.RenderStage = StageLightVertices;
   }
-  for (int32_t k = s.SystemPolygonCount + 1; k <= s.PolygonCount; ++k) s.PolygonTable[k].DrawOrder = k;
-  SortDrawOrder(s, s.SystemPolygonCount + 1, s.PolygonCount);
+  OrderUserPolygons(s);
   if (level > 0) return;
 
   for (int32_t o = firstUser; o <= s.ObjectCount; ++o) {

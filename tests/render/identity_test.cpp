@@ -7,7 +7,9 @@
 // step the pictures, the depth buffer and every table record must be equal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -203,6 +205,41 @@ TEST(RenderIdentity, EqualEyeDistancesSortAndPickAlike) {
     View old = fast;
     PlaySequence(c, fast, old, 12);
     if (::testing::Test::HasFailure()) return;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Random keys over a random starting permutation: the sort gives exactly the order the sort on
+// the table gave, with repeated keys, distinct keys, infinities and overflowing pivots.
+TEST(RenderIdentity, SortDrawOrderMatchesReferenceFromAnyPermutation) {
+  Corpus c(11);
+  for (int32_t round = 0; round < 300; ++round) {
+    Scene fast;
+    BeginObject(fast, KindMesh, 1);
+    AddVertex(fast, 0, 0, 0);
+    AddVertex(fast, 1, 0, 0);
+    AddVertex(fast, 0, 1, 0);
+    const int32_t n = c.Int(0, 300), distinct = c.Int(1, 40);
+    for (int32_t k = 1; k <= n; ++k) {
+      AddPolygon(fast, 1, 2, 3, 0, 1, 0);
+      // Repeated keys, or keys of any sign that are most likely all different; now and then an
+      // infinity, or keys so large that the pivot's sum overflows.
+      float key = round % 2 == 0 ? static_cast<float>(c.Int(0, distinct)) * 0.37f : c.Real(-2000, 2000);
+      if (c.Int(0, 50) == 0) key = c.Int(0, 1) ? INFINITY : -INFINITY;
+      if (round % 7 == 3) key = c.Real(-1, 1) * 3e38f;
+      fast.PolygonTable[k].EyeDistance = key;
+      fast.PolygonTable[k].DrawOrder = k;
+    }
+    EndObject(fast, KindMesh, 1);
+    for (int32_t k = n; k > 1; --k) std::swap(fast.PolygonTable[k].DrawOrder, fast.PolygonTable[c.Int(1, k)].DrawOrder);
+    Scene old = fast;
+    const int32_t lo = c.Int(1, std::max(1, n)), hi = c.Int(lo - 1, n);
+    SortDrawOrder(fast, lo, hi);
+    reference::SortDrawOrder(old, lo, hi);
+    ASSERT_EQ(FirstDifference(fast.PolygonTable, old.PolygonTable, n), -1) << "round " << round;
   }
 }
 
