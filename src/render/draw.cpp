@@ -8,8 +8,10 @@
 namespace {
 
 // One segment from a to b, b itself left out. The pixel at step k along the longer axis is
-// found directly (midpoint rounding of the shorter axis), so only the steps whose longer-axis
-// coordinate lies inside the image are visited, however far away the end points are.
+// offset along the shorter axis by the midpoint rounding (2 k minor + n) / (2 n); only the steps
+// whose longer-axis coordinate lies inside the image are visited, however far away the end
+// points are. The quotient is carried from step to step with its remainder, which gives the same
+// offsets as dividing at every step.
 void DrawSegment(Image& image, PixelPoint a, PixelPoint b, ColourRef colour) {
   const int64_t dx = static_cast<int64_t>(b.x) - a.x, dy = static_cast<int64_t>(b.y) - a.y;
   const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
@@ -21,25 +23,59 @@ void DrawSegment(Image& image, PixelPoint a, PixelPoint b, ColourRef colour) {
   const int64_t majorStep = (alongX ? dx : dy) > 0 ? 1 : -1;
   const int64_t minorStep = (alongX ? dy : dx) >= 0 ? 1 : -1;
   const int64_t limit = alongX ? image.Width : image.Height;
+  const int64_t minorLimit = alongX ? image.Height : image.Width;
 
   int64_t kFirst = majorStep > 0 ? -majorStart : majorStart - (limit - 1);
   int64_t kLast = majorStep > 0 ? limit - 1 - majorStart : majorStart;
   kFirst = std::max<int64_t>(kFirst, 0);
   kLast = std::min<int64_t>(kLast, n - 1);
-  for (int64_t k = kFirst; k <= kLast; ++k) {
-    const int64_t major = majorStart + k * majorStep;
-    const int64_t off = minorStart + minorStep * ((2 * k * minor + n) / (2 * n));
-    if (alongX)
-      image.SetPixel(static_cast<int32_t>(major), static_cast<int32_t>(off), colour);
-    else
-      image.SetPixel(static_cast<int32_t>(off), static_cast<int32_t>(major), colour);
+  if (kFirst > kLast) return;
+
+  const uint8_t blue = static_cast<uint8_t>(ColourBlue(colour));
+  const uint8_t green = static_cast<uint8_t>(ColourGreen(colour));
+  const uint8_t red = static_cast<uint8_t>(ColourRed(colour));
+  const int64_t twoN = 2 * n, twoMinor = 2 * minor;
+  const int64_t start = kFirst * twoMinor + n;
+  int64_t quotient = start / twoN, remainder = start % twoN;
+  int64_t major = majorStart + kFirst * majorStep;
+  for (int64_t k = kFirst; k <= kLast; ++k, major += majorStep) {
+    const int64_t off = minorStart + minorStep * quotient;
+    if (off >= 0 && off < minorLimit) {
+      const int32_t x = static_cast<int32_t>(alongX ? major : off);
+      const int32_t y = static_cast<int32_t>(alongX ? off : major);
+      uint8_t* p = &image.Bytes[image.Offset(x, y)];
+      p[0] = blue, p[1] = green, p[2] = red;
+    }
+    remainder += twoMinor;
+    if (remainder >= twoN) {
+      remainder -= twoN;
+      ++quotient;
+    }
   }
 }
 
-void FillSpan(Image& image, int32_t y, int64_t x0, int64_t x1, ColourRef colour) {
+// Columns x0..x1 of row y (already inside the image) in one colour.
+void FillRow(Image& image, int32_t y, int64_t x0, int64_t x1, const uint8_t bgr[3]) {
   x0 = std::max<int64_t>(x0, 0);
   x1 = std::min<int64_t>(x1, image.Width - 1);
-  if (x0 <= x1) FillRect(image, static_cast<int32_t>(x0), y, static_cast<int32_t>(x1) + 1, y + 1, colour);
+  if (x0 > x1) return;
+  uint8_t* p = &image.Bytes[image.Offset(static_cast<int32_t>(x0), y)];
+  const size_t count = static_cast<size_t>(x1 - x0 + 1);
+  if (bgr[0] == bgr[1] && bgr[1] == bgr[2]) {
+    std::memset(p, bgr[0], count * 3);
+    return;
+  }
+  for (size_t i = 0; i < count; ++i, p += 3) p[0] = bgr[0], p[1] = bgr[1], p[2] = bgr[2];
+}
+
+// Floor and ceiling of a crossing, which lies between two int32 columns: exact through int64.
+int64_t FloorColumn(double v) {
+  const int64_t t = static_cast<int64_t>(v);
+  return static_cast<double>(t) > v ? t - 1 : t;
+}
+int64_t CeilColumn(double v) {
+  const int64_t t = static_cast<int64_t>(v);
+  return static_cast<double>(t) < v ? t + 1 : t;
 }
 
 }  // namespace
@@ -80,20 +116,35 @@ void Polygon(Image& image, const PixelPoint* points, int32_t count, ColourRef co
 
   // Each row is cut by the edges that span it (lower end included, upper end excluded, so a
   // shared corner counts once); the runs between alternate crossings are inside.
+  struct Edge {
+    double ax, ay, run, rise;
+    int32_t low, high;  // rows low..high - 1 are cut
+  };
+  Edge edges[MaxPolygonPoints];
+  int32_t edgeCount = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const PixelPoint a = points[i], b = points[(i + 1) % count];
+    if (a.y == b.y) continue;
+    // Differences in double: corners may lie anywhere in the int32 range.
+    const double ax = a.x, ay = a.y;
+    edges[edgeCount++] = Edge{ax, ay, b.x - ax, b.y - ay, std::min(a.y, b.y), std::max(a.y, b.y)};
+  }
+  const uint8_t bgr[3] = {static_cast<uint8_t>(ColourBlue(colour)), static_cast<uint8_t>(ColourGreen(colour)),
+                          static_cast<uint8_t>(ColourRed(colour))};
   double crossings[MaxPolygonPoints];
   for (int32_t y = top; y <= bottom; ++y) {
     int32_t found = 0;
-    for (int32_t i = 0; i < count; ++i) {
-      const PixelPoint a = points[i], b = points[(i + 1) % count];
-      if (a.y == b.y || y < std::min(a.y, b.y) || y >= std::max(a.y, b.y)) continue;
-      // Differences in double: corners may lie anywhere in the int32 range.
-      const double ax = a.x, ay = a.y;
-      crossings[found++] = ax + (y - ay) * (b.x - ax) / (b.y - ay);
+    for (int32_t i = 0; i < edgeCount; ++i) {
+      const Edge& e = edges[i];
+      if (y < e.low || y >= e.high) continue;
+      const double crossing = e.ax + (y - e.ay) * e.run / e.rise;
+      // Insertion keeps the crossings in ascending order as they come.
+      int32_t at = found++;
+      for (; at > 0 && crossings[at - 1] > crossing; --at) crossings[at] = crossings[at - 1];
+      crossings[at] = crossing;
     }
-    std::sort(crossings, crossings + found);
     for (int32_t i = 0; i + 1 < found; i += 2)
-      FillSpan(image, y, static_cast<int64_t>(std::ceil(crossings[i])),
-               static_cast<int64_t>(std::floor(crossings[i + 1])), colour);
+      FillRow(image, y, CeilColumn(crossings[i]), FloorColumn(crossings[i + 1]), bgr);
   }
 
   for (int32_t i = 0; i < count; ++i) DrawSegment(image, points[i], points[(i + 1) % count], colour);
