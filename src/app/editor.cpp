@@ -81,6 +81,7 @@ void Editor::Paint(const ClientRect& rect) {
 
 void Editor::MouseDown(int32_t button, float x, float y) {
   if (Closed) return;
+  TickRedrawDue = true;
   Host.SetCapture();
   MouseX = x;
   MouseY = y;
@@ -100,6 +101,7 @@ void Editor::MouseDown(int32_t button, float x, float y) {
 
 void Editor::MouseUp(int32_t button, float x, float y, uint32_t keyState) {
   if (Closed) return;
+  TickRedrawDue = true;
   MouseX = x;
   MouseY = y;
   Host.ReleaseCapture();
@@ -124,6 +126,7 @@ void Editor::MouseUp(int32_t button, float x, float y, uint32_t keyState) {
 
 void Editor::MouseMove(float x, float y, uint32_t keyState) {
   if (Closed) return;
+  TickRedrawDue = true;
   MouseX = x;
   MouseY = y;
   int32_t m = ButtonNone;
@@ -174,12 +177,14 @@ void Editor::Timer(int32_t id) {
 
 void Editor::KeyDown(int32_t virtualKey) {
   if (Closed) return;
+  TickRedrawDue = true;
   if (virtualKey == VirtualKeyDelete && Selection.group != 0 && DragTimerActive == 0)
     DeleteSelection(*this);
 }
 
 void Editor::DropFiles(const std::vector<std::string>& paths) {
   if (Closed) return;
+  TickRedrawDue = true;
   if (paths.size() == 1)
     OpenProjectFlow(*this, 1, paths[0]);
   else
