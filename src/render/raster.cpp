@@ -63,6 +63,23 @@ int64_t RoundSpanEnd(double v) {
   return t + (v - static_cast<double>(t) >= 0.5 ? 1 : 0);
 }
 
+// One row between the two cursors: span ends, span steps, the left clip, then the span.
+template <int N, class SpanStep>
+void DrawRow(int32_t width, int32_t y, const EdgeCursor<N>& left, const EdgeCursor<N>& right,
+             SpanStep& span) {
+  double run[N], step[N];
+  int64_t xl = RoundSpanEnd(left.x), xr = RoundSpanEnd(right.x);
+  for (int i = 0; i < N; ++i)
+    step[i] = xr != xl ? (right.q[i] - left.q[i]) / static_cast<double>(xr - xl) : 0.0;
+  for (int i = 0; i < N; ++i) run[i] = left.q[i];
+  if (xl < 0) {
+    for (int i = 0; i < N; ++i) run[i] = left.q[i] - static_cast<double>(xl) * step[i];
+    xl = 0;
+  }
+  xr = std::min<int64_t>(xr, width - 1);
+  if (xl <= xr) span(y, static_cast<int32_t>(xl), static_cast<int32_t>(xr), run, step);
+}
+
 // The perspective projection keeps every pixel position within the eye's depth (1000) of the
 // eye's pixel. Positions far beyond that only come from damaged view data stored in a project
 // file; a triangle with such a corner is left out, since walking its rows from the top would take
@@ -72,10 +89,11 @@ constexpr int32_t ScanLimit = 1 << 14;
 bool WithinScanLimit(int32_t coordinate) { return coordinate >= -ScanLimit && coordinate <= ScanLimit; }
 
 // Orders the corners top to bottom (ties keep the left one first) and fills row by row; span
-// (y, xl, xr, q, dq) is called for every row inside the picture that has covered columns xl..xr
-// in it, with the attributes at column xl and their steps per column.
+// (y, xl, xr, q, dq) is called for every row of the band that has covered columns xl..xr in it,
+// with the attributes at column xl and their steps per column. Rows above the band are walked
+// (their steps added) but not drawn, so a band's rows get the values a whole picture gives them.
 template <int N, class SpanStep>
-void ScanTriangle(int32_t width, int32_t height, ScanVertex<N> v[3], SpanStep span) {
+void ScanTriangle(int32_t width, RowBand band, ScanVertex<N> v[3], SpanStep span) {
   for (int k = 0; k < 3; ++k)
     if (!WithinScanLimit(v[k].ScreenX) || !WithinScanLimit(v[k].ScreenY)) return;
   auto order = [&](int i, int j, auto key) {
@@ -89,8 +107,10 @@ void ScanTriangle(int32_t width, int32_t height, ScanVertex<N> v[3], SpanStep sp
   const ScanVertex<N>& M = v[1];
   const ScanVertex<N>& B = v[2];
 
+  if (B.ScreenY < band.First || T.ScreenY > band.Last) return;
   const int32_t firstRow = T.ScreenY;
-  const int32_t lastRow = std::min(B.ScreenY, height - 1);
+  const int32_t lastRow = std::min(B.ScreenY, band.Last);
+  const int32_t firstDrawn = std::max(band.First, 0);
   const EdgeSlope<N> longEdge = Slope(T, B), upperEdge = Slope(T, M), lowerEdge = Slope(M, B);
   const bool flatTop = M.ScreenY == T.ScreenY;
   const bool flatBottom = B.ScreenY == M.ScreenY;
@@ -103,19 +123,9 @@ void ScanTriangle(int32_t width, int32_t height, ScanVertex<N> v[3], SpanStep sp
   const EdgeCursor<N>& left = longIsLeft ? longCursor : shortCursor;
   const EdgeCursor<N>& right = longIsLeft ? shortCursor : longCursor;
 
-  double run[N], step[N];
   for (int32_t y = firstRow; y <= lastRow; ++y) {
     if (y == M.ScreenY) TakeSlope(shortCursor, lowerEdge);
-    int64_t xl = RoundSpanEnd(left.x), xr = RoundSpanEnd(right.x);
-    for (int i = 0; i < N; ++i)
-      step[i] = xr != xl ? (right.q[i] - left.q[i]) / static_cast<double>(xr - xl) : 0.0;
-    for (int i = 0; i < N; ++i) run[i] = left.q[i];
-    if (xl < 0) {
-      for (int i = 0; i < N; ++i) run[i] = left.q[i] - static_cast<double>(xl) * step[i];
-      xl = 0;
-    }
-    xr = std::min<int64_t>(xr, width - 1);
-    if (y >= 0 && xl <= xr) span(y, static_cast<int32_t>(xl), static_cast<int32_t>(xr), run, step);
+    if (y >= firstDrawn) DrawRow<N>(width, y, left, right, span);
     for (EdgeCursor<N>* c : {&longCursor, &shortCursor}) {
       c->x += c->dx;
       for (int i = 0; i < N; ++i) c->q[i] += c->dq[i];
@@ -153,7 +163,13 @@ void ClearDepthBuffer(Renderer& r) {
 // [SECTION] The two fills
 
 void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c) {
+  FillGouraudTriangle(r, s, p, a, b, c, RowBand{0, r.ViewportHeight - 1});
+}
+
+void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c,
+                         RowBand band) {
   if (!CornersExist(s, p, a, b, c)) return;
+  band.Last = std::min(band.Last, r.ViewportHeight - 1);
   const MeshPolygon& q = s.PolygonTable[p];
   const float ez = r.EyePoint[2];
   // Attributes: light level I, then Z = 1 / w with w the distance in front of the eye plane.
@@ -175,7 +191,7 @@ void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int3
 
   const int32_t W = r.ViewportWidth, H = r.ViewportHeight;
   const double blue = q.Blue, green = q.Green, red = q.Red;
-  ScanTriangle<2>(W, H, v, [&](int32_t y, int32_t xl, int32_t xr, const double* at, const double* step) {
+  ScanTriangle<2>(W, band, v, [&](int32_t y, int32_t xl, int32_t xr, const double* at, const double* step) {
     float* depth = &r.DepthBuffer[static_cast<size_t>(H - 1 - y) * W];
     uint8_t* row = &r.FrameBuffer.Bytes[r.FrameBuffer.Offset(0, y)];
     double I = at[0], Z = at[1];
@@ -194,7 +210,13 @@ void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int3
 }
 
 void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c) {
+  FillPhongTriangle(r, s, p, a, b, c, RowBand{0, r.ViewportHeight - 1});
+}
+
+void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c,
+                       RowBand band) {
   if (!CornersExist(s, p, a, b, c)) return;
+  band.Last = std::min(band.Last, r.ViewportHeight - 1);
   const MeshPolygon& q = s.PolygonTable[p];
   const float ez = r.EyePoint[2];
   // Attributes: normal (nx, ny, nz), then the perspective-divided position X, Y and Z = 1 / w.
@@ -214,7 +236,7 @@ void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_
 
   const int32_t W = r.ViewportWidth, H = r.ViewportHeight;
   const PhongSurface surface = PreparePhongSurface(r, s, p);
-  ScanTriangle<6>(W, H, v, [&](int32_t y, int32_t xl, int32_t xr, const double* at, const double* step) {
+  ScanTriangle<6>(W, band, v, [&](int32_t y, int32_t xl, int32_t xr, const double* at, const double* step) {
     float* depth = &r.DepthBuffer[static_cast<size_t>(H - 1 - y) * W];
     uint8_t* row = &r.FrameBuffer.Bytes[r.FrameBuffer.Offset(0, y)];
     double run[6];

@@ -1,6 +1,7 @@
 #include "render/renderer.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 
 #include "render/camera.h"
@@ -56,17 +57,48 @@ void DrawFlat(Renderer& r, const Scene& s) {
   }
 }
 
-// Depth-buffered modes: nearest polygon first, a quadrilateral as (V1, V2, V3) and (V3, V4, V1).
-void DrawShaded(Renderer& r, const Scene& s, bool phong) {
-  ClearFrameBuffer(r);
-  ClearDepthBuffer(r);
-  auto fill = phong ? FillPhongTriangle : FillGouraudTriangle;
+// Depth-buffered drawing of the rows of one band: nearest polygon first, a quadrilateral as
+// (V1, V2, V3) and (V3, V4, V1).
+void DrawShadedBand(Renderer& r, const Scene& s, bool phong, RowBand band) {
   for (int32_t k = s.PolygonCount; k >= s.SystemPolygonCount + 1; --k) {
     const int32_t p = s.PolygonTable[k].DrawOrder;
     const MeshPolygon& q = s.PolygonTable[p];
     if (q.Visible != 1) continue;
-    fill(r, s, p, q.V1, q.V2, q.V3);
-    if (q.V4 != 0) fill(r, s, p, q.V3, q.V4, q.V1);
+    if (phong) {
+      FillPhongTriangle(r, s, p, q.V1, q.V2, q.V3, band);
+      if (q.V4 != 0) FillPhongTriangle(r, s, p, q.V3, q.V4, q.V1, band);
+    } else {
+      FillGouraudTriangle(r, s, p, q.V1, q.V2, q.V3, band);
+      if (q.V4 != 0) FillGouraudTriangle(r, s, p, q.V3, q.V4, q.V1, band);
+    }
+  }
+}
+
+struct BandJob {
+  Renderer* r;
+  const Scene* s;
+  bool phong;
+  RowBand band;
+};
+
+void RunBandJob(void* context) {
+  const BandJob& job = *static_cast<const BandJob*>(context);
+  DrawShadedBand(*job.r, *job.s, job.phong, job.band);
+}
+
+// Depth-buffered modes. The two halves of the picture share no row and each is drawn in the
+// full drawing order, so splitting them between two threads changes no pixel.
+void DrawShaded(Renderer& r, const Scene& s, bool phong) {
+  ClearFrameBuffer(r);
+  ClearDepthBuffer(r);
+  const int32_t H = r.ViewportHeight;
+  if (r.Bands != nullptr && H > 1) {
+    BandJob upper{&r, &s, phong, RowBand{0, H / 2 - 1}};
+    r.Bands->Start(RunBandJob, &upper);
+    DrawShadedBand(r, s, phong, RowBand{H / 2, H - 1});
+    r.Bands->Wait();
+  } else {
+    DrawShadedBand(r, s, phong, RowBand{0, H - 1});
   }
   UploadFrameBuffer(r);
 }
@@ -103,6 +135,11 @@ int32_t InitialiseRenderer(Renderer& r, int32_t left, int32_t top, int32_t right
     r.DepthClearRow.assign(static_cast<size_t>(W), DepthFar);
   } catch (const std::bad_alloc&) {
     return 0;
+  }
+  try {
+    if (r.Bands == nullptr) r.Bands = std::make_shared<BandWorker>();
+  } catch (const std::exception&) {
+    r.Bands = nullptr;  // no second thread: one draws every row
   }
   return 1;
 }
