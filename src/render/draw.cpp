@@ -11,8 +11,9 @@ namespace {
 // offset along the shorter axis by the midpoint rounding (2 k minor + n) / (2 n); only the steps
 // whose longer-axis coordinate lies inside the image are visited, however far away the end
 // points are. The quotient is carried from step to step with its remainder, which gives the same
-// offsets as dividing at every step.
-void DrawSegment(Image& image, PixelPoint a, PixelPoint b, ColourRef colour) {
+// offsets as dividing at every step. Only rows top..bottom (inside the image) are drawn.
+void DrawSegment(Image& image, PixelPoint a, PixelPoint b, ColourRef colour, int32_t top, int32_t bottom) {
+  if ((a.y < top && b.y < top) || (a.y > bottom && b.y > bottom)) return;  // wholly outside
   const int64_t dx = static_cast<int64_t>(b.x) - a.x, dy = static_cast<int64_t>(b.y) - a.y;
   const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
   const bool alongX = adx >= ady;
@@ -22,11 +23,12 @@ void DrawSegment(Image& image, PixelPoint a, PixelPoint b, ColourRef colour) {
   const int64_t majorStart = alongX ? a.x : a.y, minorStart = alongX ? a.y : a.x;
   const int64_t majorStep = (alongX ? dx : dy) > 0 ? 1 : -1;
   const int64_t minorStep = (alongX ? dy : dx) >= 0 ? 1 : -1;
-  const int64_t limit = alongX ? image.Width : image.Height;
-  const int64_t minorLimit = alongX ? image.Height : image.Width;
+  // The first and last coordinate drawn along each axis.
+  const int64_t majorLow = alongX ? 0 : top, majorHigh = alongX ? image.Width - 1 : bottom;
+  const int64_t minorLow = alongX ? top : 0, minorHigh = alongX ? bottom : image.Width - 1;
 
-  int64_t kFirst = majorStep > 0 ? -majorStart : majorStart - (limit - 1);
-  int64_t kLast = majorStep > 0 ? limit - 1 - majorStart : majorStart;
+  int64_t kFirst = majorStep > 0 ? majorLow - majorStart : majorStart - majorHigh;
+  int64_t kLast = majorStep > 0 ? majorHigh - majorStart : majorStart - majorLow;
   kFirst = std::max<int64_t>(kFirst, 0);
   kLast = std::min<int64_t>(kLast, n - 1);
   if (kFirst > kLast) return;
@@ -40,7 +42,7 @@ void DrawSegment(Image& image, PixelPoint a, PixelPoint b, ColourRef colour) {
   int64_t major = majorStart + kFirst * majorStep;
   for (int64_t k = kFirst; k <= kLast; ++k, major += majorStep) {
     const int64_t off = minorStart + minorStep * quotient;
-    if (off >= 0 && off < minorLimit) {
+    if (off >= minorLow && off <= minorHigh) {
       const int32_t x = static_cast<int32_t>(alongX ? major : off);
       const int32_t y = static_cast<int32_t>(alongX ? off : major);
       uint8_t* p = &image.Bytes[image.Offset(x, y)];
@@ -100,19 +102,35 @@ void FillRect(Image& image, int32_t left, int32_t top, int32_t right, int32_t bo
 }
 
 void Polyline(Image& image, const PixelPoint* points, int32_t count, ColourRef colour) {
-  for (int32_t i = 0; i + 1 < count; ++i) DrawSegment(image, points[i], points[i + 1], colour);
+  PolylineRows(image, points, count, colour, 0, image.Height - 1);
+}
+
+void PolylineRows(Image& image, const PixelPoint* points, int32_t count, ColourRef colour,
+                  int32_t firstRow, int32_t lastRow) {
+  firstRow = std::max(firstRow, 0);
+  lastRow = std::min(lastRow, image.Height - 1);
+  for (int32_t i = 0; i + 1 < count; ++i)
+    DrawSegment(image, points[i], points[i + 1], colour, firstRow, lastRow);
 }
 
 void Polygon(Image& image, const PixelPoint* points, int32_t count, ColourRef colour) {
+  PolygonRows(image, points, count, colour, 0, image.Height - 1);
+}
+
+void PolygonRows(Image& image, const PixelPoint* points, int32_t count, ColourRef colour,
+                 int32_t firstRow, int32_t lastRow) {
   count = std::min(count, MaxPolygonPoints);
   if (count < 2) return;
+  firstRow = std::max(firstRow, 0);
+  lastRow = std::min(lastRow, image.Height - 1);
   int32_t top = points[0].y, bottom = points[0].y;
   for (int32_t i = 1; i < count; ++i) {
     top = std::min(top, points[i].y);
     bottom = std::max(bottom, points[i].y);
   }
-  top = std::max(top, 0);
-  bottom = std::min(bottom, image.Height - 1);
+  if (bottom < firstRow || top > lastRow) return;  // nothing of it in these rows
+  top = std::max(top, firstRow);
+  bottom = std::min(bottom, lastRow);
 
   // Each row is cut by the edges that span it (lower end included, upper end excluded, so a
   // shared corner counts once); the runs between alternate crossings are inside.
@@ -147,7 +165,8 @@ void Polygon(Image& image, const PixelPoint* points, int32_t count, ColourRef co
       FillRow(image, y, CeilColumn(crossings[i]), FloorColumn(crossings[i + 1]), bgr);
   }
 
-  for (int32_t i = 0; i < count; ++i) DrawSegment(image, points[i], points[(i + 1) % count], colour);
+  for (int32_t i = 0; i < count; ++i)
+    DrawSegment(image, points[i], points[(i + 1) % count], colour, firstRow, lastRow);
 }
 
 void Blit(Image& dst, int32_t dstX, int32_t dstY, const Image& src, int32_t srcX, int32_t srcY,

@@ -12,12 +12,14 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "editing/boolean.h"
 #include "primitives/catalogue.h"
 #include "primitives/system_objects.h"
 #include "reference/reference_render.h"
+#include "render/draw.h"
 #include "render/camera.h"
 #include "render/picking.h"
 #include "render/renderer.h"
@@ -240,6 +242,62 @@ TEST(RenderIdentity, SortDrawOrderMatchesReferenceFromAnyPermutation) {
     SortDrawOrder(fast, lo, hi);
     reference::SortDrawOrder(old, lo, hi);
     ASSERT_EQ(FirstDifference(fast.PolygonTable, old.PolygonTable, n), -1) << "round " << round;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Two bands of rows drawn apart, all of one band before the other, give the picture that drawing
+// every polygon whole in the same order gives: a random series of filled and outlined polygons,
+// some reaching far outside the image.
+TEST(RenderIdentity, PolygonsDrawnInTwoBandsEqualThemDrawnWhole) {
+  Corpus c(5);
+  for (int32_t round = 0; round < 20; ++round) {
+    Image whole(97, 61), banded(97, 61);
+    const int32_t split = c.Int(0, 61);
+    std::vector<std::array<PixelPoint, 5>> shapes;
+    std::vector<ColourRef> colours;
+    for (int32_t k = 0; k < 40; ++k) {
+      std::array<PixelPoint, 5> p{};
+      const int32_t reach = c.Int(0, 9) == 0 ? 5000 : 80;
+      for (PixelPoint& q : p) q = PixelPoint{c.Int(-reach, reach + 97), c.Int(-reach, reach + 61)};
+      shapes.push_back(p);
+      colours.push_back(MakeColourRef(c.Int(0, 255), c.Int(0, 255), c.Int(0, 255)));
+    }
+    for (size_t k = 0; k < shapes.size(); ++k) {
+      const int32_t n = 3 + static_cast<int32_t>(k % 3);
+      if (k % 2 == 0)
+        Polygon(whole, shapes[k].data(), n, colours[k]);
+      else
+        Polyline(whole, shapes[k].data(), n, colours[k]);
+    }
+    for (const auto& [first, last] : {std::pair{0, split - 1}, std::pair{split, 60}})
+      for (size_t k = 0; k < shapes.size(); ++k) {
+        const int32_t n = 3 + static_cast<int32_t>(k % 3);
+        if (k % 2 == 0)
+          PolygonRows(banded, shapes[k].data(), n, colours[k], first, last);
+        else
+          PolylineRows(banded, shapes[k].data(), n, colours[k], first, last);
+      }
+    ASSERT_EQ(whole.Bytes, banded.Bytes) << "round " << round << ", split at row " << split;
+  }
+}
+
+// Without a helper thread one thread draws every row, to the same picture.
+TEST(RenderIdentity, PicturesWithoutTheHelperThreadAreTheSame) {
+  Corpus c(3);
+  View withHelper = c.Build(5);
+  View alone = withHelper;
+  alone.r.Bands = nullptr;
+  for (const auto& m : ModeChoices) {
+    for (View* v : {&withHelper, &alone}) {
+      SetProjection(v->r, m[1]);
+      SetRenderMode(v->r, v->s, m[0]);
+      RenderScene(v->r, v->s, v->s.ObjectCount, 1);
+    }
+    ExpectSame(withHelper, alone, "mode");
   }
 }
 
