@@ -37,21 +37,32 @@ void DrawSegment(Image& image, PixelPoint a, PixelPoint b, ColourRef colour, int
   const uint8_t green = static_cast<uint8_t>(ColourGreen(colour));
   const uint8_t red = static_cast<uint8_t>(ColourRed(colour));
   const int64_t twoN = 2 * n, twoMinor = 2 * minor;
-  const int64_t start = kFirst * twoMinor + n;
-  int64_t quotient = start / twoN, remainder = start % twoN;
-  int64_t major = majorStart + kFirst * majorStep;
-  for (int64_t k = kFirst; k <= kLast; ++k, major += majorStep) {
-    const int64_t off = minorStart + minorStep * quotient;
+  // At the first step the rounding is n / 2n: quotient 0, remainder n; a clipped start divides.
+  int64_t quotient = 0, remainder = n;
+  if (kFirst > 0) {
+    const int64_t start = kFirst * twoMinor + n;
+    quotient = start / twoN;
+    remainder = start % twoN;
+  }
+  // Byte offsets instead of image lookups: the pixel stores could otherwise alias the image's
+  // own fields and force them to be read again at every pixel.
+  uint8_t* bytes = image.Bytes.data();
+  const int64_t stride = image.Stride, lastRow = image.Height - 1;
+  const int64_t majorBytes = alongX ? 3 * majorStep : -stride * majorStep;
+  const int64_t minorBytes = alongX ? -stride * minorStep : 3 * minorStep;
+  int64_t off = minorStart + minorStep * quotient;
+  const int64_t major = majorStart + kFirst * majorStep;
+  int64_t at = alongX ? (lastRow - off) * stride + 3 * major : (lastRow - major) * stride + 3 * off;
+  for (int64_t k = kFirst; k <= kLast; ++k, at += majorBytes) {
     if (off >= minorLow && off <= minorHigh) {
-      const int32_t x = static_cast<int32_t>(alongX ? major : off);
-      const int32_t y = static_cast<int32_t>(alongX ? off : major);
-      uint8_t* p = &image.Bytes[image.Offset(x, y)];
+      uint8_t* p = bytes + at;
       p[0] = blue, p[1] = green, p[2] = red;
     }
     remainder += twoMinor;
     if (remainder >= twoN) {
       remainder -= twoN;
-      ++quotient;
+      off += minorStep;
+      at += minorBytes;
     }
   }
 }

@@ -103,10 +103,11 @@ void RunBandJob(void* context) {
 }
 
 // The two halves of the picture share no row and each is drawn in the full drawing order, so
-// drawing them on two threads changes no pixel.
+// drawing them on two threads changes no pixel. The wireframe stays on one thread: its cost is
+// in the per-polygon work both halves would repeat, not in its few pixels per line.
 void DrawInBands(Renderer& r, const Scene& s, BandDrawing what) {
   const int32_t H = r.ViewportHeight;
-  if (r.Bands != nullptr && H > 1) {
+  if (r.Bands != nullptr && H > 1 && what != BandDrawing::Wireframe) {
     BandJob upper{&r, &s, what, RowBand{0, H / 2 - 1}};
     r.Bands->Start(RunBandJob, &upper);
     DrawRows(r, s, what, RowBand{H / 2, H - 1});
