@@ -58,9 +58,9 @@ struct Renderer {
   std::vector<float> DepthClearRow; // W entries of DepthFar, copied into each depth row
   Image ViewportBitmap;             // the picture the window shows and Save Image writes
 
-  // Helper thread that draws the upper half of flat, Gouraud and Phong pictures while the caller draws
-  // the lower half; none (one thread draws everything) when it could not be started. Copies of
-  // a Renderer share it, which is safe since one thread drives all of them.
+  // Helper thread that draws the upper half of flat, Gouraud and Phong pictures while the
+  // caller draws the lower half; none (one thread draws everything) when it could not be
+  // started. Copies of a Renderer share it, which is safe since one thread drives all of them.
   std::shared_ptr<BandWorker> Bands;
 };
 
