@@ -1,7 +1,8 @@
-// The frames, picks and ticks of the 51-sphere scene (14,688 user polygons), each timed twice in
-// the same run: on the library (path 1) and on the reference copy of the drawing, sorting and
-// picking code as it stood before it was made fast (path 0), so that the two can be compared as
-// ratios on one machine under one load.
+// The frames, picks and ticks of the 51-sphere scene (14,688 user polygons), each timed in the
+// same run on the library (path 1), on the library with its helper thread left out (path 2: one
+// thread draws every row) and on the reference copy of the drawing, sorting and picking code as
+// it stood before it was made fast (path 0), so that they can be compared as ratios on one
+// machine under one load.
 //
 //   BM_Frame/mode/path   one sphere moved by a pixel, then RenderScene: what a drag tick draws
 //   BM_Redraw/mode/path  RenderScene with nothing changed since the last frame
@@ -12,6 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <memory>
+#include <utility>
 
 #include "app/editor.h"
 #include "app/resources.h"
@@ -73,24 +76,30 @@ SphereScene& Spheres() {
   return scene;
 }
 
-void Render(bool library, SphereScene& f) {
-  if (library)
-    RenderScene(f.r, f.s, 0, 0);
-  else
+// Path 0: the reference; 1: the library; 2: the library on one thread.
+void Render(int64_t path, SphereScene& f) {
+  if (path == 0) {
     reference::RenderScene(f.r, f.s, 0, 0);
+  } else if (path == 1) {
+    RenderScene(f.r, f.s, 0, 0);
+  } else {
+    std::shared_ptr<BandWorker> helper = std::move(f.r.Bands);
+    RenderScene(f.r, f.s, 0, 0);
+    f.r.Bands = std::move(helper);
+  }
 }
 
 void BM_Frame(benchmark::State& state) {
   SphereScene& f = Spheres();
-  const bool library = state.range(1) == 1;
+  const int64_t path = state.range(1);
   f.Choose(Modes[state.range(0)]);
-  Render(library, f);
+  Render(path, f);
   const int32_t moved = f.s.SystemObjectCount + SphereCount / 2 + 1;  // a sphere in the middle
   float step = 1.0f;
   for (auto _ : state) {
     TranslateObject(f.s, moved, step, 0, 0);
     step = -step;
-    Render(library, f);
+    Render(path, f);
     benchmark::DoNotOptimize(f.r.ViewportBitmap.Bytes.data());
   }
   state.counters["polygons"] = f.s.PolygonCount - f.s.SystemPolygonCount;
@@ -98,11 +107,11 @@ void BM_Frame(benchmark::State& state) {
 
 void BM_Redraw(benchmark::State& state) {
   SphereScene& f = Spheres();
-  const bool library = state.range(1) == 1;
+  const int64_t path = state.range(1);
   f.Choose(Modes[state.range(0)]);
-  Render(library, f);
+  Render(path, f);
   for (auto _ : state) {
-    Render(library, f);
+    Render(path, f);
     benchmark::DoNotOptimize(f.r.ViewportBitmap.Bytes.data());
   }
 }
@@ -111,7 +120,7 @@ void BM_PickWireframe(benchmark::State& state) {
   SphereScene& f = Spheres();
   const bool library = state.range(0) == 1;
   f.Choose(Modes[1]);
-  Render(library, f);
+  Render(library ? 1 : 0, f);
   int32_t hits = 0;
   for (auto _ : state) {
     const PickResult hit = library ? PickPolygon(f.r, f.s, 255, 207, 0)
@@ -146,10 +155,10 @@ void BM_IdleTick(benchmark::State& state) {
   state.counters["presents"] = platform.PresentCount;
 }
 
-// Arguments: {mode, path}, path 0 = reference, 1 = library. The library draws a picture on two
-// threads, so "Time" (wall clock) is what a user waits and "CPU" counts both threads.
-BENCHMARK(BM_Frame)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Redraw)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+// Arguments: {mode, path}. The library draws a picture on two threads, so "Time" (wall clock) is
+// what a user waits and "CPU" counts both threads.
+BENCHMARK(BM_Frame)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Redraw)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PickWireframe)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleTick)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
