@@ -98,6 +98,7 @@ void CreatePrimitive(Editor& e, int32_t id) {
 
 void Editor::Command(int32_t id) {
   if (Closed) return;
+  TickRedrawDue = true;
   Editor& e = *this;
   switch (id) {
     case CmdNew: NewScene(e); break;

@@ -82,6 +82,7 @@ void Editor::Paint(const ClientRect& rect) {
 
 void Editor::MouseDown(int32_t button, float x, float y) {
   if (Closed) return;
+  TickRedrawDue = true;
   if (button == ButtonMiddle) {
     NavigationPress(*this, x, y);
     return;
@@ -106,6 +107,7 @@ void Editor::MouseDown(int32_t button, float x, float y) {
 
 void Editor::MouseUp(int32_t button, float x, float y, uint32_t keyState) {
   if (Closed) return;
+  TickRedrawDue = true;
   if (button == ButtonMiddle) {
     NavigationRelease(*this);
     return;
@@ -135,6 +137,7 @@ void Editor::MouseUp(int32_t button, float x, float y, uint32_t keyState) {
 
 void Editor::MouseMove(float x, float y, uint32_t keyState) {
   if (Closed) return;
+  TickRedrawDue = true;
   MouseX = x;
   MouseY = y;
   if (NavigationActive == 1 && (keyState & MK_MBUTTON) != 0) {
@@ -197,6 +200,7 @@ void Editor::Timer(int32_t id) {
 
 void Editor::KeyDown(int32_t virtualKey) {
   if (Closed) return;
+  TickRedrawDue = true;
   if (virtualKey == VirtualKeyDelete && Selection.group != 0 && DragTimerActive == 0)
     DeleteSelection(*this);
   else if (virtualKey == VirtualKeyHome)
@@ -205,6 +209,7 @@ void Editor::KeyDown(int32_t virtualKey) {
 
 void Editor::DropFiles(const std::vector<std::string>& paths) {
   if (Closed) return;
+  TickRedrawDue = true;
   if (paths.size() == 1)
     OpenProjectFlow(*this, 1, paths[0]);
   else
@@ -242,6 +247,10 @@ void ReleaseBuffers(Editor& e) {
   s.PolygonTable = std::vector<MeshPolygon>();
   s.ObjectTable = std::vector<SceneObject>();
   s.VertexTable = std::vector<MeshVertex>();
+  s.SortEntries = std::vector<Scene::DrawOrderEntry>();
+  s.SortEqualCounts = std::vector<int32_t>();
+  s.OrderedKeys = std::vector<float>();
+  s.OrderedPolygons = std::vector<int32_t>();
   s.PolygonCount = s.ObjectCount = s.VertexCount = 0;
   s.SystemObjectCount = s.SystemPolygonCount = s.SystemVertexCount = 0;
   s.TableOverflow = 0;

@@ -167,6 +167,10 @@ struct Editor {
   bool UndoEnabled = false;
   bool HighlightChecked = true;
 
+  // True when an event since the last drag-timer redraw may have changed what the viewport
+  // shows; a tick with nothing new to show draws nothing, so holding a button still costs no work.
+  bool TickRedrawDue = false;
+
   // A popup choice waiting to be delivered as a command (0 = none).
   int32_t PendingCommand = 0;
   // True once the window was destroyed; every entry point then does nothing.

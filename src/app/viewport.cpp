@@ -1,6 +1,7 @@
 // Viewport gestures: the press picks the current object and starts the mode's action, every move
 // with a button held turns, scales or moves it (recording the undo level on its first step), and
-// every DragTimer tick redraws. The press decides the current object for the whole gesture.
+// a DragTimer tick redraws what changed since the last one (a tick after no event draws nothing,
+// since the picture would be the same). The press decides the current object for the whole gesture.
 #include "app/viewport.h"
 
 #include <array>
@@ -224,6 +225,8 @@ void ViewportDrag(Editor& e, int32_t button, float x, float y) {
 }
 
 void DragTick(Editor& e) {
+  const bool redraw = e.TickRedrawDue;
+  e.TickRedrawDue = false;
   switch (e.InteractionMode) {
     case ModeInverseKinematics: {
       SolveJointStep(e.Model, e.Joint, e.Selection.object, e.Gesture.DragAnchor[0],
@@ -236,11 +239,12 @@ void DragTick(Editor& e) {
       break;
     case ModePositionLight:
     case ModeRotate:
+      if (!redraw) break;
       RedrawView(e);
       RedrawDial(e);
       break;
     default:
-      RedrawView(e);
+      if (redraw) RedrawView(e);
       break;
   }
 }

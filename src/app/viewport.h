@@ -10,5 +10,5 @@ struct Editor;
 void ViewportPress(Editor& e, int32_t button, float x, float y);
 // A move over the viewport or while it holds the capture; button 0 (none) does nothing.
 void ViewportDrag(Editor& e, int32_t button, float x, float y);
-// One DragTimer tick, by InteractionMode.
+// One DragTimer tick, by InteractionMode; a redraw only when an event came since the last one.
 void DragTick(Editor& e);

@@ -27,6 +27,13 @@ void Polyline(Image& image, const PixelPoint* points, int32_t count, ColourRef c
 // Fills the closed outline through the points by the alternate rule and outlines it.
 void Polygon(Image& image, const PixelPoint* points, int32_t count, ColourRef colour);
 
+// Polyline and Polygon drawing only rows firstRow..lastRow: each of those rows gets exactly what
+// the whole drawing gives it, so bands of rows can be drawn apart (on different threads).
+void PolylineRows(Image& image, const PixelPoint* points, int32_t count, ColourRef colour,
+                  int32_t firstRow, int32_t lastRow);
+void PolygonRows(Image& image, const PixelPoint* points, int32_t count, ColourRef colour,
+                 int32_t firstRow, int32_t lastRow);
+
 // Copies a width x height block of src at (srcX, srcY) to (dstX, dstY) of dst, clipped to both.
 void Blit(Image& dst, int32_t dstX, int32_t dstY, const Image& src, int32_t srcX, int32_t srcY,
           int32_t width, int32_t height);

@@ -1,5 +1,7 @@
 #include "render/picking.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -8,8 +10,129 @@
 
 namespace {
 
-float Key(const Scene& s, int32_t k) {
-  return s.PolygonTable[s.PolygonTable[k].DrawOrder].EyeDistance;
+// Where the descending order of the keys is known (from a radix sort) and which neighbours in
+// it have equal keys. Positions first..last; equalBefore[k] counts the positions j from first to
+// k - 1 whose key equals that of j + 1.
+struct KnownOrder {
+  const Scene::DrawOrderEntry* sorted = nullptr;  // nothing is known
+  const int32_t* equalBefore = nullptr;
+  int32_t first = 0, last = -1;
+};
+
+// A part of the quicksort holds exactly the entries that end in its positions. When no two of
+// them have equal keys, and none has its equal just outside, its end order is the one descending
+// order of those keys, which the known order holds at the same positions.
+bool PartIsKnown(const KnownOrder& known, int32_t lo, int32_t hi) {
+  if (known.sorted == nullptr) return false;
+  const int32_t a = std::max(lo - 1, known.first), b = std::min(hi, known.last - 1);
+  return known.equalBefore[b + 1] - known.equalBefore[a] == 0;
+}
+
+// The quicksort of the draw order on entries that carry their keys, so that every comparison
+// reads one contiguous array. The steps, and so every comparison and exchange, are those of the
+// sort on the table itself: positions lo..hi by descending key, scans stopping at a key equal to
+// the pivot. A part whose outcome is known is copied instead of being sorted.
+void SortEntries(Scene::DrawOrderEntry* e, int32_t lo, int32_t hi, const KnownOrder& known) {
+  // The two parts of each pass are disjoint, so sorting the smaller one first (recursively) and
+  // the larger one in this loop gives the same order with a shallow stack.
+  while (hi > lo) {
+    if (PartIsKnown(known, lo, hi)) {
+      std::copy(known.sorted + lo, known.sorted + hi + 1, e + lo);
+      return;
+    }
+    int32_t i = lo, j = hi;
+    const float pivot = (e[lo].Key + e[hi].Key) / 2;
+    do {
+      while (i < hi && e[i].Key > pivot) ++i;
+      while (j > lo && e[j].Key < pivot) --j;
+      if (i <= j) {
+        std::swap(e[i], e[j]);
+        ++i;
+        --j;
+      }
+    } while (j >= i);
+    const bool leftPart = lo < j, rightPart = i < hi;
+    if (leftPart && rightPart) {
+      if (j - lo < hi - i) {
+        SortEntries(e, lo, j, known);
+        lo = i;
+      } else {
+        SortEntries(e, i, hi, known);
+        hi = j;
+      }
+    } else if (leftPart) {
+      hi = j;
+    } else if (rightPart) {
+      lo = i;
+    } else {
+      return;
+    }
+  }
+}
+
+// Keys whose half sum may overflow, or that do not compare at all, leave ordering to the
+// quicksort: its pivot is then no value between two keys and its result need not be sorted.
+constexpr float LargestRadixKey = 1e38f;
+
+// Radix key that orders floats descending: larger floats give smaller unsigned values.
+uint32_t DescendingBits(float key) {
+  const uint32_t b = std::bit_cast<uint32_t>(key);
+  const uint32_t ascending = (b & 0x80000000u) != 0 ? ~b : b | 0x80000000u;
+  return ~ascending;
+}
+
+// Keys that are finite and small enough that no pivot overflows make the quicksort end in a
+// descending order, whatever permutation it starts from; only among equal keys is the outcome
+// its own. This finds a descending order of such keys with a radix sort (three passes of 11
+// bits, stable, no comparisons to mispredict) from in[lo..hi] into out[lo..hi], using spare.
+// False, with out of no use, when some key is not of that kind; in is never changed.
+bool RadixOrder(const Scene::DrawOrderEntry* in, Scene::DrawOrderEntry* spare,
+                Scene::DrawOrderEntry* out, int32_t lo, int32_t hi) {
+  constexpr int32_t Digits = 2048;
+  uint32_t counts[3][Digits] = {};
+  for (int32_t k = lo; k <= hi; ++k) {
+    if (!(std::fabs(in[k].Key) < LargestRadixKey)) return false;  // also infinities and NaN
+    const uint32_t u = DescendingBits(in[k].Key);
+    ++counts[0][u & 2047u], ++counts[1][(u >> 11) & 2047u], ++counts[2][u >> 22];
+  }
+  for (auto& c : counts) {
+    uint32_t start = static_cast<uint32_t>(lo);
+    for (uint32_t& n : c) {
+      const uint32_t here = n;
+      n = start;
+      start += here;
+    }
+  }
+  const Scene::DrawOrderEntry* from[3] = {in, out, spare};
+  Scene::DrawOrderEntry* to[3] = {out, spare, out};
+  for (int pass = 0; pass < 3; ++pass)
+    for (int32_t k = lo; k <= hi; ++k) {
+      const Scene::DrawOrderEntry e = from[pass][k];
+      const uint32_t digit = (DescendingBits(e.Key) >> (11 * pass)) & 2047u;
+      to[pass][counts[pass][digit]++] = e;
+    }
+  return true;
+}
+
+// Sorts entries[lo..hi] as the quicksort does and returns the array that holds the outcome:
+// the radix sort's when no two keys are equal (the descending order is then the only one),
+// else entries, sorted by the quicksort, which copies every part without equal keys from the
+// radix sort's order instead of sorting it.
+const Scene::DrawOrderEntry* OrderEntries(Scene& s, int32_t lo, int32_t hi) {
+  Scene::DrawOrderEntry* entries = s.SortEntries.data();
+  if (hi <= lo) return entries;
+  Scene::DrawOrderEntry* spare = entries + (PolygonCapacity + 1);
+  Scene::DrawOrderEntry* out = spare + (PolygonCapacity + 1);
+  if (!RadixOrder(entries, spare, out, lo, hi)) {
+    SortEntries(entries, lo, hi, KnownOrder{});
+    return entries;
+  }
+  int32_t* equalBefore = s.SortEqualCounts.data();
+  equalBefore[lo] = 0;
+  for (int32_t k = lo; k < hi; ++k) equalBefore[k + 1] = equalBefore[k] + (out[k].Key == out[k + 1].Key);
+  if (equalBefore[hi] == 0) return out;
+  SortEntries(entries, lo, hi, KnownOrder{out, equalBefore, lo, hi});
+  return entries;
 }
 
 // Does the projected outline of polygon q contain (x, y)? The edge values must not differ in
@@ -39,44 +162,43 @@ void OrderForWireframePick(const Renderer& r, Scene& s) {
       EyeDistance(r, s, p);
     }
   }
-  for (int32_t k = s.SystemPolygonCount + 1; k <= s.PolygonCount; ++k) s.PolygonTable[k].DrawOrder = k;
-  SortDrawOrder(s, s.SystemPolygonCount + 1, s.PolygonCount);
+  OrderUserPolygons(s);
 }
 
 }  // namespace
 
 void SortDrawOrder(Scene& s, int32_t lo, int32_t hi) {
-  // The two parts of each pass are disjoint, so sorting the smaller one first (recursively) and
-  // the larger one in this loop gives the same order with a shallow stack.
-  while (hi > lo) {
-    int32_t i = lo, j = hi;
-    const float pivot = (Key(s, lo) + Key(s, hi)) / 2;
-    do {
-      while (i < hi && Key(s, i) > pivot) ++i;
-      while (j > lo && Key(s, j) < pivot) --j;
-      if (i <= j) {
-        std::swap(s.PolygonTable[i].DrawOrder, s.PolygonTable[j].DrawOrder);
-        ++i;
-        --j;
-      }
-    } while (j >= i);
-    const bool leftPart = lo < j, rightPart = i < hi;
-    if (leftPart && rightPart) {
-      if (j - lo < hi - i) {
-        SortDrawOrder(s, lo, j);
-        lo = i;
-      } else {
-        SortDrawOrder(s, i, hi);
-        hi = j;
-      }
-    } else if (leftPart) {
-      hi = j;
-    } else if (rightPart) {
-      lo = i;
-    } else {
-      return;
-    }
+  if (hi <= lo || lo < 0 || hi > PolygonCapacity) return;
+  Scene::DrawOrderEntry* entries = s.SortEntries.data();
+  for (int32_t k = lo; k <= hi; ++k) {
+    const int32_t p = s.PolygonTable[k].DrawOrder;
+    entries[k] = Scene::DrawOrderEntry{s.PolygonTable[p].EyeDistance, p};
   }
+  const Scene::DrawOrderEntry* sorted = OrderEntries(s, lo, hi);
+  for (int32_t k = lo; k <= hi; ++k) s.PolygonTable[k].DrawOrder = sorted[k].Polygon;
+}
+
+void OrderUserPolygons(Scene& s) {
+  const int32_t lo = s.SystemPolygonCount + 1, hi = s.PolygonCount;
+  Scene::DrawOrderEntry* entries = s.SortEntries.data();
+  float* keys = s.OrderedKeys.data();
+  int32_t* order = s.OrderedPolygons.data();
+  // The sorted order depends on nothing but the keys in polygon order: when they are bit for bit
+  // those of the last ordering of the same positions, so is its result.
+  uint32_t changed = lo != s.OrderedFirst || hi != s.OrderedLast;
+  for (int32_t k = lo; k <= hi; ++k) {
+    const float key = s.PolygonTable[k].EyeDistance;
+    changed |= std::bit_cast<uint32_t>(key) ^ std::bit_cast<uint32_t>(keys[k]);
+    keys[k] = key;
+    entries[k] = Scene::DrawOrderEntry{key, k};
+  }
+  if (changed != 0) {
+    const Scene::DrawOrderEntry* sorted = OrderEntries(s, lo, hi);
+    for (int32_t k = lo; k <= hi; ++k) order[k] = sorted[k].Polygon;
+    s.OrderedFirst = lo;
+    s.OrderedLast = hi;
+  }
+  for (int32_t k = lo; k <= hi; ++k) s.PolygonTable[k].DrawOrder = order[k];
 }
 
 PickResult PickPolygon(const Renderer& r, Scene& s, float x, float y, int32_t systemOnly) {

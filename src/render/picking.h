@@ -25,6 +25,10 @@ static_assert(sizeof(PickResult) == 16);
 // Sorts draw-order positions lo..hi (both included) by descending eye distance.
 void SortDrawOrder(Scene& s, int32_t lo, int32_t hi);
 
+// Puts the user positions in polygon order and sorts them: the order of every frame and of a
+// wireframe pick. Keys unchanged since the last call give the last call's order unsorted.
+void OrderUserPolygons(Scene& s);
+
 // The nearest drawn polygon whose projected outline contains (x, y): a user polygon of the
 // viewport, or a system polygon of the dial when systemOnly is 1. In wireframe the user
 // polygons are classified, measured and sorted first, since that mode keeps no order.

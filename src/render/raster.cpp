@@ -59,8 +59,26 @@ void TakeSlope(EdgeCursor<N>& c, const EdgeSlope<N>& slope) {
 // Span end: truncation toward zero, one more when the fraction is at least a half (so negative
 // columns never round away from zero).
 int64_t RoundSpanEnd(double v) {
-  const double t = std::trunc(v);
-  return static_cast<int64_t>(t) + (v - t >= 0.5 ? 1 : 0);
+  // Edge columns stay near the scan limit, so the conversion truncates exactly.
+  const int64_t t = static_cast<int64_t>(v);
+  return t + (v - static_cast<double>(t) >= 0.5 ? 1 : 0);
+}
+
+// One row between the two cursors: span ends, span steps, the left clip, then the span.
+template <int N, class SpanStep>
+void DrawRow(int32_t width, int32_t y, const EdgeCursor<N>& left, const EdgeCursor<N>& right,
+             SpanStep& span) {
+  double run[N], step[N];
+  int64_t xl = RoundSpanEnd(left.x), xr = RoundSpanEnd(right.x);
+  for (int i = 0; i < N; ++i)
+    step[i] = xr != xl ? (right.q[i] - left.q[i]) / static_cast<double>(xr - xl) : 0.0;
+  for (int i = 0; i < N; ++i) run[i] = left.q[i];
+  if (xl < 0) {
+    for (int i = 0; i < N; ++i) run[i] = left.q[i] - static_cast<double>(xl) * step[i];
+    xl = 0;
+  }
+  xr = std::min<int64_t>(xr, width - 1);
+  if (xl <= xr) span(y, static_cast<int32_t>(xl), static_cast<int32_t>(xr), run, step);
 }
 
 // The perspective projection keeps every pixel position within the eye's depth (1000) of the
@@ -71,10 +89,12 @@ constexpr int32_t ScanLimit = 1 << 14;
 
 bool WithinScanLimit(int32_t coordinate) { return coordinate >= -ScanLimit && coordinate <= ScanLimit; }
 
-// Orders the corners top to bottom (ties keep the left one first) and fills row by row; pixel
-// (x, y, q) is called for every covered pixel inside the picture with the running attributes.
-template <int N, class PixelStep>
-void ScanTriangle(int32_t width, int32_t height, ScanVertex<N> v[3], PixelStep pixel) {
+// Orders the corners top to bottom (ties keep the left one first) and fills row by row; span
+// (y, xl, xr, q, dq) is called for every row of the band that has covered columns xl..xr in it,
+// with the attributes at column xl and their steps per column. Rows above the band are walked
+// (their steps added) but not drawn, so a band's rows get the values a whole picture gives them.
+template <int N, class SpanStep>
+void ScanTriangle(int32_t width, RowBand band, ScanVertex<N> v[3], SpanStep span) {
   for (int k = 0; k < 3; ++k)
     if (!WithinScanLimit(v[k].ScreenX) || !WithinScanLimit(v[k].ScreenY)) return;
   auto order = [&](int i, int j, auto key) {
@@ -88,8 +108,10 @@ void ScanTriangle(int32_t width, int32_t height, ScanVertex<N> v[3], PixelStep p
   const ScanVertex<N>& M = v[1];
   const ScanVertex<N>& B = v[2];
 
+  if (B.ScreenY < band.First || T.ScreenY > band.Last) return;
   const int32_t firstRow = T.ScreenY;
-  const int32_t lastRow = std::min(B.ScreenY, height - 1);
+  const int32_t lastRow = std::min(B.ScreenY, band.Last);
+  const int32_t firstDrawn = std::max(band.First, 0);
   const EdgeSlope<N> longEdge = Slope(T, B), upperEdge = Slope(T, M), lowerEdge = Slope(M, B);
   const bool flatTop = M.ScreenY == T.ScreenY;
   const bool flatBottom = B.ScreenY == M.ScreenY;
@@ -102,24 +124,9 @@ void ScanTriangle(int32_t width, int32_t height, ScanVertex<N> v[3], PixelStep p
   const EdgeCursor<N>& left = longIsLeft ? longCursor : shortCursor;
   const EdgeCursor<N>& right = longIsLeft ? shortCursor : longCursor;
 
-  double run[N], step[N];
   for (int32_t y = firstRow; y <= lastRow; ++y) {
     if (y == M.ScreenY) TakeSlope(shortCursor, lowerEdge);
-    int64_t xl = RoundSpanEnd(left.x), xr = RoundSpanEnd(right.x);
-    for (int i = 0; i < N; ++i)
-      step[i] = xr != xl ? (right.q[i] - left.q[i]) / static_cast<double>(xr - xl) : 0.0;
-    for (int i = 0; i < N; ++i) run[i] = left.q[i];
-    if (xl < 0) {
-      for (int i = 0; i < N; ++i) run[i] = left.q[i] - static_cast<double>(xl) * step[i];
-      xl = 0;
-    }
-    xr = std::min<int64_t>(xr, width - 1);
-    if (y >= 0) {
-      for (int64_t x = xl; x <= xr; ++x) {
-        pixel(static_cast<int32_t>(x), y, run);
-        for (int i = 0; i < N; ++i) run[i] += step[i];
-      }
-    }
+    if (y >= firstDrawn) DrawRow<N>(width, y, left, right, span);
     for (EdgeCursor<N>* c : {&longCursor, &shortCursor}) {
       c->x += c->dx;
       for (int i = 0; i < N; ++i) c->q[i] += c->dq[i];
@@ -141,7 +148,7 @@ bool CornersExist(const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c) {
 }
 
 // Colour byte times a light level, truncated and held to a byte.
-uint8_t Shade(uint8_t channel, double level) {
+uint8_t Shade(double channel, double level) {
   const int32_t v = TruncateColour(channel * level);
   return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
@@ -165,7 +172,13 @@ void ClearDepthBuffer(Renderer& r) {
 // [SECTION] The two fills
 
 void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c) {
+  FillGouraudTriangle(r, s, p, a, b, c, RowBand{0, r.ViewportHeight - 1});
+}
+
+void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c,
+                         RowBand band) {
   if (!CornersExist(s, p, a, b, c)) return;
+  band.Last = std::min(band.Last, r.ViewportHeight - 1);
   const MeshPolygon& q = s.PolygonTable[p];
   const float ez = r.EyePoint[2];
   // Attributes: light level I, then Z = 1 / w with w the distance in front of the eye plane.
@@ -186,21 +199,33 @@ void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int3
   }
 
   const int32_t W = r.ViewportWidth, H = r.ViewportHeight;
-  ScanTriangle<2>(W, H, v, [&](int32_t x, int32_t y, double* run) {
-    const float z = ez - static_cast<float>(1.0 / run[1]);
-    float& depth = r.DepthBuffer[static_cast<size_t>(H - 1 - y) * W + x];
-    if (!(z > depth)) return;
-    depth = z;
-    if (run[0] < 0) run[0] = 0;
-    uint8_t* px = &r.FrameBuffer.Bytes[r.FrameBuffer.Offset(x, y)];
-    px[0] = Shade(q.Blue, run[0]);
-    px[1] = Shade(q.Green, run[0]);
-    px[2] = Shade(q.Red, run[0]);
+  const double blue = q.Blue, green = q.Green, red = q.Red;
+  ScanTriangle<2>(W, band, v, [&](int32_t y, int32_t xl, int32_t xr, const double* at, const double* step) {
+    float* depth = &r.DepthBuffer[static_cast<size_t>(H - 1 - y) * W];
+    uint8_t* row = &r.FrameBuffer.Bytes[r.FrameBuffer.Offset(0, y)];
+    double I = at[0], Z = at[1];
+    const double dI = step[0], dZ = step[1];
+    for (int32_t x = xl; x <= xr; ++x, I += dI, Z += dZ) {
+      const float z = ez - static_cast<float>(1.0 / Z);
+      if (!(z > depth[x])) continue;
+      depth[x] = z;
+      if (I < 0) I = 0;
+      uint8_t* px = row + 3 * static_cast<size_t>(x);
+      px[0] = Shade(blue, I);
+      px[1] = Shade(green, I);
+      px[2] = Shade(red, I);
+    }
   });
 }
 
 void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c) {
+  FillPhongTriangle(r, s, p, a, b, c, RowBand{0, r.ViewportHeight - 1});
+}
+
+void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c,
+                       RowBand band) {
   if (!CornersExist(s, p, a, b, c)) return;
+  band.Last = std::min(band.Last, r.ViewportHeight - 1);
   const MeshPolygon& q = s.PolygonTable[p];
   const float ez = r.EyePoint[2];
   // Attributes: normal (nx, ny, nz), then the perspective-divided position X, Y and Z = 1 / w.
@@ -227,18 +252,27 @@ void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_
   }
 
   const int32_t W = r.ViewportWidth, H = r.ViewportHeight;
-  ScanTriangle<6>(W, H, v, [&](int32_t x, int32_t y, double* run) {
-    const float w = static_cast<float>(1.0 / run[5]);
-    const float P[3] = {w * static_cast<float>(run[3]), w * static_cast<float>(run[4]), ez - w};
-    float& depth = r.DepthBuffer[static_cast<size_t>(H - 1 - y) * W + x];
-    if (!(P[2] > depth)) return;
-    depth = P[2];
-    const float N[3] = {static_cast<float>(run[0]), static_cast<float>(run[1]),
-                        static_cast<float>(run[2])};
-    const PixelColour colour = PhongColour(r, s, p, P, N);
-    uint8_t* px = &r.FrameBuffer.Bytes[r.FrameBuffer.Offset(x, y)];
-    px[0] = colour.Blue;
-    px[1] = colour.Green;
-    px[2] = colour.Red;
+  const PhongSurface surface = PreparePhongSurface(r, s, p);
+  ScanTriangle<6>(W, band, v, [&](int32_t y, int32_t xl, int32_t xr, const double* at, const double* step) {
+    float* depth = &r.DepthBuffer[static_cast<size_t>(H - 1 - y) * W];
+    uint8_t* row = &r.FrameBuffer.Bytes[r.FrameBuffer.Offset(0, y)];
+    double run[6];
+    for (int i = 0; i < 6; ++i) run[i] = at[i];
+    for (int32_t x = xl; x <= xr; ++x) {
+      const float w = static_cast<float>(1.0 / run[5]);
+      const float z = ez - w;
+      if (z > depth[x]) {
+        depth[x] = z;
+        const float P[3] = {w * static_cast<float>(run[3]), w * static_cast<float>(run[4]), z};
+        const float N[3] = {static_cast<float>(run[0]), static_cast<float>(run[1]),
+                            static_cast<float>(run[2])};
+        const PixelColour colour = ShadePhongPixel(r, s, surface, P, N);
+        uint8_t* px = row + 3 * static_cast<size_t>(x);
+        px[0] = colour.Blue;
+        px[1] = colour.Green;
+        px[2] = colour.Red;
+      }
+      for (int i = 0; i < 6; ++i) run[i] += step[i];
+    }
   });
 }

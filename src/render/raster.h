@@ -21,8 +21,19 @@ void ClearFrameBuffer(Renderer& r);
 // Sets every DepthBuffer entry to DepthFar, row by row from DepthClearRow.
 void ClearDepthBuffer(Renderer& r);
 
+// Rows First..Last of the picture (y = 0 the top row), both included.
+struct RowBand {
+  int32_t First, Last;
+};
+
 // Draws triangle (a, b, c) of polygon p, shading each pixel by the interpolated light level.
 void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c);
+// The same, drawing only the rows of the band; its pixels get what the whole triangle gives them.
+void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c,
+                         RowBand band);
 
 // Draws triangle (a, b, c) of polygon p, lighting each visible pixel with its own normal.
 void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c);
+// The same, drawing only the rows of the band.
+void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c,
+                       RowBand band);

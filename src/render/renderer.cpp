@@ -1,6 +1,7 @@
 #include "render/renderer.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 
 #include "render/camera.h"
@@ -37,13 +38,21 @@ void OutlinePolygon(Image& image, const Scene& s, int32_t p, ColourRef colour) {
   Polyline(image, points, n + 1, colour);
 }
 
-void DrawWireframe(Renderer& r, const Scene& s) {
-  for (int32_t p = s.SystemPolygonCount + 1; p <= s.PolygonCount; ++p)
-    OutlinePolygon(r.ViewportBitmap, s, p, WireColour);
+// What one band of rows draws; every kind visits the polygons in the same order in each band.
+enum class BandDrawing { Wireframe, Flat, Gouraud, Phong };
+
+// Every user polygon's outline, in table order.
+void DrawWireframeRows(Renderer& r, const Scene& s, RowBand band) {
+  for (int32_t p = s.SystemPolygonCount + 1; p <= s.PolygonCount; ++p) {
+    PixelPoint points[5];
+    const int32_t n = ProjectedCorners(s, s.PolygonTable[p], points);
+    points[n] = points[0];
+    PolylineRows(r.ViewportBitmap, points, n + 1, WireColour, band.First, band.Last);
+  }
 }
 
 // Painter's order: farthest first, each visible face filled in its colour times its flat light.
-void DrawFlat(Renderer& r, const Scene& s) {
+void DrawFlatRows(Renderer& r, const Scene& s, RowBand band) {
   for (int32_t k = s.SystemPolygonCount + 1; k <= s.PolygonCount; ++k) {
     const MeshPolygon& q = s.PolygonTable[s.PolygonTable[k].DrawOrder];
     if (q.Visible != 1) continue;
@@ -52,22 +61,66 @@ void DrawFlat(Renderer& r, const Scene& s) {
         MakeColourRef(TruncateColour(q.Red * f), TruncateColour(q.Green * f), TruncateColour(q.Blue * f));
     PixelPoint points[4];
     const int32_t n = ProjectedCorners(s, q, points);
-    Polygon(r.ViewportBitmap, points, n, colour);
+    PolygonRows(r.ViewportBitmap, points, n, colour, band.First, band.Last);
   }
 }
 
-// Depth-buffered modes: nearest polygon first, a quadrilateral as (V1, V2, V3) and (V3, V4, V1).
-void DrawShaded(Renderer& r, const Scene& s, bool phong) {
-  ClearFrameBuffer(r);
-  ClearDepthBuffer(r);
-  auto fill = phong ? FillPhongTriangle : FillGouraudTriangle;
+// Depth-buffered: nearest polygon first, a quadrilateral as (V1, V2, V3) and (V3, V4, V1).
+void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band) {
   for (int32_t k = s.PolygonCount; k >= s.SystemPolygonCount + 1; --k) {
     const int32_t p = s.PolygonTable[k].DrawOrder;
     const MeshPolygon& q = s.PolygonTable[p];
     if (q.Visible != 1) continue;
-    fill(r, s, p, q.V1, q.V2, q.V3);
-    if (q.V4 != 0) fill(r, s, p, q.V3, q.V4, q.V1);
+    if (phong) {
+      FillPhongTriangle(r, s, p, q.V1, q.V2, q.V3, band);
+      if (q.V4 != 0) FillPhongTriangle(r, s, p, q.V3, q.V4, q.V1, band);
+    } else {
+      FillGouraudTriangle(r, s, p, q.V1, q.V2, q.V3, band);
+      if (q.V4 != 0) FillGouraudTriangle(r, s, p, q.V3, q.V4, q.V1, band);
+    }
   }
+}
+
+void DrawRows(Renderer& r, const Scene& s, BandDrawing what, RowBand band) {
+  switch (what) {
+    case BandDrawing::Wireframe: DrawWireframeRows(r, s, band); break;
+    case BandDrawing::Flat: DrawFlatRows(r, s, band); break;
+    case BandDrawing::Gouraud: DrawShadedRows(r, s, false, band); break;
+    case BandDrawing::Phong: DrawShadedRows(r, s, true, band); break;
+  }
+}
+
+struct BandJob {
+  Renderer* r;
+  const Scene* s;
+  BandDrawing what;
+  RowBand band;
+};
+
+void RunBandJob(void* context) {
+  const BandJob& job = *static_cast<const BandJob*>(context);
+  DrawRows(*job.r, *job.s, job.what, job.band);
+}
+
+// The two halves of the picture share no row and each is drawn in the full drawing order, so
+// drawing them on two threads changes no pixel. The wireframe stays on one thread: its cost is
+// in the per-polygon work both halves would repeat, not in its few pixels per line.
+void DrawInBands(Renderer& r, const Scene& s, BandDrawing what) {
+  const int32_t H = r.ViewportHeight;
+  if (r.Bands != nullptr && H > 1 && what != BandDrawing::Wireframe) {
+    BandJob upper{&r, &s, what, RowBand{0, H / 2 - 1}};
+    r.Bands->Start(RunBandJob, &upper);
+    DrawRows(r, s, what, RowBand{H / 2, H - 1});
+    r.Bands->Wait();
+  } else {
+    DrawRows(r, s, what, RowBand{0, H - 1});
+  }
+}
+
+void DrawShaded(Renderer& r, const Scene& s, bool phong) {
+  ClearFrameBuffer(r);
+  ClearDepthBuffer(r);
+  DrawInBands(r, s, phong ? BandDrawing::Phong : BandDrawing::Gouraud);
   UploadFrameBuffer(r);
 }
 
@@ -104,6 +157,11 @@ int32_t InitialiseRenderer(Renderer& r, int32_t left, int32_t top, int32_t right
   } catch (const std::bad_alloc&) {
     return 0;
   }
+  try {
+    if (r.Bands == nullptr) r.Bands = std::make_shared<BandWorker>();
+  } catch (const std::exception&) {
+    r.Bands = nullptr;  // no second thread: one draws every row
+  }
   return 1;
 }
 
@@ -113,12 +171,12 @@ void RenderScene(Renderer& r, Scene& s, int32_t selectedObject, int32_t highligh
     case RenderModeWireframe:
       PrepareFrame(r, s, 2);
       ClearViewportBitmap(r);
-      DrawWireframe(r, s);
+      DrawInBands(r, s, BandDrawing::Wireframe);
       break;
     case RenderModeFlat:
       PrepareFrame(r, s, 1);
       ClearViewportBitmap(r);
-      DrawFlat(r, s);
+      DrawInBands(r, s, BandDrawing::Flat);
       break;
     case RenderModeGouraud:
       PrepareFrame(r, s, 0);
@@ -156,8 +214,7 @@ void PrepareFrame(Renderer& r, Scene& s, int32_t level) {
     }
     obj.RenderStage = StageLightVertices;
   }
-  for (int32_t k = s.SystemPolygonCount + 1; k <= s.PolygonCount; ++k) s.PolygonTable[k].DrawOrder = k;
-  SortDrawOrder(s, s.SystemPolygonCount + 1, s.PolygonCount);
+  OrderUserPolygons(s);
   if (level > 0) return;
 
   for (int32_t o = firstUser; o <= s.ObjectCount; ++o) {

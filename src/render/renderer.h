@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "render/band_worker.h"
 #include "render/image.h"
 #include "render/view.h"
 #include "scene/scene.h"
@@ -57,6 +59,11 @@ struct Renderer {
   std::vector<float> DepthBuffer;   // W * H depths, rows bottom-up like the FrameBuffer
   std::vector<float> DepthClearRow; // W entries of DepthFar, copied into each depth row
   Image ViewportBitmap;             // the picture the window shows and Save Image writes
+
+  // Helper thread that draws the upper half of flat, Gouraud and Phong pictures while the
+  // caller draws the lower half; none (one thread draws everything) when it could not be
+  // started. Copies of a Renderer share it, which is safe since one thread drives all of them.
+  std::shared_ptr<BandWorker> Bands;
 };
 
 // Sets up eye, light, constants, mode and the zero-filled buffers for the viewport rectangle

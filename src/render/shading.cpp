@@ -16,17 +16,9 @@ void Subtract(const float a[3], const float b[3], float out[3]) {
   out[2] = a[2] - b[2];
 }
 
-// The ambient-only colour of a polygon: each channel times AmbientLevel, truncated.
-PixelColour AmbientColour(const Renderer& r, const MeshPolygon& q) {
-  return PixelColour{static_cast<uint8_t>(static_cast<int32_t>(q.Blue * r.AmbientLevel)),
-                     static_cast<uint8_t>(static_cast<int32_t>(q.Green * r.AmbientLevel)),
-                     static_cast<uint8_t>(static_cast<int32_t>(q.Red * r.AmbientLevel))};
-}
-
 // Is P (in view coordinates) cut off from the light by another user polygon? Only asked in very
 // small scenes; the polygons are in world coordinates.
 bool InShadow(const Renderer& r, const Scene& s, int32_t p, const float Pview[3]) {
-  if (s.PolygonCount - s.SystemPolygonCount > ShadowPolygonLimit) return false;
   const float* L = r.LightPosition;
   float world[3];
   const float* P = Pview;
@@ -43,19 +35,12 @@ bool InShadow(const Renderer& r, const Scene& s, int32_t p, const float Pview[3]
 }
 
 // One lit channel: ambient and diffuse parts scaled by the channel, specular part shared.
-uint8_t PhongChannel(const Renderer& r, uint8_t byte, float cosTheta, float specular) {
-  const float f = byte / 255.0f;
-  const int32_t v =
-      TruncateColour(255.0f * (r.AmbientLevel * f + r.DiffuseWeight * cosTheta * f + specular));
+uint8_t PhongChannel(float ambientPart, float diffuse, float fraction, float specular) {
+  const int32_t v = TruncateColour(255.0f * (ambientPart + diffuse * fraction + specular));
   return static_cast<uint8_t>(v > 255 ? 255 : v);
 }
 
 }  // namespace
-
-int32_t TruncateColour(double product) {
-  if (!(product > -2147483648.0 && product < 2147483648.0)) return 0;  // also not a number
-  return static_cast<int32_t>(product);
-}
 
 void SetLightPosition(Renderer& r, Scene& s, float x, float y, float z) {
   r.LightPosition[0] = x;
@@ -118,17 +103,32 @@ void LightVertices(const Renderer& r, Scene& s, int32_t object) {
   }
 }
 
-PixelColour PhongColour(const Renderer& r, const Scene& s, int32_t p, const float P[3],
-                        const float N[3]) {
+PhongSurface PreparePhongSurface(const Renderer& r, const Scene& s, int32_t p) {
   const MeshPolygon& q = s.PolygonTable[p];
-  if (InShadow(r, s, p, P)) return AmbientColour(r, q);
+  PhongSurface surface{};
+  surface.Polygon = p;
+  const uint8_t bytes[3] = {q.Blue, q.Green, q.Red};
+  for (int i = 0; i < 3; ++i) {
+    surface.Fraction[i] = bytes[i] / 255.0f;
+    surface.AmbientPart[i] = r.AmbientLevel * surface.Fraction[i];
+  }
+  surface.Ambient = PixelColour{static_cast<uint8_t>(static_cast<int32_t>(q.Blue * r.AmbientLevel)),
+                                static_cast<uint8_t>(static_cast<int32_t>(q.Green * r.AmbientLevel)),
+                                static_cast<uint8_t>(static_cast<int32_t>(q.Red * r.AmbientLevel))};
+  surface.Shadows = s.PolygonCount - s.SystemPolygonCount <= ShadowPolygonLimit;
+  return surface;
+}
+
+PixelColour ShadePhongPixel(const Renderer& r, const Scene& s, const PhongSurface& surface,
+                            const float P[3], const float N[3]) {
+  if (surface.Shadows && InShadow(r, s, surface.Polygon, P)) return surface.Ambient;
 
   float L[3], E[3];
   Subtract(r.Camera.Transform.Home ? r.LightPosition : r.Camera.Light, P, L);
   Subtract(r.EyePoint, P, E);
   const float lenL = Length(L), lenN = Length(N);
   const float cosTheta = (lenL > 0 && lenN > 0) ? Dot(L, N) / (lenL * lenN) : 0.0f;
-  if (cosTheta <= 0) return AmbientColour(r, q);
+  if (cosTheta <= 0) return surface.Ambient;
 
   // Reflect the light vector about the normal.
   const float t = cosTheta * lenL / lenN;
@@ -137,12 +137,21 @@ PixelColour PhongColour(const Renderer& r, const Scene& s, int32_t p, const floa
   const float lengths = Length(E) * Length(R);
   float cosAlpha = lengths > 0 ? Dot(E, R) / lengths : 0.0f;
   if (cosAlpha < 0) cosAlpha = 0;
-  const float specular =
-      r.SpecularWeight * std::pow(cosAlpha, static_cast<float>(r.SpecularExponent));
+  // A zero cosine to a positive power is zero: no need to ask pow.
+  const float power = cosAlpha == 0 && r.SpecularExponent > 0
+                          ? 0.0f
+                          : std::pow(cosAlpha, static_cast<float>(r.SpecularExponent));
+  const float specular = r.SpecularWeight * power;
 
-  return PixelColour{PhongChannel(r, q.Blue, cosTheta, specular),
-                     PhongChannel(r, q.Green, cosTheta, specular),
-                     PhongChannel(r, q.Red, cosTheta, specular)};
+  const float diffuse = r.DiffuseWeight * cosTheta;
+  return PixelColour{PhongChannel(surface.AmbientPart[0], diffuse, surface.Fraction[0], specular),
+                     PhongChannel(surface.AmbientPart[1], diffuse, surface.Fraction[1], specular),
+                     PhongChannel(surface.AmbientPart[2], diffuse, surface.Fraction[2], specular)};
+}
+
+PixelColour PhongColour(const Renderer& r, const Scene& s, int32_t p, const float P[3],
+                        const float N[3]) {
+  return ShadePhongPixel(r, s, PreparePhongSurface(r, s, p), P, N);
 }
 
 int32_t SegmentHitsPolygon(const Scene& s, int32_t p, float ax, float bx, float ay, float by, float az,

@@ -23,7 +23,10 @@ void SetLightPosition(Renderer& r, Scene& s, float x, float y, float z);
 
 // A colour byte times a light level, truncated toward zero. A product no int32 holds, which only
 // damaged light values stored in a project file give, counts as 0.
-int32_t TruncateColour(double product);
+inline int32_t TruncateColour(double product) {
+  if (!(product > -2147483648.0 && product < 2147483648.0)) return 0;  // also not a number
+  return static_cast<int32_t>(product);
+}
 
 // Light level for a light cosine; a back face is lit by a light behind it.
 float LightLevel(const Renderer& r, float cosine, int32_t backFacing);
@@ -43,6 +46,23 @@ void LightVertices(const Renderer& r, Scene& s, int32_t object);
 // polygon gets the ambient colour.
 PixelColour PhongColour(const Renderer& r, const Scene& s, int32_t p, const float P[3],
                         const float N[3]);
+
+// What the Phong colour of one polygon needs at every pixel, taken once per triangle: its colour
+// fractions, its ambient-only colour and whether the scene is small enough for shadows.
+struct PhongSurface {
+  int32_t Polygon;
+  float Fraction[3];         // blue, green, red byte / 255
+  float AmbientPart[3];      // AmbientLevel times each fraction
+  PixelColour Ambient;       // each byte times AmbientLevel, truncated
+  bool Shadows;              // at most ShadowPolygonLimit user polygons
+};
+
+// The per-triangle part of PhongColour for polygon p.
+PhongSurface PreparePhongSurface(const Renderer& r, const Scene& s, int32_t p);
+
+// PhongColour of a prepared polygon: the same arithmetic, without the per-triangle part.
+PixelColour ShadePhongPixel(const Renderer& r, const Scene& s, const PhongSurface& surface,
+                            const float P[3], const float N[3]);
 
 // Does the segment A-B cross polygon p within the margin h of its ends? The crossing (or, for a
 // segment lying in the polygon's plane, A) is written to out.x/y/z before the inside test, so

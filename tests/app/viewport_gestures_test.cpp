@@ -1,5 +1,6 @@
 // Presses, drags and ticks in the viewport in every interaction mode.
 #include <cmath>
+#include <cstring>
 
 #include "editing/joints.h"
 #include "editing_fixtures.h"
@@ -248,3 +249,57 @@ TEST_F(EditingTest, WithAllSelectedARotateDragTurnsTheWholeScene) {
   EXPECT_NEAR(Axis(first, 2).x, -Sin2, 1e-5);
   EXPECT_NEAR(Axis(second, 2).x, -Sin2, 1e-5);
 }
+
+// Holding a button still: a tick after no event draws nothing, yet every tick after a move
+// redraws, and the window shows after every tick what it showed when each tick redrew.
+struct HoldStillCase {
+  int32_t mode;
+  int32_t presentsPerRedraw;  // the viewport, and the dial where the mode's tick redraws it
+};
+
+class HoldStill : public EditingTest, public ::testing::WithParamInterface<HoldStillCase> {};
+
+TEST_P(HoldStill, TicksWithoutEventsDrawNothingAndTheWindowMatchesRedrawingEveryTick) {
+  const HoldStillCase c = GetParam();
+  // A second editor whose ticks are followed by the redraw every tick used to make.
+  ScriptedPlatform everyTickPlatform;
+  Editor everyTick(everyTickPlatform);
+  everyTick.Create();
+  for (Editor* e : {&E(), &everyTick}) {
+    e->Command(1300);
+    e->Command(1500);
+    SetMode(*e, c.mode);
+  }
+  const ClientPoint at = PointOn(E().Selection.group);
+  auto tick = [&] {
+    E().Timer(DragTimer);
+    everyTick.Timer(DragTimer);
+    RedrawView(everyTick);
+    if (c.mode == ModeRotate || c.mode == ModePositionLight) RedrawDial(everyTick);
+    ASSERT_EQ(E().WindowImage.Bytes, everyTick.WindowImage.Bytes);
+  };
+  auto holdStill = [&](int32_t ticks, int32_t redraws) {
+    const int32_t before = platform.PresentCount;
+    for (int32_t k = 0; k < ticks; ++k) tick();
+    EXPECT_EQ(platform.PresentCount - before, redraws * c.presentsPerRedraw);
+  };
+  for (Editor* e : {&E(), &everyTick}) e->MouseDown(ButtonLeft, at.X, at.Y);
+  ASSERT_TRUE(platform.TimerRunning(DragTimer));
+  holdStill(40, 1);  // the press changed the selection: the first tick shows it
+  for (Editor* e : {&E(), &everyTick}) e->MouseMove(at.X + 6, at.Y + 3, MK_LBUTTON);
+  holdStill(40, 1);
+  for (Editor* e : {&E(), &everyTick}) e->MouseMove(at.X + 2, at.Y - 4, MK_LBUTTON);
+  for (Editor* e : {&E(), &everyTick}) e->MouseMove(at.X - 5, at.Y - 9, MK_LBUTTON);
+  holdStill(40, 1);  // two moves between ticks: one redraw, as the timer always paced them
+  for (Editor* e : {&E(), &everyTick}) e->MouseUp(ButtonLeft, at.X - 5, at.Y - 9, 0);
+  EXPECT_FALSE(platform.TimerRunning(DragTimer));
+  EXPECT_EQ(E().WindowImage.Bytes, everyTick.WindowImage.Bytes);
+  EXPECT_EQ(std::memcmp(&E().Model.PolygonTable[1], &everyTick.Model.PolygonTable[1],
+                        sizeof(MeshPolygon) * static_cast<size_t>(E().Model.PolygonCount)),
+            0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HoldStill,
+                         ::testing::Values(HoldStillCase{ModeSelect, 1}, HoldStillCase{ModeRotate, 2},
+                                           HoldStillCase{ModeScale, 1},
+                                           HoldStillCase{ModePositionLight, 2}));

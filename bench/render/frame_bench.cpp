@@ -1,0 +1,165 @@
+// The frames, picks and ticks of the 51-sphere scene (14,688 user polygons), each timed in the
+// same run on the library (path 1), on the library with its helper thread left out (path 2: one
+// thread draws every row) and on the reference copy of the drawing, sorting and picking code as
+// it stood before it was made fast (path 0), so that they can be compared as ratios on one
+// machine under one load.
+//
+//   BM_Frame/mode/path   one sphere moved by a pixel, then RenderScene: what a drag tick draws
+//   BM_Redraw/mode/path  RenderScene with nothing changed since the last frame
+//   BM_PickWireframe     PickPolygon in the perspective wireframe, which orders the polygons first
+//   BM_IdleTick          a DragTimer tick of the editor while the button is held still
+//
+// Modes: 0 orthogonal wireframe, 1 perspective wireframe, 2 flat, 3 Gouraud, 4 Phong.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <utility>
+
+#include "app/editor.h"
+#include "app/resources.h"
+#include "app/scripted_platform.h"
+#include "primitives/catalogue.h"
+#include "primitives/system_objects.h"
+#include "reference/reference_render.h"
+#include "render/camera.h"
+#include "render/draw.h"
+#include "render/picking.h"
+#include "render/renderer.h"
+#include "render/shading.h"
+#include "scene/transforms.h"
+
+namespace {
+
+constexpr int32_t SphereCommand = 1500;
+constexpr int32_t SphereCount = 51;
+
+struct ModeChoice {
+  int32_t mode, projection;
+};
+constexpr ModeChoice Modes[] = {{RenderModeWireframe, ProjectionOrthogonal},
+                                {RenderModeWireframe, ProjectionPerspective},
+                                {RenderModeFlat, ProjectionPerspective},
+                                {RenderModeGouraud, ProjectionPerspective},
+                                {RenderModePhong, ProjectionPerspective}};
+
+// Spheres (288 polygons each) on a grid filling the view, added to a scene holding the start-up
+// objects.
+void AddSpheres(Scene& s) {
+  for (int32_t k = 0; k < SphereCount; ++k) {
+    std::array<int32_t, 4> selection{};
+    if (!RunCatalogueEntry(s, SphereCommand, selection)) break;
+    PlaceNewPrimitive(s, selection[2]);
+    ScaleObject(s, selection[2], 0.55f, 0.55f, 0.55f);
+    TranslateObject(s, selection[2], -45 + 55.0f * (k % 9), 150 - 55.0f * (k / 9), -30.0f * (k % 3));
+  }
+}
+
+struct SphereScene {
+  Scene s;
+  Renderer r;
+  SphereScene() {
+    InitialiseRenderer(r);
+    SetLightPosition(r, s, 255.0f, 206.5f, 1000.0f);
+    SetRenderMode(r, s, RenderModeFlat);
+    BuildStartupScene(s);
+    AddSpheres(s);
+  }
+  void Choose(const ModeChoice& m) {
+    SetProjection(r, m.projection);
+    SetRenderMode(r, s, m.mode);
+  }
+};
+
+SphereScene& Spheres() {
+  static SphereScene scene;
+  return scene;
+}
+
+// Path 0: the reference; 1: the library; 2: the library on one thread.
+void Render(int64_t path, SphereScene& f) {
+  if (path == 0) {
+    reference::RenderScene(f.r, f.s, 0, 0);
+  } else if (path == 1) {
+    RenderScene(f.r, f.s, 0, 0);
+  } else {
+    std::shared_ptr<BandWorker> helper = std::move(f.r.Bands);
+    RenderScene(f.r, f.s, 0, 0);
+    f.r.Bands = std::move(helper);
+  }
+}
+
+void BM_Frame(benchmark::State& state) {
+  SphereScene& f = Spheres();
+  const int64_t path = state.range(1);
+  f.Choose(Modes[state.range(0)]);
+  Render(path, f);
+  const int32_t moved = f.s.SystemObjectCount + SphereCount / 2 + 1;  // a sphere in the middle
+  float step = 1.0f;
+  for (auto _ : state) {
+    TranslateObject(f.s, moved, step, 0, 0);
+    step = -step;
+    Render(path, f);
+    benchmark::DoNotOptimize(f.r.ViewportBitmap.Bytes.data());
+  }
+  state.counters["polygons"] = f.s.PolygonCount - f.s.SystemPolygonCount;
+}
+
+void BM_Redraw(benchmark::State& state) {
+  SphereScene& f = Spheres();
+  const int64_t path = state.range(1);
+  f.Choose(Modes[state.range(0)]);
+  Render(path, f);
+  for (auto _ : state) {
+    Render(path, f);
+    benchmark::DoNotOptimize(f.r.ViewportBitmap.Bytes.data());
+  }
+}
+
+void BM_PickWireframe(benchmark::State& state) {
+  SphereScene& f = Spheres();
+  const bool library = state.range(0) == 1;
+  f.Choose(Modes[1]);
+  Render(library ? 1 : 0, f);
+  int32_t hits = 0;
+  for (auto _ : state) {
+    const PickResult hit = library ? PickPolygon(f.r, f.s, 255, 207, 0)
+                                   : reference::PickPolygon(f.r, f.s, 255, 207, 0);
+    hits += hit.Polygon != 0;
+  }
+  benchmark::DoNotOptimize(hits);
+}
+
+// An editor in flat shading holding the left button still on a sphere: every tick is one timer
+// event with nothing moved. The reference tick redraws and shows the viewport as ticks used to.
+void BM_IdleTick(benchmark::State& state) {
+  const bool library = state.range(0) == 1;
+  ScriptedPlatform platform;
+  Editor e(platform);
+  e.Create();
+  AddSpheres(e.Model);
+  RedrawView(e);
+  const float x = static_cast<float>(ViewportLeft + 255), y = static_cast<float>(ViewportTop + 207);
+  e.MouseDown(ButtonLeft, x, y);
+  if (!platform.TimerRunning(DragTimer)) state.SkipWithError("the press started no drag");
+  for (auto _ : state) {
+    if (library) {
+      e.Timer(DragTimer);
+    } else {
+      reference::RenderScene(e.View, e.Model, e.Selection.group, e.HighlightSelection);
+      CopyToWindow(e, e.View.ViewportBitmap, 0, 0, e.View.ViewportWidth, e.View.ViewportHeight,
+                   ViewportLeft, ViewportTop);
+    }
+  }
+  e.MouseUp(ButtonLeft, x, y, 0);
+  state.counters["presents"] = platform.PresentCount;
+}
+
+// Arguments: {mode, path}. The library draws a picture on two threads, so "Time" (wall clock) is
+// what a user waits and "CPU" counts both threads.
+BENCHMARK(BM_Frame)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Redraw)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickWireframe)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleTick)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,304 @@
+// The fast drawing, sorting and picking give byte for byte what the reference copy of the old
+// code gives. Each case builds a random scene (primitives of the whole catalogue, turned, scaled,
+// painted, overlapping, near the eye plane and past the picture's edges, sometimes a Boolean
+// result), makes two copies of scene and renderer, and plays one random sequence of frames in
+// all modes with and without the highlight, picks, moves, light changes and redraws of an
+// unchanged scene on both: the library on one copy, the reference on the other. After every
+// step the pictures, the depth buffer and every table record must be equal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "editing/boolean.h"
+#include "primitives/catalogue.h"
+#include "primitives/system_objects.h"
+#include "reference/reference_render.h"
+#include "render/draw.h"
+#include "render/camera.h"
+#include "render/picking.h"
+#include "render/renderer.h"
+#include "render/shading.h"
+#include "scene/lifecycle.h"
+#include "scene/transforms.h"
+
+namespace {
+
+struct View {
+  Scene s;
+  Renderer r;
+};
+
+template <class T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+// First differing record of two tables, or -1.
+template <class T>
+int32_t FirstDifference(const std::vector<T>& a, const std::vector<T>& b, int32_t count) {
+  for (int32_t i = 0; i <= count; ++i)
+    if (std::memcmp(&a[i], &b[i], sizeof(T)) != 0) return i;
+  return -1;
+}
+
+void ExpectSame(const View& fast, const View& old, const char* step) {
+  SCOPED_TRACE(step);
+  EXPECT_TRUE(SameBytes(fast.r.ViewportBitmap.Bytes, old.r.ViewportBitmap.Bytes)) << "viewport";
+  EXPECT_TRUE(SameBytes(fast.r.FrameBuffer.Bytes, old.r.FrameBuffer.Bytes)) << "frame buffer";
+  EXPECT_TRUE(SameBytes(fast.r.DepthBuffer, old.r.DepthBuffer)) << "depth buffer";
+  EXPECT_EQ(fast.s.PolygonCount, old.s.PolygonCount);
+  EXPECT_EQ(FirstDifference(fast.s.PolygonTable, old.s.PolygonTable, fast.s.PolygonCount), -1)
+      << "polygon record";
+  EXPECT_EQ(FirstDifference(fast.s.VertexTable, old.s.VertexTable, fast.s.VertexCount), -1)
+      << "vertex record";
+  EXPECT_EQ(FirstDifference(fast.s.ObjectTable, old.s.ObjectTable, fast.s.ObjectCount), -1)
+      << "object record";
+}
+
+class Corpus {
+ public:
+  explicit Corpus(uint32_t seed) : random(seed) {}
+
+  int32_t Int(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(random); }
+  float Real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); }
+
+  // The start-up scene plus a few primitives anywhere in and around the view.
+  View Build(int32_t primitives) {
+    View v;
+    InitialiseRenderer(v.r);
+    SetLightPosition(v.r, v.s, 255.0f, 206.5f, 1000.0f);
+    SetRenderMode(v.r, v.s, RenderModeFlat);
+    BuildStartupScene(v.s);
+    const auto entries = CatalogueEntries();
+    for (int32_t k = 0; k < primitives; ++k) {
+      std::array<int32_t, 4> selection{};
+      const int32_t id = entries[static_cast<size_t>(Int(0, CatalogueSize - 1))].CommandId;
+      if (!RunCatalogueEntry(v.s, id, selection)) break;
+      PlaceNewPrimitive(v.s, selection[0] != 0 ? selection[0] : selection[2]);
+      Disturb(v.s, v.s.ObjectCount);
+    }
+    for (int32_t k = Int(0, 6); k > 0 && v.s.PolygonCount > v.s.SystemPolygonCount; --k)
+      SetPolygonColour(v.s, Int(v.s.SystemPolygonCount + 1, v.s.PolygonCount), Int(0, 255), Int(0, 255),
+                       Int(0, 255));
+    if (Int(0, 3) == 0) Combine(v.s);
+    return v;
+  }
+
+  // Turns, scales and moves an object; some end up touching the eye plane or beyond an edge.
+  void Disturb(Scene& s, int32_t o) {
+    RotateObject(s, o, Real(-180, 180), 0, Real(-1, 1), Real(-1, 1), Real(-1, 1));
+    const float f = Real(0.2f, 1.6f);
+    ScaleObject(s, o, f, f * Real(0.5f, 1.5f), f);
+    float dz = Real(-300, 300);
+    if (Int(0, 5) == 0) dz = Real(700, 960);  // a corner may cross the eye plane
+    TranslateObject(s, o, Real(-300, 500), Real(-250, 250), dz);
+  }
+
+  // Two mesh objects (not joint members) combined by a random operation.
+  void Combine(Scene& s) {
+    std::vector<int32_t> meshes;
+    for (int32_t o = s.SystemObjectCount + 1; o <= s.ObjectCount; ++o)
+      if (s.ObjectTable[o].Kind == KindMesh && s.ObjectTable[o].GroupLink == 0) meshes.push_back(o);
+    if (meshes.size() < 2) return;
+    const int32_t a = meshes[0], b = meshes[1];
+    const Vec4 at = ObjectCentre(s, a), to = ObjectCentre(s, b);
+    TranslateObject(s, b, at.x - to.x + Real(-30, 30), at.y - to.y + Real(-30, 30), at.z - to.z);
+    BooleanCombine(s, BooleanDifference + Int(0, 2), a, b);
+  }
+
+ private:
+  std::mt19937 random;
+};
+
+constexpr int32_t ModeChoices[5][2] = {{RenderModeWireframe, ProjectionOrthogonal},
+                                       {RenderModeWireframe, ProjectionPerspective},
+                                       {RenderModeFlat, ProjectionPerspective},
+                                       {RenderModeGouraud, ProjectionPerspective},
+                                       {RenderModePhong, ProjectionPerspective}};
+
+// Plays one random sequence on both views, comparing after every step.
+void PlaySequence(Corpus& c, View& fast, View& old, int32_t steps) {
+  for (int32_t step = 0; step < steps && !::testing::Test::HasFailure(); ++step) {
+    const int32_t what = c.Int(0, 7);
+    if (what <= 2) {  // a frame in a random mode
+      const auto& m = ModeChoices[c.Int(0, 4)];
+      const int32_t highlight = c.Int(0, 1);
+      const int32_t selected = c.Int(0, fast.s.ObjectCount + 1);
+      for (View* v : {&fast, &old}) {
+        SetProjection(v->r, m[1]);
+        SetRenderMode(v->r, v->s, m[0]);
+      }
+      RenderScene(fast.r, fast.s, selected, highlight);
+      reference::RenderScene(old.r, old.s, selected, highlight);
+      ExpectSame(fast, old, "frame");
+    } else if (what == 3) {  // the same frame again, nothing changed
+      RenderScene(fast.r, fast.s, fast.s.ObjectCount, 1);
+      reference::RenderScene(old.r, old.s, old.s.ObjectCount, 1);
+      ExpectSame(fast, old, "unchanged frame");
+    } else if (what == 4) {  // picks, in the viewport and in the dial's range
+      for (int32_t k = 0; k < 4; ++k) {
+        const float x = static_cast<float>(c.Int(-5, 515)), y = static_cast<float>(c.Int(-5, 420));
+        const int32_t systemOnly = c.Int(0, 5) == 0 ? 1 : 0;
+        const PickResult a = PickPolygon(fast.r, fast.s, x, y, systemOnly);
+        const PickResult b = reference::PickPolygon(old.r, old.s, x, y, systemOnly);
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "pick at " << x << ", " << y;
+      }
+      ExpectSame(fast, old, "pick");
+    } else if (what == 5 && fast.s.ObjectCount > fast.s.SystemObjectCount) {  // a drag step
+      const int32_t o = c.Int(fast.s.SystemObjectCount + 1, fast.s.ObjectCount);
+      const float dx = c.Real(-20, 20), dy = c.Real(-20, 20);
+      for (View* v : {&fast, &old}) TranslateObject(v->s, o, dx, dy, 0);
+    } else if (what == 6) {  // the light moves
+      const float x = c.Real(-200, 700), y = c.Real(-200, 600), z = c.Real(-500, 1500);
+      for (View* v : {&fast, &old}) SetLightPosition(v->r, v->s, x, y, z);
+    } else if (fast.s.ObjectCount > fast.s.SystemObjectCount) {  // an object goes or is copied
+      const int32_t o = c.Int(fast.s.SystemObjectCount + 1, fast.s.ObjectCount);
+      const bool remove = c.Int(0, 1) == 0;
+      for (View* v : {&fast, &old}) {
+        if (remove)
+          DeleteSceneObject(v->s, o);
+        else
+          DuplicateObject(v->s, o);
+      }
+    }
+  }
+}
+
+class RenderIdentity : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(RenderIdentity, LibraryMatchesReferenceOnRandomScenes) {
+  Corpus c(GetParam());
+  // Small scenes too, so that Phong shading casts shadows (at most 12 user polygons).
+  const int32_t primitives = GetParam() % 4 == 0 ? 1 : c.Int(2, 7);
+  View fast = c.Build(primitives);
+  View old = fast;
+  PlaySequence(c, fast, old, 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RenderIdentity, ::testing::Range(1u, 41u));
+
+// Scenes of a few hand-built triangles whose eye distances collide often: the sort's treatment
+// of equal keys and the picks through overlapping outlines must not change either.
+TEST(RenderIdentity, EqualEyeDistancesSortAndPickAlike) {
+  Corpus c(7);
+  for (int32_t round = 0; round < 30; ++round) {
+    View fast;
+    InitialiseRenderer(fast.r);
+    SetRenderMode(fast.r, fast.s, RenderModeFlat);
+    BuildStartupScene(fast.s);
+    BeginObject(fast.s, KindMesh, c.Int(0, 1));
+    const int32_t n = c.Int(1, 60);
+    for (int32_t k = 0; k < n; ++k) {
+      // Depths from a small set, so many centroids share a distance.
+      const float x = static_cast<float>(c.Int(0, 10) * 40), y = static_cast<float>(c.Int(0, 10) * 35);
+      const float z = static_cast<float>(c.Int(0, 3) * 50);
+      AddVertex(fast.s, x, y, z);
+      AddVertex(fast.s, x + 80, y, z);
+      AddVertex(fast.s, x, y + 90, z);
+      AddPolygon(fast.s, 3 * k + 1, 3 * k + 2, 3 * k + 3, 0, 1, 0);
+    }
+    EndObject(fast.s, KindMesh, 1);
+    View old = fast;
+    PlaySequence(c, fast, old, 12);
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Random keys over a random starting permutation: the sort gives exactly the order the sort on
+// the table gave, with repeated keys, distinct keys, infinities and overflowing pivots.
+TEST(RenderIdentity, SortDrawOrderMatchesReferenceFromAnyPermutation) {
+  Corpus c(11);
+  for (int32_t round = 0; round < 300; ++round) {
+    Scene fast;
+    BeginObject(fast, KindMesh, 1);
+    AddVertex(fast, 0, 0, 0);
+    AddVertex(fast, 1, 0, 0);
+    AddVertex(fast, 0, 1, 0);
+    const int32_t n = c.Int(0, 300), distinct = c.Int(1, 40);
+    for (int32_t k = 1; k <= n; ++k) {
+      AddPolygon(fast, 1, 2, 3, 0, 1, 0);
+      // Repeated keys, or keys of any sign that are most likely all different; now and then an
+      // infinity, or keys so large that the pivot's sum overflows.
+      float key = round % 2 == 0 ? static_cast<float>(c.Int(0, distinct)) * 0.37f : c.Real(-2000, 2000);
+      if (c.Int(0, 50) == 0) key = c.Int(0, 1) ? INFINITY : -INFINITY;
+      if (round % 7 == 3) key = c.Real(-1, 1) * 3e38f;
+      fast.PolygonTable[k].EyeDistance = key;
+      fast.PolygonTable[k].DrawOrder = k;
+    }
+    EndObject(fast, KindMesh, 1);
+    for (int32_t k = n; k > 1; --k) std::swap(fast.PolygonTable[k].DrawOrder, fast.PolygonTable[c.Int(1, k)].DrawOrder);
+    Scene old = fast;
+    const int32_t lo = c.Int(1, std::max(1, n)), hi = c.Int(lo - 1, n);
+    SortDrawOrder(fast, lo, hi);
+    reference::SortDrawOrder(old, lo, hi);
+    ASSERT_EQ(FirstDifference(fast.PolygonTable, old.PolygonTable, n), -1) << "round " << round;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Two bands of rows drawn apart, all of one band before the other, give the picture that drawing
+// every polygon whole in the same order gives: a random series of filled and outlined polygons,
+// some reaching far outside the image.
+TEST(RenderIdentity, PolygonsDrawnInTwoBandsEqualThemDrawnWhole) {
+  Corpus c(5);
+  for (int32_t round = 0; round < 20; ++round) {
+    Image whole(97, 61), banded(97, 61);
+    const int32_t split = c.Int(0, 61);
+    std::vector<std::array<PixelPoint, 5>> shapes;
+    std::vector<ColourRef> colours;
+    for (int32_t k = 0; k < 40; ++k) {
+      std::array<PixelPoint, 5> p{};
+      const int32_t reach = c.Int(0, 9) == 0 ? 5000 : 80;
+      for (PixelPoint& q : p) q = PixelPoint{c.Int(-reach, reach + 97), c.Int(-reach, reach + 61)};
+      shapes.push_back(p);
+      colours.push_back(MakeColourRef(c.Int(0, 255), c.Int(0, 255), c.Int(0, 255)));
+    }
+    for (size_t k = 0; k < shapes.size(); ++k) {
+      const int32_t n = 3 + static_cast<int32_t>(k % 3);
+      if (k % 2 == 0)
+        Polygon(whole, shapes[k].data(), n, colours[k]);
+      else
+        Polyline(whole, shapes[k].data(), n, colours[k]);
+    }
+    for (const auto& [first, last] : {std::pair{0, split - 1}, std::pair{split, 60}})
+      for (size_t k = 0; k < shapes.size(); ++k) {
+        const int32_t n = 3 + static_cast<int32_t>(k % 3);
+        if (k % 2 == 0)
+          PolygonRows(banded, shapes[k].data(), n, colours[k], first, last);
+        else
+          PolylineRows(banded, shapes[k].data(), n, colours[k], first, last);
+      }
+    ASSERT_EQ(whole.Bytes, banded.Bytes) << "round " << round << ", split at row " << split;
+  }
+}
+
+// Without a helper thread one thread draws every row, to the same picture.
+TEST(RenderIdentity, PicturesWithoutTheHelperThreadAreTheSame) {
+  Corpus c(3);
+  View withHelper = c.Build(5);
+  View alone = withHelper;
+  alone.r.Bands = nullptr;
+  for (const auto& m : ModeChoices) {
+    for (View* v : {&withHelper, &alone}) {
+      SetProjection(v->r, m[1]);
+      SetRenderMode(v->r, v->s, m[0]);
+      RenderScene(v->r, v->s, v->s.ObjectCount, 1);
+    }
+    ExpectSame(withHelper, alone, "mode");
+  }
+}
+
+}  // namespace
