@@ -101,7 +101,7 @@ PieceSide SideOfPoint(const Cut& cut, int32_t side, const double P[3], WorkList<
   const bool inside = OddCrossings(P, RayLength(bounds), [&](const double E[3], int32_t& crossings) {
     const SegmentQuery ray = MakeSegmentQuery(P, E);
     auto meets = [&](const Box& b) { return SegmentMeetsBox(ray, b); };
-    if (cut.Indexed) {
+    if (cut.Indexed[side]) {
       CollectBoxes(cut.Index[side], meets, scratch);
     } else {
       scratch.Clear();

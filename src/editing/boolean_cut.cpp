@@ -374,36 +374,42 @@ bool IntersectPair(Cut& cut, int32_t ta, int32_t tb) {
 
 // [SECTION] Sharing edge points
 
-bool EdgeLess(const EdgeUse& x, const EdgeUse& y) {
-  if (x.Side != y.Side) return x.Side < y.Side;
-  if (x.Lo != y.Lo) return x.Lo < y.Lo;
-  if (x.Hi != y.Hi) return x.Hi < y.Hi;
-  return x.Triangle < y.Triangle;
-}
-
-EdgeUse EdgeOf(const Cut& cut, int32_t t, int32_t k) {
-  const OperandTriangle& tri = cut.Triangles[t];
-  int32_t lo = tri.Corner[k], hi = tri.Corner[(k + 1) % 3];
-  Ordered(lo, hi);
-  return {tri.Side, lo, hi, t, k};
+// Lists, for every point, the triangles that have it as a corner (counting sort by point).
+bool ListPointTriangles(Cut& cut) {
+  const size_t points = cut.Points.Size(), triangles = cut.Triangles.Size();
+  cut.PointTriangleStart.Clear(), cut.PointTriangles.Clear();
+  if (!cut.PointTriangleStart.Resize(points + 1) || !cut.PointTriangles.Resize(3 * triangles)) return false;
+  for (const OperandTriangle& t : cut.Triangles)
+    for (int32_t p : t.Corner) cut.PointTriangleStart[p + 1] += 1;
+  for (size_t p = 0; p < points; ++p) cut.PointTriangleStart[p + 1] += cut.PointTriangleStart[p];
+  for (size_t t = 0; t < triangles; ++t)
+    for (int32_t p : cut.Triangles[t].Corner) {
+      int32_t& fill = cut.PointTriangleStart[p];
+      cut.PointTriangles[fill++] = static_cast<int32_t>(t);
+    }
+  for (size_t p = points; p > 0; --p) cut.PointTriangleStart[p] = cut.PointTriangleStart[p - 1];
+  cut.PointTriangleStart[0] = 0;
+  return true;
 }
 
 // A point on an edge of one triangle is marked on every triangle of that operand with the edge.
 bool ShareEdgePoints(Cut& cut) {
-  cut.EdgeUses.Clear();
-  for (size_t t = 0; t < cut.Triangles.Size(); ++t)
-    for (int32_t k = 0; k < 3; ++k)
-      if (!cut.EdgeUses.Push(EdgeOf(cut, static_cast<int32_t>(t), k))) return false;
-  std::sort(cut.EdgeUses.begin(), cut.EdgeUses.end(), EdgeLess);
+  if (!ListPointTriangles(cut)) return false;
   const size_t marks = cut.Marks.Size();
   for (size_t i = 0; i < marks; ++i) {
     const TriangleMark m = cut.Marks[i];
     if (m.Place < PlaceEdge0 || m.Place > PlaceEdge2) continue;
-    EdgeUse key = EdgeOf(cut, m.Triangle, m.Place - PlaceEdge0);
-    key.Triangle = -1;
-    for (const EdgeUse* u = std::lower_bound(cut.EdgeUses.begin(), cut.EdgeUses.end(), key, EdgeLess);
-         u != cut.EdgeUses.end() && u->Side == key.Side && u->Lo == key.Lo && u->Hi == key.Hi; ++u)
-      if (u->Triangle != m.Triangle && !Mark(cut, u->Triangle, m.Point, PlaceEdge0 + u->k)) return false;
+    const OperandTriangle& t = cut.Triangles[m.Triangle];
+    const int32_t k = m.Place - PlaceEdge0, a = t.Corner[k], b = t.Corner[(k + 1) % 3];
+    for (int32_t j = cut.PointTriangleStart[a]; j < cut.PointTriangleStart[a + 1]; ++j) {
+      const int32_t u = cut.PointTriangles[j];
+      const OperandTriangle& other = cut.Triangles[u];
+      if (u == m.Triangle || other.Side != t.Side) continue;
+      for (int32_t h = 0; h < 3; ++h) {
+        const int32_t c = other.Corner[h], d = other.Corner[(h + 1) % 3];
+        if (((c == a && d == b) || (c == b && d == a)) && !Mark(cut, u, m.Point, PlaceEdge0 + h)) return false;
+      }
+    }
   }
   return true;
 }
@@ -458,6 +464,11 @@ bool SortPerTriangle(Cut& cut) {
          Starts(cut.Coplanar, cut.CoplanarStart, n);
 }
 
+// The accelerated path indexes an operand of at least IndexThreshold triangles when the other
+// operand, which queries it, has at least QueryThreshold.
+constexpr int32_t IndexThreshold = 256;
+constexpr int32_t QueryThreshold = 64;
+
 }  // namespace
 
 int32_t TrianglesBegin(const Cut& cut, int32_t side) { return side == 0 ? 0 : cut.FirstOfB; }
@@ -481,7 +492,8 @@ bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cu
       !cut.Boxes.Reserve(budget, triangles + 1) || !cut.Marks.Reserve(budget, 64) ||
       !cut.Seams.Reserve(budget, 64) || !cut.Coplanar.Reserve(budget, 16) ||
       !cut.VertexPoint[0].Reserve(budget, vertices + 1) || !cut.VertexPoint[1].Reserve(budget, vertices + 1) ||
-      !cut.Candidates.Reserve(budget, 64) || !cut.EdgeUses.Reserve(budget, 3 * triangles + 1) ||
+      !cut.Candidates.Reserve(budget, 64) || !cut.PointTriangles.Reserve(budget, 3 * triangles + 1) ||
+      !cut.PointTriangleStart.Reserve(budget, 2 * vertices + 16) ||
       !cut.MarkStart.Reserve(budget, triangles + 2) || !cut.SeamStart.Reserve(budget, triangles + 2) ||
       !cut.CoplanarStart.Reserve(budget, triangles + 2))
     return false;
@@ -489,15 +501,18 @@ bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cu
   cut.FirstOfB = static_cast<int32_t>(cut.Triangles.Size());
   if (!AddOperand(s, cut, 1)) return false;
 
-  cut.Indexed = accelerated && BuildBoxIndex(cut.Index[0], budget, cut.Boxes.begin(), 0, cut.FirstOfB) &&
-                BuildBoxIndex(cut.Index[1], budget, cut.Boxes.begin(), cut.FirstOfB,
-                              TrianglesEnd(cut, 1) - cut.FirstOfB);
-  if (budget.Refused) return false;
+  // A small operand, or one met by a small one only, is scanned faster than its index is built.
+  for (int32_t side = 0; side < 2; ++side) {
+    const int32_t first = TrianglesBegin(cut, side), count = TrianglesEnd(cut, side) - first;
+    const int32_t other = TrianglesEnd(cut, 1 - side) - TrianglesBegin(cut, 1 - side);
+    cut.Indexed[side] = accelerated && count >= IndexThreshold && other >= QueryThreshold;
+    if (cut.Indexed[side] && !BuildBoxIndex(cut.Index[side], budget, cut.Boxes.begin(), first, count)) return false;
+  }
 
   for (int32_t ta = 0; ta < cut.FirstOfB; ++ta) {
     if (cut.Triangles[ta].Degenerate) continue;
     const Box box = cut.Boxes[ta];
-    if (cut.Indexed) {
+    if (cut.Indexed[1]) {
       if (!CollectBoxes(cut.Index[1], [&](const Box& other) { return BoxesMeet(box, other); }, cut.Candidates))
         return false;
     } else {

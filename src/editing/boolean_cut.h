@@ -66,11 +66,6 @@ struct CoplanarPair {
   int32_t Triangle, Other;
 };
 
-// Edge k of a triangle, by its two seam points (Lo < Hi).
-struct EdgeUse {
-  int32_t Side, Lo, Hi, Triangle, k;
-};
-
 // The meeting of the two operands, shared by both passes.
 struct Cut {
   WorkList<SeamPoint> Points;
@@ -82,13 +77,14 @@ struct Cut {
   WorkList<int32_t> VertexPoint[2];     // by vertex - FirstVertex of each operand
   Box Bounds[2];                        // of each operand's corners
   BoxIndex Index[2];                    // over each operand's triangles (accelerated path)
-  bool Indexed = false;
+  bool Indexed[2] = {false, false};     // Index[side] was built
   WorkList<TriangleMark> Marks;         // sorted by triangle after cutting
   WorkList<TriangleSeam> Seams;         // sorted by triangle after cutting
   WorkList<CoplanarPair> Coplanar;      // both directions, sorted by triangle
   WorkList<int32_t> MarkStart, SeamStart, CoplanarStart;  // by triangle, one past the end last
   WorkList<int32_t> Candidates;
-  WorkList<EdgeUse> EdgeUses;           // every triangle edge, sorted by its points
+  WorkList<int32_t> PointTriangles;     // triangles by corner point, from PointTriangleStart[p]
+  WorkList<int32_t> PointTriangleStart;
 };
 
 // Intersects operands a and b of the scene into `cut`; false when memory was refused.

@@ -32,6 +32,8 @@ double CentreOf(const Box& b, int axis) {
   return std::isfinite(c) ? c : 0.0;
 }
 
+const BoxCentre& CentreOfItem(const BoxIndex& t, int32_t item) { return t.Centres[item - t.First]; }
+
 constexpr int32_t LeafSize = 4;
 
 // Builds the subtree of items first..first+count-1 into `node`, split at the median centre of the
@@ -45,19 +47,14 @@ void BuildNode(BoxIndex& t, int32_t node, int32_t first, int32_t count) {
     return;
   }
   Box centres = EmptyBox();
-  for (int32_t i = first; i < first + count; ++i) {
-    const double c[3] = {CentreOf(t.Boxes[t.Items[i]], 0), CentreOf(t.Boxes[t.Items[i]], 1),
-                         CentreOf(t.Boxes[t.Items[i]], 2)};
-    GrowBox(centres, c);
-  }
+  for (int32_t i = first; i < first + count; ++i) GrowBox(centres, CentreOfItem(t, t.Items[i]).c);
   int axis = 0;
   for (int k = 1; k < 3; ++k)
     if (centres.hi[k] - centres.lo[k] > centres.hi[axis] - centres.lo[axis]) axis = k;
   const int32_t half = count / 2;
   int32_t* items = t.Items.begin();
-  const Box* boxes = t.Boxes;
   std::nth_element(items + first, items + first + half, items + first + count, [&](int32_t x, int32_t y) {
-    const double cx = CentreOf(boxes[x], axis), cy = CentreOf(boxes[y], axis);
+    const double cx = CentreOfItem(t, x).c[axis], cy = CentreOfItem(t, y).c[axis];
     return cx < cy || (cx == cy && x < y);
   });
   const int32_t left = static_cast<int32_t>(t.Nodes.Size());
@@ -117,10 +114,16 @@ bool BuildBoxIndex(BoxIndex& t, WorkBudget& budget, const Box* boxes, int32_t fi
   t.First = first;
   t.Nodes.Clear();
   t.Items.Clear();
+  t.Centres.Clear();
   if (!t.Nodes.Reserve(budget, 2 * static_cast<size_t>(count) + 1) ||
-      !t.Items.Reserve(budget, static_cast<size_t>(count) + 1))
+      !t.Items.Reserve(budget, static_cast<size_t>(count) + 1) ||
+      !t.Centres.Reserve(budget, static_cast<size_t>(count) + 1))
     return false;
-  for (int32_t i = 0; i < count; ++i) t.Items.Push(first + i);
+  for (int32_t i = 0; i < count; ++i) {
+    t.Items.Push(first + i);
+    const Box& b = boxes[first + i];
+    t.Centres.Push({{CentreOf(b, 0), CentreOf(b, 1), CentreOf(b, 2)}});
+  }
   if (count == 0) return true;
   t.Nodes.Resize(1);
   BuildNode(t, 0, 0, count);

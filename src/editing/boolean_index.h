@@ -38,10 +38,15 @@ struct BvhNode {
   int32_t Left;          // an inner node (Count 0) has children Left and Left + 1
 };
 
+struct BoxCentre {
+  double c[3];
+};
+
 // Bounding-volume hierarchy over the boxes first..first+count-1 of an array.
 struct BoxIndex {
   WorkList<BvhNode> Nodes;
   WorkList<int32_t> Items;
+  WorkList<BoxCentre> Centres;  // by item - First
   const Box* Boxes = nullptr;
   int32_t First = 0;
 };

@@ -35,7 +35,7 @@ class WorkList {
     budget_ = &budget;
     if (count <= capacity_) return true;
     if (count > budget.Left / sizeof(T)) return Refuse();
-    T* grown = new (std::nothrow) T[count]();
+    T* grown = new (std::nothrow) T[count];  // filled by Push or Resize
     if (grown == nullptr) return Refuse();
     if (size_ > 0) std::memcpy(static_cast<void*>(grown), data_, size_ * sizeof(T));
     delete[] data_;

@@ -27,27 +27,29 @@ void TwoProduct(double a, double b, double& x, double& y) {
   y = std::fma(a, b, -x);
 }
 
-// out = e + b, dropping zero components.
-void Grow(const Expansion& e, double b, Expansion& out) {
-  double q = b;
+// out = e + f (merged by magnitude), dropping zero components; both in increasing magnitude.
+void Add(const Expansion& e, const Expansion& f, Expansion& out) {
+  int i = 0, j = 0;
+  double q = 0;
+  bool started = false;
   out.n = 0;
-  for (int i = 0; i < e.n; ++i) {
-    double x, y;
-    TwoSum(q, e.c[i], x, y);
-    if (y != 0.0) out.c[out.n++] = y;
-    q = x;
+  while (i < e.n || j < f.n) {
+    double next;
+    if (j >= f.n || (i < e.n && std::fabs(e.c[i]) < std::fabs(f.c[j])))
+      next = e.c[i++];
+    else
+      next = f.c[j++];
+    if (!started) {
+      q = next;
+      started = true;
+      continue;
+    }
+    double sum, error;
+    TwoSum(q, next, sum, error);
+    if (error != 0.0) out.c[out.n++] = error;
+    q = sum;
   }
   if (q != 0.0 || out.n == 0) out.c[out.n++] = q;
-}
-
-// out = e + f.
-void Add(const Expansion& e, const Expansion& f, Expansion& out) {
-  Expansion t = e;
-  for (int i = 0; i < f.n; ++i) {
-    Grow(t, f.c[i], out);
-    t = out;
-  }
-  out = t;
 }
 
 // out = e * b.
@@ -67,17 +69,20 @@ void Scale(const Expansion& e, double b, Expansion& out) {
   if (q != 0.0 || out.n == 0) out.c[out.n++] = q;
 }
 
+void CopyExpansion(const Expansion& from, Expansion& to) {
+  to.n = from.n;
+  for (int i = 0; i < from.n; ++i) to.c[i] = from.c[i];
+}
+
 // out = e * f.
 void Multiply(const Expansion& e, const Expansion& f, Expansion& out) {
-  Expansion sum, part, next;
-  sum.n = 1;
-  sum.c[0] = 0.0;
-  for (int i = 0; i < f.n; ++i) {
+  Expansion part, sum;
+  Scale(e, f.c[0], out);
+  for (int i = 1; i < f.n; ++i) {
     Scale(e, f.c[i], part);
-    Add(sum, part, next);
-    sum = next;
+    Add(out, part, sum);
+    CopyExpansion(sum, out);
   }
-  out = sum;
 }
 
 Expansion Difference(double a, double b) {
