@@ -283,6 +283,71 @@ bool InsertSeam(FaceWork& w, int32_t p, int32_t q, int depth = 0) {
   return true;
 }
 
+// [SECTION] Edge flips
+
+// Positive when d lies inside the circle through a, b, c (counter-clockwise); rounded, which is
+// enough to judge shape: a flip is only made where it keeps both triangles turning the right way.
+double InCircle(const double* a, const double* b, const double* c, const double* d) {
+  const double ax = a[0] - d[0], ay = a[1] - d[1], bx = b[0] - d[0], by = b[1] - d[1];
+  const double cx = c[0] - d[0], cy = c[1] - d[1];
+  return (ax * ax + ay * ay) * (bx * cy - by * cx) - (bx * bx + by * by) * (ax * cy - ay * cx) +
+         (cx * cx + cy * cy) * (ax * by - ay * bx);
+}
+
+bool UseLess(const FaceEdgeUse& x, const FaceEdgeUse& y) {
+  if (x.Lo != y.Lo) return x.Lo < y.Lo;
+  return x.Hi != y.Hi ? x.Hi < y.Hi : x.Piece < y.Piece;
+}
+
+bool EdgeLess(const FaceEdge& x, const FaceEdge& y) { return x.From != y.From ? x.From < y.From : x.To < y.To; }
+
+// The corner of triangle t opposite its edge (a, b), or -1.
+int32_t Opposite(const FaceTriangle& t, int32_t a, int32_t b) {
+  for (int k = 0; k < 3; ++k)
+    if (t.v[k] != a && t.v[k] != b) return t.v[k];
+  return -1;
+}
+
+// Flips edges that are no seam towards the Delaunay triangulation, so that thin triangles between
+// nearly collinear seam points give way to well-shaped ones; a few rounds at most.
+bool FlipEdges(FaceWork& w) {
+  std::sort(w.Constrained.begin(), w.Constrained.end(), EdgeLess);
+  for (int round = 0; round < 8; ++round) {
+    w.Uses.Clear();
+    for (size_t i = 0; i < w.Triangles.Size(); ++i) {
+      const FaceTriangle& f = w.Triangles[i];
+      if (!f.Live) continue;
+      for (int k = 0; k < 3; ++k)
+        if (!w.Uses.Push({std::min(f.v[k], f.v[(k + 1) % 3]), std::max(f.v[k], f.v[(k + 1) % 3]),
+                          static_cast<int32_t>(i)}))
+          return false;
+    }
+    std::sort(w.Uses.begin(), w.Uses.end(), UseLess);
+    bool flipped = false;
+    for (size_t i = 0; i + 1 < w.Uses.Size(); ++i) {
+      const FaceEdgeUse &x = w.Uses[i], &y = w.Uses[i + 1];
+      if (x.Lo != y.Lo || x.Hi != y.Hi) continue;
+      FaceTriangle &s = w.Triangles[x.Piece], &t = w.Triangles[y.Piece];
+      if (!s.Live || !t.Live) continue;  // changed earlier in this round
+      if (std::binary_search(w.Constrained.begin(), w.Constrained.end(), FaceEdge{x.Lo, x.Hi}, EdgeLess)) continue;
+      // s = (a, b, c) with the shared edge a-b in its winding, t holds d across it.
+      int32_t a = -1, b = -1;
+      for (int k = 0; k < 3; ++k)
+        if ((s.v[k] == x.Lo || s.v[k] == x.Hi) && (s.v[(k + 1) % 3] == x.Lo || s.v[(k + 1) % 3] == x.Hi))
+          a = s.v[k], b = s.v[(k + 1) % 3];
+      const int32_t c = Opposite(s, x.Lo, x.Hi), d = Opposite(t, x.Lo, x.Hi);
+      if (a < 0 || c < 0 || d < 0) continue;
+      if (InCircle(UV(w, a), UV(w, b), UV(w, c), UV(w, d)) <= 1e-12) continue;
+      if (Turn(w, a, d, c) <= 0 || Turn(w, d, b, c) <= 0) continue;
+      s.Live = 0, t.Live = 0;
+      if (!AddTriangle(w, a, d, c) || !AddTriangle(w, d, b, c)) return false;
+      flipped = true;
+    }
+    if (!flipped) break;
+  }
+  return true;
+}
+
 // [SECTION] Regions
 
 int32_t Root(WorkList<RegionPiece>& pieces, int32_t i) {
@@ -370,5 +435,5 @@ bool TriangulateFace(const Cut& cut, int32_t t, FaceWork& w) {
     }
     if (round > 0 && w.Triangles.Size() == triangles) break;
   }
-  return CollectPieces(w);
+  return FlipEdges(w) && CollectPieces(w);
 }

@@ -130,7 +130,7 @@ std::pair<int32_t, int32_t> Chain(Scene& s) {
 }
 
 // Spheres turned by the dial's steps, joined and cut in turn: five operations before the last.
-[[maybe_unused]] std::pair<int32_t, int32_t> SphereChain(Scene& s) {
+std::pair<int32_t, int32_t> SphereChain(Scene& s) {
   int32_t a = AddPrimitive(s, Sphere, Default);
   for (int k = 1; k <= 5; ++k) {
     const int32_t b = AddPrimitive(s, k % 2 ? Cube : Sphere, {15.0f * k, 1, 1, 0, 0.7f, 20.0f * k - 50, 7.0f * k, -3.0f * k});
@@ -161,6 +161,7 @@ const PlacementCase Placements[] = {
     {"CubeMinusCylinderDraggedSideways", Pair(Cube, Default, Cylinder, Moved(40, 0, 0)), Unknown, Unknown, Unknown},
     {"PyramidAndSoftCylinder", Pair(Pyramid, Default, SoftCylinder, Default), Unknown, Unknown, Unknown},
     {"ChainOfSixOperations", Chain, 1.7 * M, 0.5 * M, 2.7 * M},
+    {"ChainOfTurnedSpheresAndCubes", SphereChain, Unknown, Unknown, Unknown},
 };
 
 INSTANTIATE_TEST_SUITE_P(Placements, BooleanPlacement, ::testing::ValuesIn(Placements),
