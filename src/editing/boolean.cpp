@@ -46,7 +46,13 @@ struct KeptPiece {
 
 enum PolygonFate : int32_t { PolygonDropped = 0, PolygonWhole = 1, PolygonCut = 2 };
 
-// Everything one operation works on, obtained before the scene changes.
+// One polygon edge seen from one of its corners: towards `Other` (Turn +1) or from it (-1).
+struct CornerEdge {
+  int32_t Vertex, Pass, Other, Turn;
+};
+
+// Everything one operation works on, obtained before the scene changes (the lists of touching
+// shells grow, if they must, after it; a refusal then takes the result back).
 struct Work {
   Cut cut;
   FaceWork faces;
@@ -54,6 +60,8 @@ struct Work {
   WorkList<RegionChoice> Regions;
   WorkList<KeptPiece> Pieces[2];
   WorkList<int32_t> Fate[2];  // by polygon - FirstPolygon of each operand
+  WorkList<CornerEdge> CornerEdges;
+  WorkList<int32_t> VertexState;
 };
 
 bool HasMarks(const Cut& cut, int32_t t) {
@@ -191,12 +199,70 @@ void AppendPass(Scene& s, Work& w, const Pass& pass) {
   }
 }
 
+// [SECTION] Touching shells
+
+bool CornerEdgeLess(const CornerEdge& x, const CornerEdge& y) {
+  if (x.Vertex != y.Vertex) return x.Vertex < y.Vertex;
+  if (x.Pass != y.Pass) return x.Pass < y.Pass;
+  return x.Other < y.Other;
+}
+
+// Where A's and B's kept surfaces only touch (along an edge or at a corner, as two solids joined
+// side by side), each is closed by itself around the shared vertex; B's polygons then get their own
+// copy of it, so that every edge of the result is used by exactly two polygons. A vertex on a
+// seam is left shared: there A's pieces are closed only together with B's. False when memory was
+// refused.
+bool SeparateTouchingShells(Scene& s, Work& w, int32_t result, int32_t firstOfB) {
+  const SceneObject o = s.ObjectTable[result];
+  WorkList<CornerEdge>& edges = w.CornerEdges;
+  edges.Clear();
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    const MeshPolygon& q = s.PolygonTable[p];
+    const int32_t c[4] = {q.V1, q.V2, q.V3, q.V4}, n = q.V4 != 0 ? 4 : 3, pass = p >= firstOfB ? 1 : 0;
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t a = c[k], b = c[(k + 1) % n];
+      if (!edges.Push({a, pass, b, 1}) || !edges.Push({b, pass, a, -1})) return false;
+    }
+  }
+  std::sort(edges.begin(), edges.end(), CornerEdgeLess);
+  // Per vertex and pass: 1 used, 2 open (some edge not met by its reverse within the pass).
+  WorkList<int32_t>& state = w.VertexState;
+  state.Clear();
+  if (!state.Resize(2 * static_cast<size_t>(std::max(0, o.LastVertex - o.FirstVertex + 1)))) return false;
+  for (size_t i = 0; i < edges.Size();) {
+    size_t j = i;
+    int32_t sum = 0;
+    for (; j < edges.Size() && edges[j].Vertex == edges[i].Vertex && edges[j].Pass == edges[i].Pass &&
+           edges[j].Other == edges[i].Other;
+         ++j)
+      sum += edges[j].Turn;
+    int32_t& st = state[2 * static_cast<size_t>(edges[i].Vertex - o.FirstVertex) + static_cast<size_t>(edges[i].Pass)];
+    st |= 1;
+    if (sum != 0) st |= 2;
+    i = j;
+  }
+  const int32_t vertices = o.LastVertex - o.FirstVertex + 1;
+  for (int32_t v = 0; v < vertices; ++v) {
+    if (state[2 * static_cast<size_t>(v)] != 1 || state[2 * static_cast<size_t>(v) + 1] != 1) continue;
+    const float* at = s.VertexTable[o.FirstVertex + v].Position;
+    if (!AddVertex(s, at[0], at[1], at[2])) return true;  // the table is full: the caller backs out
+    const int32_t copy = s.VertexCount;
+    for (int32_t p = firstOfB; p <= o.LastPolygon; ++p) {
+      MeshPolygon& q = s.PolygonTable[p];
+      for (int32_t* slot : {&q.V1, &q.V2, &q.V3, &q.V4})
+        if (*slot == o.FirstVertex + v) *slot = copy;
+    }
+  }
+  return true;
+}
+
 // Cuts the operands and decides the passes; false when memory was refused.
 bool Prepare(const Scene& s, Work& w, WorkBudget& budget, int32_t a, int32_t b, const Pass* passes,
              int32_t count, bool accelerated) {
   if (!ObtainFaceWork(w.faces, budget) || !w.Scratch.Reserve(budget, 64) || !w.Regions.Reserve(budget, 64) ||
       !w.Pieces[0].Reserve(budget, 16) || !w.Pieces[1].Reserve(budget, 16) ||
-      !w.Fate[0].Reserve(budget, 16) || !w.Fate[1].Reserve(budget, 16))
+      !w.Fate[0].Reserve(budget, 16) || !w.Fate[1].Reserve(budget, 16) ||
+      !w.CornerEdges.Reserve(budget, 64) || !w.VertexState.Reserve(budget, 64))
     return false;
   if (!CutOperands(s, a, b, accelerated, w.cut, budget)) return false;
   for (int32_t i = 0; i < count; ++i)
@@ -260,20 +326,23 @@ BooleanResult BooleanCombine(Scene& s, int32_t op, int32_t a, int32_t b, const B
 
   const SceneObject A = s.ObjectTable[a];
   const int32_t polygonsBefore = s.PolygonCount, verticesBefore = s.VertexCount;
+  const int32_t overflowBefore = s.TableOverflow;
   if (!BeginObject(s, A.Kind, A.Closed)) return {0, BooleanTableFull, 0};
   s.TableOverflow = 0;
   const int32_t result = s.ObjectCount;
   AppendPass(s, w, passes[0]);
+  const int32_t firstOfB = s.PolygonCount + 1;
   AppendPass(s, w, passes[1]);
+  const bool separated = SeparateTouchingShells(s, w, result, firstOfB);
 
   // An incomplete result never replaces the operands: take it back whole. The counts return to
   // what they were, so every record in use is again exactly as before.
-  if (s.TableOverflow != 0) {
+  if (s.TableOverflow != 0 || !separated) {
     s.ObjectCount = result - 1;
     s.PolygonCount = polygonsBefore;
     s.VertexCount = verticesBefore;
-    s.TableOverflow = 1;
-    return {0, BooleanTableFull, 0};
+    s.TableOverflow = separated ? 1 : overflowBefore;
+    return {0, separated ? BooleanTableFull : BooleanNoMemory, 0};
   }
 
   EndObject(s, A.Kind, 0);

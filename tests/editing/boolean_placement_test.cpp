@@ -108,8 +108,8 @@ constexpr int32_t Cube = 1300, Sphere = 1500, Cylinder = 1400, SoftCylinder = 14
                   Dodecahedron = 1100, Octahedron = 1102;
 constexpr double M = 1e6;  // a default cube's volume
 
-// Octahedron B moved so that its +x corner lies on the +x face of cube A (x = 125).
-[[maybe_unused]] std::pair<int32_t, int32_t> CornerOnFace(Scene& s) {
+// Octahedron B moved so that its -x edge lies on the +x face of cube A (x = 125).
+std::pair<int32_t, int32_t> EdgeOnFace(Scene& s) {
   const int32_t a = AddPrimitive(s, Cube, Default);
   const int32_t b = AddPrimitive(s, Octahedron, Default);
   const ObjectBox box = ObjectBounds(s, b);
@@ -147,6 +147,7 @@ const PlacementCase Placements[] = {
     {"CubeAndItsDuplicate", Pair(Cube, Default, Cube, Default), 0, M, M},
     {"CubesTouchingFaces", Pair(Cube, Default, Cube, Moved(100, 0, 0)), M, 0, 2 * M},
     {"CubesTouchingPartOfAFace", Pair(Cube, Default, Cube, Moved(100, 50, 0)), M, 0, 2 * M},
+    {"CubesTouchingEdges", Pair(Cube, Default, Cube, Moved(100, 100, 0)), M, 0, 2 * M},
     {"CubesTouchingCorners", Pair(Cube, Default, Cube, Moved(100, -100, 100)), M, 0, 2 * M},
     {"CubeHoldingAHalfCubeOnItsFace", Pair(Cube, Default, Cube, {0, 0, 0, 1, 0.5f, 25, 0, 0}), 0.875 * M, 0.125 * M, M},
     {"CubeHoldingAHalfCubeInItsCorner", Pair(Cube, Default, Cube, {0, 0, 0, 1, 0.5f, 25, 25, 25}), 0.875 * M, 0.125 * M, M},
@@ -154,6 +155,7 @@ const PlacementCase Placements[] = {
     {"CubeAndAScaledCube", Pair(Cube, Default, Cube, {0, 0, 0, 1, 1.3f, 60, 0, 0}), 0.45 * M, 0.55 * M, 2.197 * M + 0.45 * M},
     {"CubeAndATurnedCube", Pair(Cube, Default, Cube, {30, 0, 0, 1, 1.0f, 40, 0, 0}), Unknown, Unknown, Unknown},
     {"CubeAndACubeTurnedTwice", Pair(Cube, Default, Cube, {35, 1, 1, 0, 1.0f, 20, 30, 10}), Unknown, Unknown, Unknown},
+    {"OctahedronEdgeOnACubeFace", EdgeOnFace, Unknown, 0, Unknown},
     {"CubeAndItsInscribedSphere", Pair(Cube, Default, Sphere, Default), Unknown, Unknown, M},
     {"SphereAndItsDuplicate", Pair(Sphere, Default, Sphere, Default), 0, Unknown, Unknown},
     {"DodecahedronAndItsDuplicate", Pair(Dodecahedron, Default, Dodecahedron, Default), 0, Unknown, Unknown},
