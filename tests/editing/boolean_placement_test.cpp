@@ -182,6 +182,57 @@ TEST(BooleanPlacement, ADuplicateJoinsAndMeetsAsTheSolidItself) {
   }
 }
 
+// Area of the object's surface, each polygon as its fan of triangles.
+double SurfaceArea(const Scene& s, int32_t object) {
+  double area = 0;
+  const SceneObject& o = s.ObjectTable[object];
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    int32_t v[4];
+    const int32_t n = Corners(s.PolygonTable[p], v);
+    for (int32_t k = 1; k + 1 < n; ++k) {
+      const float *a = s.VertexTable[v[0]].Position, *b = s.VertexTable[v[k]].Position,
+                  *c = s.VertexTable[v[k + 1]].Position;
+      const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+      const double x = u[1] * w[2] - u[2] * w[1], y = u[2] * w[0] - u[0] * w[2], z = u[0] * w[1] - u[1] * w[0];
+      area += std::sqrt(x * x + y * y + z * z) / 2;
+    }
+  }
+  return area;
+}
+
+struct AreaCase {
+  const char* Name;
+  Pose B;
+  int32_t Op;
+  double Area;
+};
+
+void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.Name; }
+
+class BooleanArea : public ::testing::TestWithParam<AreaCase> {};
+
+// Boxes in closed form: shared planes leave no sheet and lose no face.
+TEST_P(BooleanArea, MatchesTheExactSurface) {
+  auto s = StartupScene();
+  const int32_t a = AddPrimitive(*s, Cube, Default), b = AddPrimitive(*s, Cube, GetParam().B);
+  const BooleanResult r = BooleanCombine(*s, GetParam().Op, a, b);
+  ASSERT_EQ(r.Ok, 1);
+  EXPECT_NEAR(SurfaceArea(*s, r.Object), GetParam().Area, 0.005 * 60000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, BooleanArea,
+    ::testing::Values(AreaCase{"DraggedRightDifference", Moved(50, 0, 0), BooleanDifference, 40000},
+                      AreaCase{"DraggedRightIntersection", Moved(50, 0, 0), BooleanIntersection, 40000},
+                      AreaCase{"DraggedRightUnion", Moved(50, 0, 0), BooleanUnion, 80000},
+                      AreaCase{"DuplicateUnion", Default, BooleanUnion, 60000},
+                      AreaCase{"DuplicateIntersection", Default, BooleanIntersection, 60000},
+                      AreaCase{"DuplicateDifference", Default, BooleanDifference, 0},
+                      AreaCase{"TouchingUnion", Moved(100, 0, 0), BooleanUnion, 100000},
+                      AreaCase{"TouchingIntersection", Moved(100, 0, 0), BooleanIntersection, 0},
+                      AreaCase{"TouchingDifference", Moved(100, 0, 0), BooleanDifference, 60000}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 // [SECTION] Catalogue pairs
 
 // Catalogue entries that build one closed solid (the planes and arrows are open sheets).
