@@ -60,6 +60,9 @@ struct Work {
   WorkList<RegionChoice> Regions;
   WorkList<KeptPiece> Pieces[2];
   WorkList<int32_t> Fate[2];  // by polygon - FirstPolygon of each operand
+  WorkList<int32_t> Group;  // untouched polygons joined by edges, by polygon - FirstPolygon
+  WorkList<int32_t> GroupSide;      // by group root: its PieceSide, -1 until judged
+  WorkList<int32_t> FirstTriangle;  // by polygon - FirstPolygon
   WorkList<CornerEdge> CornerEdges;
   WorkList<int32_t> VertexState;
 };
@@ -77,18 +80,104 @@ double Area(const Cut& cut, const FacePiece& p) {
   return n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
 }
 
-// Classifies each region of triangle t's pieces in w.faces by its largest piece.
-bool ClassifyRegions(const Cut& cut, int32_t t, Work& w) {
+int32_t Root(WorkList<int32_t>& group, int32_t i) {
+  while (group[i] != i) i = group[i] = group[group[i]];
+  return i;
+}
+
+// Joins the untouched polygons of the operand on `side` across their shared edges into groups
+// (Group[i], by polygon - FirstPolygon; -1 for a touched polygon): the other surface crosses no
+// such edge, so a group lies wholly on one side and one ray judges it.
+bool GroupUntouched(const Scene& s, Work& w, int32_t side) {
+  const Cut& cut = w.cut;
+  const SceneObject& S = s.ObjectTable[cut.Object[side]];
+  WorkList<int32_t>& group = w.Group;
+  const size_t polygons = static_cast<size_t>(std::max(0, S.LastPolygon - S.FirstPolygon + 1));
+  group.Clear(), w.GroupSide.Clear(), w.FirstTriangle.Clear();
+  if (!group.Resize(polygons) || !w.GroupSide.Resize(polygons) || !w.FirstTriangle.Resize(polygons)) return false;
+  for (int32_t i = 0; i < static_cast<int32_t>(group.Size()); ++i) group[i] = i, w.GroupSide[i] = -1;
+  for (int32_t t = TrianglesEnd(cut, side) - 1; t >= TrianglesBegin(cut, side); --t)
+    w.FirstTriangle[cut.Triangles[t].Polygon - S.FirstPolygon] = t;
+  for (int32_t t = TrianglesBegin(cut, side); t < TrianglesEnd(cut, side); ++t)
+    if (HasMarks(cut, t)) group[cut.Triangles[t].Polygon - S.FirstPolygon] = -1;
+  for (int32_t t = TrianglesBegin(cut, side); t < TrianglesEnd(cut, side); ++t) {
+    const OperandTriangle& tri = cut.Triangles[t];
+    const int32_t p = tri.Polygon - S.FirstPolygon;
+    if (group[p] < 0) continue;
+    for (int32_t k = 0; k < 3; ++k) {
+      const int32_t a = tri.Corner[k], b = tri.Corner[(k + 1) % 3];
+      for (int32_t j = cut.PointTriangleStart[a]; j < cut.PointTriangleStart[a + 1]; ++j) {
+        const OperandTriangle& other = cut.Triangles[cut.PointTriangles[j]];
+        const int32_t o = other.Polygon - S.FirstPolygon;
+        if (other.Side != side || group[o] < 0) continue;
+        if (other.Corner[0] != b && other.Corner[1] != b && other.Corner[2] != b) continue;
+        const int32_t rp = Root(group, p), ro = Root(group, o);
+        if (rp != ro) group[std::max(rp, ro)] = std::min(rp, ro);
+      }
+    }
+  }
+  return true;
+}
+
+// Side of the group of untouched polygon p (by polygon - FirstPolygon) of the operand on `side`,
+// judged once from the centre of the first triangle of the group's first polygon.
+PieceSide GroupSide(Work& w, int32_t side, int32_t p) {
+  const Cut& cut = w.cut;
+  const int32_t root = Root(w.Group, p);
+  if (w.GroupSide[root] < 0) {
+    const OperandTriangle& tri = cut.Triangles[w.FirstTriangle[root]];
+    double centre[3];
+    for (int k = 0; k < 3; ++k)
+      centre[k] = (cut.Points[tri.Corner[0]].At[k] + cut.Points[tri.Corner[1]].At[k] +
+                   cut.Points[tri.Corner[2]].At[k]) / 3.0;
+    w.GroupSide[root] = SideOfPoint(cut, 1 - side, centre, w.Scratch);
+  }
+  return static_cast<PieceSide>(w.GroupSide[root]);
+}
+
+// The untouched polygon across edge k of triangle t (by polygon - first), or -1.
+int32_t UntouchedNeighbour(const Work& w, int32_t t, int32_t k, int32_t first) {
+  const Cut& cut = w.cut;
+  const OperandTriangle& tri = cut.Triangles[t];
+  const int32_t a = tri.Corner[k], b = tri.Corner[(k + 1) % 3];
+  for (int32_t j = cut.PointTriangleStart[a]; j < cut.PointTriangleStart[a + 1]; ++j) {
+    const OperandTriangle& other = cut.Triangles[cut.PointTriangles[j]];
+    if (other.Side != tri.Side || other.Polygon == tri.Polygon) continue;
+    if (other.Corner[0] != b && other.Corner[1] != b && other.Corner[2] != b) continue;
+    if (w.Group[other.Polygon - first] >= 0) return other.Polygon - first;
+  }
+  return -1;
+}
+
+// Classifies each region of triangle t's pieces in w.faces. A region holding a whole edge of t
+// whose neighbour across it the other surface does not touch lies on that neighbour's side;
+// any other region is judged by its largest piece.
+bool ClassifyRegions(const Scene& s, int32_t t, Work& w) {
+  const Cut& cut = w.cut;
+  const OperandTriangle& tri = cut.Triangles[t];
+  const int32_t first = s.ObjectTable[cut.Object[tri.Side]].FirstPolygon;
   const WorkList<RegionPiece>& pieces = w.faces.Pieces;
   w.Regions.Clear();
   if (!w.Regions.Resize(pieces.Size())) return false;
   for (size_t i = 0; i < pieces.Size(); ++i) {
     RegionChoice& r = w.Regions[pieces[i].Region];
     const double area = Area(cut, pieces[i].Points);
+    if (i == static_cast<size_t>(pieces[i].Region)) r.Side = -1;
     if (i == static_cast<size_t>(pieces[i].Region) || area > r.Area) r.Best = static_cast<int32_t>(i), r.Area = area;
   }
+  for (int32_t k = 0; k < 3; ++k) {
+    const int32_t a = tri.Corner[k], b = tri.Corner[(k + 1) % 3];
+    for (const RegionPiece& piece : pieces) {
+      const int32_t p[3] = {piece.Points.a, piece.Points.b, piece.Points.c};
+      bool whole = false;
+      for (int h = 0; h < 3; ++h) whole = whole || (p[h] == a && p[(h + 1) % 3] == b);
+      if (!whole || w.Regions[piece.Region].Side >= 0) continue;
+      const int32_t neighbour = UntouchedNeighbour(w, t, k, first);
+      if (neighbour >= 0) w.Regions[piece.Region].Side = GroupSide(w, tri.Side, neighbour);
+    }
+  }
   for (size_t i = 0; i < pieces.Size(); ++i)
-    if (pieces[i].Region == static_cast<int32_t>(i))
+    if (pieces[i].Region == static_cast<int32_t>(i) && w.Regions[i].Side < 0)
       w.Regions[i].Side = ClassifyPiece(cut, t, pieces[w.Regions[i].Best].Points, w.Scratch);
   return true;
 }
@@ -101,27 +190,23 @@ bool DecidePass(const Scene& s, Work& w, const Pass& pass) {
   WorkList<int32_t>& fate = w.Fate[side];
   WorkList<KeptPiece>& pieces = w.Pieces[side];
   fate.Clear(), pieces.Clear();
-  if (!fate.Resize(static_cast<size_t>(std::max(0, S.LastPolygon - S.FirstPolygon + 1)))) return false;
+  if (!fate.Resize(static_cast<size_t>(std::max(0, S.LastPolygon - S.FirstPolygon + 1))) ||
+      !GroupUntouched(s, w, side))
+    return false;
   int32_t t = TrianglesBegin(cut, side);
   for (int32_t q = S.FirstPolygon; q <= S.LastPolygon; ++q) {
     const int32_t halves = s.PolygonTable[q].V4 != 0 ? 2 : 1;
-    const bool touched = HasMarks(cut, t) || (halves == 2 && HasMarks(cut, t + 1));
     int32_t& f = fate[q - S.FirstPolygon];
-    if (!touched) {
-      // Untouched by the other surface: wholly on one side, judged from its first triangle's centre.
-      const OperandTriangle& tri = cut.Triangles[t];
-      double centre[3];
-      for (int k = 0; k < 3; ++k)
-        centre[k] = (cut.Points[tri.Corner[0]].At[k] + cut.Points[tri.Corner[1]].At[k] +
-                     cut.Points[tri.Corner[2]].At[k]) / 3.0;
-      f = Keeps(pass, SideOfPoint(cut, 1 - side, centre, w.Scratch)) ? PolygonWhole : PolygonDropped;
+    if (w.Group[q - S.FirstPolygon] >= 0) {
+      // Untouched by the other surface: on the side of its group.
+      f = Keeps(pass, GroupSide(w, side, q - S.FirstPolygon)) ? PolygonWhole : PolygonDropped;
       if (f == PolygonWhole)
         for (int32_t h = 0; h < halves; ++h)
           for (int32_t corner : cut.Triangles[t + h].Corner) Use(cut, corner, side);
     } else {
       f = PolygonCut;
       for (int32_t h = 0; h < halves; ++h) {
-        if (!TriangulateFace(cut, t + h, w.faces) || !ClassifyRegions(cut, t + h, w)) return false;
+        if (!TriangulateFace(cut, t + h, w.faces) || !ClassifyRegions(s, t + h, w)) return false;
         for (const RegionPiece& piece : w.faces.Pieces) {
           if (!Keeps(pass, static_cast<PieceSide>(w.Regions[piece.Region].Side))) continue;
           const FacePiece& p = piece.Points;
@@ -214,6 +299,19 @@ bool CornerEdgeLess(const CornerEdge& x, const CornerEdge& y) {
 // refused.
 bool SeparateTouchingShells(Scene& s, Work& w, int32_t result, int32_t firstOfB) {
   const SceneObject o = s.ObjectTable[result];
+  // Per vertex and pass: 1 used, 2 open (some edge not met by its reverse within the pass).
+  WorkList<int32_t>& state = w.VertexState;
+  state.Clear();
+  if (!state.Resize(2 * static_cast<size_t>(std::max(0, o.LastVertex - o.FirstVertex + 1)))) return false;
+  auto stateOf = [&](int32_t v, int32_t pass) -> int32_t& {
+    return state[2 * static_cast<size_t>(v - o.FirstVertex) + static_cast<size_t>(pass)];
+  };
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    const MeshPolygon& q = s.PolygonTable[p];
+    for (int32_t v : {q.V1, q.V2, q.V3, q.V4})
+      if (v != 0) stateOf(v, p >= firstOfB ? 1 : 0) = 1;
+  }
+  // The edges at vertices both passes use, seen from those vertices.
   WorkList<CornerEdge>& edges = w.CornerEdges;
   edges.Clear();
   for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
@@ -221,14 +319,11 @@ bool SeparateTouchingShells(Scene& s, Work& w, int32_t result, int32_t firstOfB)
     const int32_t c[4] = {q.V1, q.V2, q.V3, q.V4}, n = q.V4 != 0 ? 4 : 3, pass = p >= firstOfB ? 1 : 0;
     for (int32_t k = 0; k < n; ++k) {
       const int32_t a = c[k], b = c[(k + 1) % n];
-      if (!edges.Push({a, pass, b, 1}) || !edges.Push({b, pass, a, -1})) return false;
+      if (stateOf(a, 0) && stateOf(a, 1) && !edges.Push({a, pass, b, 1})) return false;
+      if (stateOf(b, 0) && stateOf(b, 1) && !edges.Push({b, pass, a, -1})) return false;
     }
   }
   std::sort(edges.begin(), edges.end(), CornerEdgeLess);
-  // Per vertex and pass: 1 used, 2 open (some edge not met by its reverse within the pass).
-  WorkList<int32_t>& state = w.VertexState;
-  state.Clear();
-  if (!state.Resize(2 * static_cast<size_t>(std::max(0, o.LastVertex - o.FirstVertex + 1)))) return false;
   for (size_t i = 0; i < edges.Size();) {
     size_t j = i;
     int32_t sum = 0;
@@ -236,9 +331,7 @@ bool SeparateTouchingShells(Scene& s, Work& w, int32_t result, int32_t firstOfB)
            edges[j].Other == edges[i].Other;
          ++j)
       sum += edges[j].Turn;
-    int32_t& st = state[2 * static_cast<size_t>(edges[i].Vertex - o.FirstVertex) + static_cast<size_t>(edges[i].Pass)];
-    st |= 1;
-    if (sum != 0) st |= 2;
+    if (sum != 0) stateOf(edges[i].Vertex, edges[i].Pass) |= 2;
     i = j;
   }
   const int32_t vertices = o.LastVertex - o.FirstVertex + 1;
@@ -262,7 +355,8 @@ bool Prepare(const Scene& s, Work& w, WorkBudget& budget, int32_t a, int32_t b, 
   if (!ObtainFaceWork(w.faces, budget) || !w.Scratch.Reserve(budget, 64) || !w.Regions.Reserve(budget, 64) ||
       !w.Pieces[0].Reserve(budget, 16) || !w.Pieces[1].Reserve(budget, 16) ||
       !w.Fate[0].Reserve(budget, 16) || !w.Fate[1].Reserve(budget, 16) ||
-      !w.CornerEdges.Reserve(budget, 64) || !w.VertexState.Reserve(budget, 64))
+      !w.CornerEdges.Reserve(budget, 64) || !w.VertexState.Reserve(budget, 64) || !w.Group.Reserve(budget, 64) ||
+      !w.GroupSide.Reserve(budget, 64) || !w.FirstTriangle.Reserve(budget, 64))
     return false;
   if (!CutOperands(s, a, b, accelerated, w.cut, budget)) return false;
   for (int32_t i = 0; i < count; ++i)

@@ -141,7 +141,12 @@ bool AddTriangle(Cut& cut, int32_t side, int32_t polygon, int32_t c0, int32_t c1
   t.Normal[0] = u[1] * v[2] - u[2] * v[1];
   t.Normal[1] = u[2] * v[0] - u[0] * v[2];
   t.Normal[2] = u[0] * v[1] - u[1] * v[0];
-  t.Degenerate = Collinear(a, b, c) ? 1 : 0;
+  // A normal clearly off zero needs no exact test; the rounding of each component is far below
+  // 1e-12 of |u| |v|.
+  const double scale = (std::fabs(u[0]) + std::fabs(u[1]) + std::fabs(u[2])) *
+                       (std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]));
+  const bool clear = std::fabs(t.Normal[0]) + std::fabs(t.Normal[1]) + std::fabs(t.Normal[2]) > 1e-12 * scale;
+  t.Degenerate = !clear && Collinear(a, b, c) ? 1 : 0;
   Box box = EmptyBox();
   GrowBox(box, a), GrowBox(box, b), GrowBox(box, c);
   for (const double* p : {a, b, c}) GrowBox(cut.Bounds[side], p);

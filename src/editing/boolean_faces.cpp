@@ -234,7 +234,8 @@ bool InsertSeam(FaceWork& w, int32_t p, int32_t q, int depth = 0) {
   const int32_t r = VertexOnSegment(w, p, q);
   if (r >= 0) {
     w.Constrained.Resize(w.Constrained.Size() - 1);  // kept as its two parts instead
-    return depth < 64 && InsertSeam(w, p, r, depth + 1) && InsertSeam(w, r, q, depth + 1);
+    if (depth >= 64) return true;  // a run of that many points on one line: left as it is
+    return InsertSeam(w, p, r, depth + 1) && InsertSeam(w, r, q, depth + 1);
   }
   w.Crossed.Clear();
   w.Hole.Clear();

@@ -34,7 +34,7 @@ double CentreOf(const Box& b, int axis) {
 
 const BoxCentre& CentreOfItem(const BoxIndex& t, int32_t item) { return t.Centres[item - t.First]; }
 
-constexpr int32_t LeafSize = 4;
+constexpr int32_t LeafSize = 12;
 
 // Builds the subtree of items first..first+count-1 into `node`, split at the median centre of the
 // longest axis; median splits keep the depth near log2(n), far below the traversal stack.
