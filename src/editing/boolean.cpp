@@ -323,7 +323,7 @@ bool SeparateTouchingShells(Scene& s, Work& w, int32_t result, int32_t firstOfB)
       if (stateOf(b, 0) && stateOf(b, 1) && !edges.Push({b, pass, a, -1})) return false;
     }
   }
-  std::sort(edges.begin(), edges.end(), CornerEdgeLess);
+  std::sort(edges.begin(), edges.end(), [](const CornerEdge& x, const CornerEdge& y) { return CornerEdgeLess(x, y); });
   for (size_t i = 0; i < edges.Size();) {
     size_t j = i;
     int32_t sum = 0;

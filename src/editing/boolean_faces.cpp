@@ -247,6 +247,12 @@ bool InsertSeam(FaceWork& w, int32_t p, int32_t q, int depth = 0) {
     if (crossed && !w.Crossed.Push(static_cast<int32_t>(i))) return false;
   }
   if (w.Crossed.Size() == 0) return true;
+  for (int32_t i : w.Crossed)
+    for (int k = 0; k < 3; ++k) {
+      const int32_t a = w.Triangles[i].v[k], b = w.Triangles[i].v[(k + 1) % 3];
+      if (!Crosses(w, p, q, a, b)) continue;
+      for (const FaceEdge& e : w.Constrained) w.Disturbed = w.Disturbed || (e.From == std::min(a, b) && e.To == std::max(a, b));
+    }
   for (int32_t i : w.Crossed) {
     const FaceTriangle& t = w.Triangles[i];
     for (int k = 0; k < 3; ++k) {
@@ -277,11 +283,20 @@ bool InsertSeam(FaceWork& w, int32_t p, int32_t q, int depth = 0) {
   for (int32_t i : w.Crossed) w.Triangles[i].Live = 0;
   for (const auto& side : sides)
     if (!FollowBorder(w, side[0], side[1]) || !FillSide(w)) return false;
+  w.Disturbed = w.Disturbed || w.Lost.Size() > 0;
   for (int32_t v : w.Lost) {
     int32_t into = -1;
     if (!InsertVertex(w, v, into)) return false;
   }
   return true;
+}
+
+// Drops the dead triangles from the list; only live ones are ever looked up again.
+void Compact(FaceWork& w) {
+  size_t kept = 0;
+  for (size_t i = 0; i < w.Triangles.Size(); ++i)
+    if (w.Triangles[i].Live) w.Triangles[kept++] = w.Triangles[i];
+  w.Triangles.Resize(kept);
 }
 
 // [SECTION] Edge flips
@@ -310,10 +325,11 @@ int32_t Opposite(const FaceTriangle& t, int32_t a, int32_t b) {
 }
 
 // Flips edges that are no seam towards the Delaunay triangulation, so that thin triangles between
-// nearly collinear seam points give way to well-shaped ones; a few rounds at most.
+// nearly collinear seam points give way to well-shaped ones; three rounds at most.
 bool FlipEdges(FaceWork& w) {
-  std::sort(w.Constrained.begin(), w.Constrained.end(), EdgeLess);
-  for (int round = 0; round < 8; ++round) {
+  std::sort(w.Constrained.begin(), w.Constrained.end(), [](const FaceEdge& x, const FaceEdge& y) { return EdgeLess(x, y); });
+  for (int round = 0; round < 3; ++round) {
+    Compact(w);
     w.Uses.Clear();
     for (size_t i = 0; i < w.Triangles.Size(); ++i) {
       const FaceTriangle& f = w.Triangles[i];
@@ -323,7 +339,7 @@ bool FlipEdges(FaceWork& w) {
                           static_cast<int32_t>(i)}))
           return false;
     }
-    std::sort(w.Uses.begin(), w.Uses.end(), UseLess);
+    std::sort(w.Uses.begin(), w.Uses.end(), [](const FaceEdgeUse& x, const FaceEdgeUse& y) { return UseLess(x, y); });
     bool flipped = false;
     for (size_t i = 0; i + 1 < w.Uses.Size(); ++i) {
       const FaceEdgeUse &x = w.Uses[i], &y = w.Uses[i + 1];
@@ -424,17 +440,18 @@ bool TriangulateFace(const Cut& cut, int32_t t, FaceWork& w) {
     }
     return -1;
   };
-  // A seam can take away an earlier one's edges (a vertex inside its hole loses its edges), so
-  // the seams are made again until all stand, a few rounds at most.
-  for (int round = 0; round < 3; ++round) {
+  // A seam can take away an earlier one's edges (crossing it, or taking a vertex inside its hole),
+  // so the seams are made again while that happens, three rounds at most.
+  w.Disturbed = true;
+  for (int round = 0; round < 3 && w.Disturbed; ++round) {
     w.Constrained.Clear();
-    const size_t triangles = w.Triangles.Size();
+    w.Disturbed = false;
+    Compact(w);
     for (int32_t i = cut.SeamStart[t]; i < cut.SeamStart[t + 1]; ++i) {
       const TriangleSeam& s = cut.Seams[i];
       const int32_t p = vertexOf(s.p), q = vertexOf(s.q);
       if (p >= 0 && q >= 0 && !InsertSeam(w, p, q)) return false;
     }
-    if (round > 0 && w.Triangles.Size() == triangles) break;
   }
   return FlipEdges(w) && CollectPieces(w);
 }

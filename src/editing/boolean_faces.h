@@ -58,6 +58,7 @@ struct FaceWork {
   WorkList<FaceEdge> Constrained;  // seams as made, Lo < Hi
   WorkList<FaceEdgeUse> Uses;
   WorkList<RegionPiece> Pieces;
+  bool Disturbed = false;  // a seam took away an earlier seam's edge in this round
 };
 
 // Obtains the lists; false when memory was refused.
