@@ -325,10 +325,10 @@ int32_t Opposite(const FaceTriangle& t, int32_t a, int32_t b) {
 }
 
 // Flips edges that are no seam towards the Delaunay triangulation, so that thin triangles between
-// nearly collinear seam points give way to well-shaped ones; three rounds at most.
+// nearly collinear seam points give way to well-shaped ones; two rounds at most.
 bool FlipEdges(FaceWork& w) {
   std::sort(w.Constrained.begin(), w.Constrained.end(), [](const FaceEdge& x, const FaceEdge& y) { return EdgeLess(x, y); });
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 2; ++round) {
     Compact(w);
     w.Uses.Clear();
     for (size_t i = 0; i < w.Triangles.Size(); ++i) {
