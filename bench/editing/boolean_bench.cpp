@@ -1,5 +1,6 @@
 // Boolean operations, plain path against accelerated path: difference, intersection and union of
-// sphere and torus, of cube and sphere, and of a result fed back into a second operation.
+// sphere and torus, of cube and sphere, of a result fed back into a second operation, and of two
+// finely divided spheres (about 2,000 and 8,000 triangles each), as chained results grow.
 // Arguments: operation code (300 difference, 301 intersection, 302 union), accelerated (0 or 1).
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "editing/boolean.h"
+#include "primitives/builders.h"
 #include "primitives/catalogue.h"
 #include "primitives/system_objects.h"
 #include "scene/transforms.h"
@@ -69,6 +71,31 @@ void BM_ResultWithCube(benchmark::State& state) {
   RunOnLastTwo(state, *s);
 }
 
+// Adds a sphere of `rings` x 2 `rings` polygons through the build protocol, placed as the editor
+// places primitives, then turned and moved.
+void AddFineSphere(Scene& s, int32_t rings, float degrees, float dx, float dy, float dz) {
+  BuildSuperellipsoid(s, rings, 2 * rings, 1, 1);
+  PlaceNewPrimitive(s, s.ObjectCount);
+  RotateObject(s, 0, degrees, 0, 1, 1, 0);
+  TranslateObject(s, 0, dx, dy, dz);
+}
+
+// Two spheres of 22 x 44 polygons: about 2,000 triangles each.
+void BM_Spheres2000(benchmark::State& state) {
+  auto s = StartupScene();
+  AddFineSphere(*s, 22, 0, 0, 0, 0);
+  AddFineSphere(*s, 22, 25, 30, 20, 10);
+  RunOnLastTwo(state, *s);
+}
+
+// Two spheres of 45 x 90 polygons: about 8,000 triangles each.
+void BM_Spheres8000(benchmark::State& state) {
+  auto s = StartupScene();
+  AddFineSphere(*s, 45, 0, 0, 0, 0);
+  AddFineSphere(*s, 45, 25, 30, 20, 10);
+  RunOnLastTwo(state, *s);
+}
+
 void Args(benchmark::internal::Benchmark* b) {
   for (int64_t op : {BooleanDifference, BooleanIntersection, BooleanUnion})
     for (int64_t fast : {0, 1}) b->Args({op, fast});
@@ -78,5 +105,7 @@ void Args(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_SphereTorus)->Apply(Args);
 BENCHMARK(BM_CubeSphere)->Apply(Args);
 BENCHMARK(BM_ResultWithCube)->Apply(Args);
+BENCHMARK(BM_Spheres2000)->Apply(Args);
+BENCHMARK(BM_Spheres8000)->Apply(Args);
 
 }  // namespace

@@ -1,20 +1,23 @@
 // Boolean operations: difference, intersection and union of two closed polygon meshes.
 //
-// Each operand is clipped against the other in turn. Polygons crossed by the other surface are
-// retriangulated through the crossing points and each piece is kept or dropped by whether its
-// centre lies inside the other solid (one ray, odd crossing count = inside). Kept pieces go, in
-// a fixed order, into one new object built as the last of the table; then both operands are
-// deleted. Either the whole result replaces the operands or the scene is left exactly as it was.
-// Work memory is obtained once per operation and once per pass, never per polygon. The
-// accelerated path only skips segment tests whose answer is known to be "no hit", so its tables
-// are byte-identical to the plain path's, which stays available as the reference.
+// The operation ties the parts together: the two operands are cut against each other once
+// (boolean_cut.h: where the surfaces meet, seam points shared by both), every cut triangle is
+// triangulated through its seam (boolean_faces.h), every piece is classified against the other
+// operand (boolean_classify.h), and the kept pieces go, in a fixed order, into one new object built
+// as the last of the table: first A's (pass 1, A clipped against B), then B's (pass 2). Polygons
+// the other surface does not touch are kept or dropped whole. A pass first appends the vertices of
+// its operand that its kept polygons use, in the operand's order, then its polygons in table order,
+// making seam vertices as they are first used; a seam vertex made in pass 1 is used again by pass
+// 2, so the result is closed along the seam. Then both operands are deleted. Either the whole
+// result replaces the operands or the scene is left exactly as it was. All work memory is obtained
+// before the scene is changed. The accelerated path (boolean_index.h) only skips tests whose
+// answer a box already gives, so its tables are byte-identical to the plain path's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 
-#include "editing/retriangulate.h"
 #include "scene/scene.h"
 #include "scene/transforms.h"
 
@@ -34,6 +37,13 @@ enum BooleanStatus : int32_t {
   BooleanTableFull = 4,    // refused: a table filled up; the partial result was removed, operands kept
 };
 
+// Which pieces lying in the other operand's surface a pass keeps.
+enum SharedPieces : int32_t {
+  KeepNoShared = 0,
+  KeepSameFacing = 1,      // facing the way the other surface faces there
+  KeepOppositeFacing = 2,  // facing against it
+};
+
 struct BooleanResult {
   int32_t Ok;            // 1 when carried out (or nothing to do), 0 when refused
   BooleanStatus Status;
@@ -50,12 +60,11 @@ BooleanResult BooleanCombine(Scene& s, int32_t op, int32_t a, int32_t b,
                              const BooleanOptions& options = {});
 
 // One pass: appends to the object being built the parts of mesh S outside (keepOutside = 1) or
-// inside solid T, in S's orientation or reversed; base is the count of vertices the result already
-// has. Returns 0, appending nothing, when an operand is invalid or the pass's memory is refused.
-int32_t ClipAgainstSolid(Scene& s, CutWorkLists& w, int32_t S, int32_t T, int32_t base,
-                         int32_t keepOutside, int32_t keepOrientation,
-                         const BooleanOptions& options = {});
+// inside solid T, and those in T's surface that keepShared names, in S's orientation or reversed.
+// Returns 0, appending nothing, when an operand is invalid or the pass's memory is refused.
+int32_t ClipAgainstSolid(Scene& s, int32_t S, int32_t T, int32_t keepOutside, int32_t keepOrientation,
+                         int32_t keepShared, const BooleanOptions& options = {});
 
-// 1 when P lies inside solid T or on its surface, by the parity of crossings of one ray of
-// length R; box is T's ObjectBounds. A solid without polygons contains no point.
+// 1 when P lies inside solid T or on its surface, by rays of length R that touch no edge,
+// corner or face plane; box is T's ObjectBounds. A solid without polygons contains no point.
 int32_t PointInSolid(const Scene& s, int32_t T, float R, const ObjectBox& box, const float P[3]);

@@ -71,9 +71,10 @@ TEST(BooleanCombine, DifferenceKeepsAOutsideBAndBInsideATurnedInsideOut) {
 }
 
 // The record order of a difference of the two boxes, worked by hand: A's vertices (all outside B)
-// open the result in A's order, then the four crossing points of pass 1; then B's four vertices
-// inside A in B's order, then pass 2's own crossing points. Polygons follow their sources' table
-// order; B's -x face lies wholly inside A and is copied whole with its corners reversed.
+// open the result in A's order, then the seam vertices pass 1 makes; then B's four vertices inside
+// A in B's order, then the seam vertices only pass 2 uses. Polygons follow their sources' table
+// order; B's -x face lies wholly inside A and is copied whole with its corners reversed. A seam
+// vertex made by pass 1 serves pass 2 as well.
 class BooleanRecordOrder : public ::testing::TestWithParam<int32_t> {};  // 0 plain, 1 accelerated
 
 TEST_P(BooleanRecordOrder, DifferenceRecordsFollowTheTablesInOrder) {
@@ -101,7 +102,9 @@ TEST_P(BooleanRecordOrder, DifferenceRecordsFollowTheTablesInOrder) {
     return std::array<float, 3>{p[0], p[1], p[2]};
   };
   for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(at(1 + i), aVertices[i]) << i;
-  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(at(13 + i), bInside[i]) << i;
+  int32_t firstB = 9;  // B's kept vertices follow pass 1's seam vertices
+  while (firstB < o.LastVertex - o.FirstVertex + 1 && at(firstB) != bInside[0]) ++firstB;
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(at(firstB + i), bInside[i]) << i;
   auto relative = [&](int32_t v) { return v - o.FirstVertex + 1; };
 
   // A's +z face (corners 5, 7, 8, 6) is first, uncut and in A's orientation.
@@ -119,19 +122,18 @@ TEST_P(BooleanRecordOrder, DifferenceRecordsFollowTheTablesInOrder) {
   }
   ASSERT_NE(bMinusX, 0);
   const MeshPolygon& q = s.PolygonTable[bMinusX];
-  // B's 1, 3, 7, 5 are the result's 13, 14, 16, 15; reversed: 15, 16, 14, 13.
+  // B's 1, 3, 7, 5 are the result's firstB + 0, 1, 3, 2; reversed: firstB + 2, 3, 1, 0.
   EXPECT_EQ((std::array<int32_t, 4>{relative(q.V1), relative(q.V2), relative(q.V3), relative(q.V4)}),
-            (std::array<int32_t, 4>{15, 16, 14, 13}));
+            (std::array<int32_t, 4>{firstB + 2, firstB + 3, firstB + 1, firstB}));
 
-  // Each pass makes its own vertex where a B edge passes through A's +x face: one in 9..12, one
-  // after B's kept vertices.
+  // One vertex where a B edge passes through A's +x face, made by pass 1 before B's vertices.
   std::vector<int32_t> seam;
   for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v)
     if (at(relative(v)) == (std::array<float, 3>{2, 0.5f, 0.5f})) seam.push_back(relative(v));
-  ASSERT_EQ(seam.size(), 2u);
+  ASSERT_EQ(seam.size(), 1u);
   EXPECT_GE(seam[0], 9);
-  EXPECT_LE(seam[0], 12);
-  EXPECT_GT(seam[1], 16);
+  EXPECT_LT(seam[0], firstB);
+  EXPECT_EQ(UnmatchedEdges(s, r.Object), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, BooleanRecordOrder, ::testing::Values(0, 1),
@@ -454,8 +456,8 @@ TEST(BooleanCombine, AVertexOnTheOtherSurfaceCountsAsInside) {
 // [SECTION] Failure handling
 
 TEST(BooleanCombine, WorkMemoryRefusedAtAnyPointKeepsTheOperands) {
-  // The sphere is the larger operand, so pass 2 (clipped against it) needs more than pass 1 and
-  // some limits let pass 1 finish and refuse pass 2.
+  // Limits from far too little to plenty: every refusal, at whichever list it comes, must leave
+  // the scene as it was, and every success must give the full result.
   auto build = [] {
     auto s = StartupScene();
     AddScaled(*s, BuildSuperellipsoid(*s, 12, 24, 1, 1), 0, 0, 0);
@@ -466,7 +468,7 @@ TEST(BooleanCombine, WorkMemoryRefusedAtAnyPointKeepsTheOperands) {
   const BooleanResult full = BooleanCombine(*reference, BooleanDifference, 12, 13);
   ASSERT_EQ(full.Ok, 1);
   int32_t refused = 0, done = 0;
-  for (size_t limit = 80000; limit < 110000; limit += 500) {
+  for (size_t limit = 1000; limit < 4000000; limit = limit * 9 / 8) {
     for (int32_t fast : {0, 1}) {
       auto s = build();
       const BooleanResult r = BooleanCombine(*s, BooleanDifference, 12, 13, {fast, limit});
@@ -489,13 +491,12 @@ TEST(ClipAgainstSolid, RefusedMemoryAppendsNothing) {
   const int32_t a = AddTestBox(*s, {0, 0, 0}, {2, 2, 2});
   const int32_t b = AddTestBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
   BeginObject(*s, KindMesh, 1);
-  auto w = std::make_unique<CutWorkLists>();
   const int32_t polygons = s->PolygonCount, vertices = s->VertexCount;
-  EXPECT_EQ(ClipAgainstSolid(*s, *w, a, b, 0, 1, 1, {1, 16}), 0);
+  EXPECT_EQ(ClipAgainstSolid(*s, a, b, 1, 1, KeepNoShared, {1, 16}), 0);
   EXPECT_EQ(s->PolygonCount, polygons);
   EXPECT_EQ(s->VertexCount, vertices);
-  EXPECT_EQ(ClipAgainstSolid(*s, *w, a, 99, 0, 1, 1), 0);  // no such solid
-  EXPECT_EQ(ClipAgainstSolid(*s, *w, a, b, 0, 1, 1), 1);
+  EXPECT_EQ(ClipAgainstSolid(*s, a, 99, 1, 1, KeepNoShared), 0);  // no such solid
+  EXPECT_EQ(ClipAgainstSolid(*s, a, b, 1, 1, KeepNoShared), 1);
   EXPECT_GT(s->PolygonCount, polygons);
 }
 
@@ -579,24 +580,38 @@ struct CrossingCase {
   const char* Name;
   int32_t Triangles;
   bool Extra;
-  int32_t Quadrilaterals;  // 1: the square was left uncut and copied whole
 };
 
 void PrintTo(const CrossingCase& c, std::ostream* os) { *os << c.Name; }
 
-class BooleanCrossingLimit : public ::testing::TestWithParam<CrossingCase> {};
+class BooleanCrossingCount : public ::testing::TestWithParam<CrossingCase> {};
 
-TEST_P(BooleanCrossingLimit, CutsAPolygonWithUpTo2044Crossings) {
+// However many crossings a polygon has, it is cut: the square is never copied whole, and each
+// triangle standing through it leaves a hole whose rim is shared with the triangle's pieces.
+TEST_P(BooleanCrossingCount, CutsAPolygonWithAnyNumberOfCrossings) {
   auto s = SquareThroughTriangles(GetParam().Triangles, GetParam().Extra);
+  const double squareArea = 400;
   const BooleanResult r = BooleanCombine(*s, BooleanDifference, 12, 13);
   ASSERT_EQ(r.Ok, 1);
-  EXPECT_EQ(Quadrilaterals(*s, r.Object), GetParam().Quadrilaterals);
+  EXPECT_EQ(Quadrilaterals(*s, r.Object), 0);
+  // The square's pieces outside the thin triangles keep nearly all of its area.
+  double area = 0;
+  const SceneObject& o = s->ObjectTable[r.Object];
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    const MeshPolygon& q = s->PolygonTable[p];
+    if (q.Normal[2] == 0) continue;  // pieces of the standing triangles
+    const float* a = s->VertexTable[q.V1].Position;
+    const float* b = s->VertexTable[q.V2].Position;
+    const float* c = s->VertexTable[q.V3].Position;
+    area += std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])) / 2;
+  }
+  EXPECT_NEAR(area, squareArea, 1e-3 * squareArea);
 }
 
-INSTANTIATE_TEST_SUITE_P(Crossings, BooleanCrossingLimit,
-                         ::testing::Values(CrossingCase{"Crossings2044", 1022, false, 0},
-                                           CrossingCase{"Crossings2045", 1021, true, 1},
-                                           CrossingCase{"MoreThanTheListHolds", 1100, false, 1}),
+INSTANTIATE_TEST_SUITE_P(Crossings, BooleanCrossingCount,
+                         ::testing::Values(CrossingCase{"Crossings2044", 1022, false},
+                                           CrossingCase{"Crossings2045", 1021, true},
+                                           CrossingCase{"MoreThanTheOldListHeld", 1100, false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // A triangle soup over 40 vertices with 480 distinct edges, more than polygons + vertices + 100.
