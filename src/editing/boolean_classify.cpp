@@ -61,27 +61,6 @@ bool OddCrossings(const double P[3], double R, Meet meet) {
   return crossings % 2 == 1;
 }
 
-int DominantAxis(const double n[3]) {
-  int axis = 0;
-  for (int k = 1; k < 3; ++k)
-    if (std::fabs(n[k]) > std::fabs(n[axis])) axis = k;
-  return axis;
-}
-
-void Project(const double p[3], int axis, double out[2]) {
-  out[0] = p[(axis + 1) % 3];
-  out[1] = p[(axis + 2) % 3];
-}
-
-bool Collinear(const double* a, const double* b, const double* c) {
-  for (int axis = 0; axis < 3; ++axis) {
-    double pa[2], pb[2], pc[2];
-    Project(a, axis, pa), Project(b, axis, pb), Project(c, axis, pc);
-    if (Orient2d(pa, pb, pc) != 0) return false;
-  }
-  return true;
-}
-
 // True when P, a point in the plane of triangle t, lies strictly inside it.
 bool StrictlyInside(const Cut& cut, const OperandTriangle& t, const double P[3], int axis) {
   double c[3][2], p[2];

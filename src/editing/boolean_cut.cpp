@@ -111,28 +111,6 @@ int32_t EdgeEdgePoint(Cut& cut, int32_t a0, int32_t a1, int32_t b0, int32_t b1) 
 
 // [SECTION] Operand triangles
 
-int DominantAxis(const double n[3]) {
-  int axis = 0;
-  for (int k = 1; k < 3; ++k)
-    if (std::fabs(n[k]) > std::fabs(n[axis])) axis = k;
-  return axis;
-}
-
-// p projected along `axis` onto the other two coordinates.
-void Project(const double p[3], int axis, double out[2]) {
-  out[0] = p[(axis + 1) % 3];
-  out[1] = p[(axis + 2) % 3];
-}
-
-bool Collinear(const double* a, const double* b, const double* c) {
-  for (int axis = 0; axis < 3; ++axis) {
-    double pa[2], pb[2], pc[2];
-    Project(a, axis, pa), Project(b, axis, pb), Project(c, axis, pc);
-    if (Orient2d(pa, pb, pc) != 0) return false;
-  }
-  return true;
-}
-
 bool AddTriangle(Cut& cut, int32_t side, int32_t polygon, int32_t c0, int32_t c1, int32_t c2) {
   OperandTriangle t{side, polygon, {c0, c1, c2}, 0, {0, 0, 0}};
   const double *a = At(cut, c0), *b = At(cut, c1), *c = At(cut, c2);
