@@ -76,6 +76,25 @@ BenchScene& Large() {
   return scene;
 }
 
+// The large scene with every vertex already where the small turn shows it, drawn at home: in the
+// orthogonal wireframe this is the turned view's picture, line for line, so comparing the two
+// isolates what the view transform itself costs from what a different picture costs.
+BenchScene& LargePreTurned() {
+  static BenchScene& scene = []() -> BenchScene& {
+    static BenchScene f(51);
+    const float noPan[3] = {0, 0, 0};
+    SetView(f.r, f.s, Views[1].yaw, Views[1].pitch, Views[1].zoom, noPan);
+    const ViewTransform turn = f.r.Camera.Transform;
+    for (int32_t i = f.s.SystemVertexCount + 1; i <= f.s.VertexCount; ++i) {
+      float turned[3];
+      ViewPoint(turn, f.s.VertexTable[i].Position, turned);
+      for (int k = 0; k < 3; ++k) f.s.VertexTable[i].Position[k] = turned[k];
+    }
+    return f;
+  }();
+  return scene;
+}
+
 // Arguments: mode (0..4 as in render_bench), view (0 home, 1 small turn, 2 left side, 3 zoom).
 void BM_ViewFrame(benchmark::State& state, BenchScene& (*scene)()) {
   BenchScene& f = scene();
@@ -102,6 +121,12 @@ BENCHMARK_CAPTURE(BM_ViewFrame, OneSphere, Small)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ViewFrame, Large, Large)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ViewFrame, LargePreTurned, LargePreTurned)
+    ->Args({0, 0})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ViewFrameAllStale, LargePreTurned, LargePreTurned)
+    ->Args({0, 0})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ViewFrameAllStale, OneSphere, Small)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2, 3}})
