@@ -24,7 +24,7 @@ namespace {
 // [SECTION] Placement of a built primitive
 
 // One primitive of `build`: ID[@X,Y,Z][~RX,RY,RZ][*S][#RRGGBB].
-struct PrimitiveSpec {
+struct PrimitivePlacement {
   int32_t Id = 0;
   float Move[3] = {0, 0, 0};
   float Turn[3] = {0, 0, 0};  // degrees about the world x, y and z axes, in that order
@@ -59,12 +59,13 @@ bool ParseHexColour(const std::string& text, int32_t out[3]) {
 }
 
 // Splits "ID@..~..*..#.." at its markers; each placement part may come once, in any order.
-std::string ParsePrimitiveSpec(const std::string& text, PrimitiveSpec& spec) {
+std::string ParsePrimitivePlacement(const std::string& text, PrimitivePlacement& placement) {
   const std::string markers = "@~*#";
   const size_t idEnd = std::min(text.find_first_of(markers), text.size());
   const std::string id = text.substr(0, idEnd);
-  const auto r = std::from_chars(id.data(), id.data() + id.size(), spec.Id);
-  if (r.ec != std::errc() || r.ptr != id.data() + id.size() || FindCatalogueEntry(spec.Id) == nullptr)
+  const auto r = std::from_chars(id.data(), id.data() + id.size(), placement.Id);
+  if (r.ec != std::errc() || r.ptr != id.data() + id.size() ||
+      FindCatalogueEntry(placement.Id) == nullptr)
     return "unknown primitive id '" + id + "' in '" + text + "' (see kelvane-cli catalogue)";
   std::string seen;
   for (size_t at = idEnd; at < text.size();) {
@@ -75,10 +76,10 @@ std::string ParsePrimitiveSpec(const std::string& text, PrimitiveSpec& spec) {
       return std::string("'") + marker + "' given twice in '" + text + "'";
     seen += marker;
     bool sound = true;
-    if (marker == '@') sound = ParseTriple(part, spec.Move);
-    if (marker == '~') sound = ParseTriple(part, spec.Turn);
-    if (marker == '*') sound = ParseFloatText(part, spec.Scale) && spec.Scale > 0;
-    if (marker == '#') sound = spec.Coloured = ParseHexColour(part, spec.Colour);
+    if (marker == '@') sound = ParseTriple(part, placement.Move);
+    if (marker == '~') sound = ParseTriple(part, placement.Turn);
+    if (marker == '*') sound = ParseFloatText(part, placement.Scale) && placement.Scale > 0;
+    if (marker == '#') sound = placement.Coloured = ParseHexColour(part, placement.Colour);
     if (!sound)
       return "bad placement '" + std::string(1, marker) + part + "' in '" + text +
              "' (expected ID[@X,Y,Z][~RX,RY,RZ][*S][#RRGGBB], S above 0)";
@@ -89,13 +90,14 @@ std::string ParsePrimitiveSpec(const std::string& text, PrimitiveSpec& spec) {
 
 // Scale, turn, move and paint the new primitive (or joint group) g with the editor's own scene
 // operations; scaling and turning pivot on g's centre, as the editor's tools do.
-void PlacePrimitive(Scene& s, int32_t g, const PrimitiveSpec& spec) {
-  ScaleObject(s, g, spec.Scale, spec.Scale, spec.Scale);
-  RotateObject(s, g, spec.Turn[0], 0, 1, 0, 0);
-  RotateObject(s, g, spec.Turn[1], 0, 0, 1, 0);
-  RotateObject(s, g, spec.Turn[2], 0, 0, 0, 1);
-  TranslateObject(s, g, spec.Move[0], spec.Move[1], spec.Move[2]);
-  if (spec.Coloured) SetObjectColour(s, g, spec.Colour[0], spec.Colour[1], spec.Colour[2]);
+void PlacePrimitive(Scene& s, int32_t g, const PrimitivePlacement& placement) {
+  ScaleObject(s, g, placement.Scale, placement.Scale, placement.Scale);
+  RotateObject(s, g, placement.Turn[0], 0, 1, 0, 0);
+  RotateObject(s, g, placement.Turn[1], 0, 0, 1, 0);
+  RotateObject(s, g, placement.Turn[2], 0, 0, 0, 1);
+  TranslateObject(s, g, placement.Move[0], placement.Move[1], placement.Move[2]);
+  const int32_t* rgb = placement.Colour;
+  if (placement.Coloured) SetObjectColour(s, g, rgb[0], rgb[1], rgb[2]);
 }
 
 // What the editor does after a catalogue command: the newest object's group (or the object
@@ -140,16 +142,16 @@ std::string OpenForExport(Scene& s, const std::string& path) {
 int CliBuild(const CliArgs& args) {
   if (args.size() < 2) return CliUsage("build OUT.kvx ID[@X,Y,Z][~RX,RY,RZ][*S][#RRGGBB] ...");
   // Every primitive is checked before anything is built, so a bad one leaves no file behind.
-  std::vector<PrimitiveSpec> specs(args.size() - 1);
+  std::vector<PrimitivePlacement> placements(args.size() - 1);
   for (size_t k = 1; k < args.size(); ++k) {
-    const std::string error = ParsePrimitiveSpec(args[k], specs[k - 1]);
+    const std::string error = ParsePrimitivePlacement(args[k], placements[k - 1]);
     if (!error.empty()) return CliFail(error);
   }
   auto s = NewStartupScene();
-  for (const PrimitiveSpec& spec : specs) {
+  for (const PrimitivePlacement& placement : placements) {
     std::array<int32_t, 4> selection = {0, 0, 0, 0};
-    if (!RunCatalogueEntry(*s, spec.Id, selection)) return CliFail(SceneFullMessage);
-    PlacePrimitive(*s, PlaceNewestPrimitive(*s), spec);
+    if (!RunCatalogueEntry(*s, placement.Id, selection)) return CliFail(SceneFullMessage);
+    PlacePrimitive(*s, PlaceNewestPrimitive(*s), placement);
   }
   std::string error;
   if (!SaveProject(*s, args[0], StartupLight, error)) return CliFail(error);

@@ -56,7 +56,7 @@ SceneGeometry GeometryOfFile(const std::string& path) {
 
 struct PlacementCase {
   const char* name;
-  const char* spec;
+  const char* placement;
   int32_t id;
   float move[3], turn[3], scale;
   int32_t colour[3];  // red, green, blue; -1 keeps the build colour
@@ -70,7 +70,7 @@ class BuildPlacement : public EditingTest, public ::testing::WithParamInterface<
 TEST_P(BuildPlacement, EqualsTheEditorsCommandFollowedByItsTransforms) {
   const PlacementCase& c = GetParam();
   ScratchFolder folder;
-  const CliResult r = RunCli(folder, {"build", "p.kvx", "1500", c.spec});
+  const CliResult r = RunCli(folder, {"build", "p.kvx", "1500", c.placement});
   ASSERT_EQ(0, r.status) << r.err;
 
   Insert(1500);
