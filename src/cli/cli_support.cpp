@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli/commands.h"
 #include "files/project_file.h"
@@ -21,12 +23,13 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 // Why the path cannot be read as a file, or empty when it can: the OS reason, also for a folder.
+// Opened without blocking, so a FIFO with no writer is left to the reader to refuse.
 std::string UnreadableReason(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return std::strerror(errno);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
   struct stat info = {};
-  const bool folder = fstat(fileno(f), &info) == 0 && S_ISDIR(info.st_mode);
-  std::fclose(f);
+  const bool folder = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+  close(fd);
   return folder ? std::strerror(EISDIR) : std::string();
 }
 

@@ -1,6 +1,7 @@
 // kelvane-cli build, info and export-obj, run as a separate process the way users run it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -125,8 +126,8 @@ TEST(CliSceneTest, AllThirtyPrimitivesBuildInOneSceneAndExportEveryMesh) {
 }
 
 // Each failing command: its exit status, what stderr must contain, and no file it should not make.
-// The folder holds good.kvx (a sphere), two.kvx (two cubes), picture.bmp (not a project) and a
-// folder sub.
+// The folder holds good.kvx (a sphere), two.kvx (two cubes), picture.bmp (not a project), a
+// folder sub and a FIFO pipe that nobody writes to.
 struct CliErrorCase {
   const char* name;
   std::vector<std::string> args;
@@ -143,6 +144,7 @@ TEST_P(CliSceneErrorTest, FailsWithExitStatusOneAndAMessageNamingFileAndCause) {
   ASSERT_EQ(0, RunCli(folder, {"build", "two.kvx", "1300", "1300@50,50,0"}).status);
   WriteBytes(folder.File("picture.bmp"), std::vector<uint8_t>(100, 'B'));
   std::filesystem::create_directory(folder.File("sub"));
+  ASSERT_EQ(0, mkfifo(folder.File("pipe").c_str(), 0600));
   const CliErrorCase& c = GetParam();
   const CliResult r = RunCli(folder, c.args);
   EXPECT_EQ(1, r.status);
@@ -173,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliErrorCase{"InfoMissingFile", {"info", "absent.kvx"}, "cannot read 'absent.kvx': No such file or directory", nullptr},
         CliErrorCase{"InfoFolder", {"info", "sub"}, "cannot read 'sub': Is a directory", nullptr},
         CliErrorCase{"InfoNotAProject", {"info", "picture.bmp"}, "cannot open 'picture.bmp': not a Kelvane project", nullptr},
+        CliErrorCase{"InfoFifoWithoutWriter", {"info", "pipe"}, "cannot open 'pipe': not a Kelvane project", nullptr},
         CliErrorCase{"InfoWithoutFile", {"info"}, "usage: kelvane-cli info", nullptr},
         CliErrorCase{"ExportNotAProject", {"export-obj", "picture.bmp", "x.obj"}, "cannot open 'picture.bmp'", "x.obj"},
         CliErrorCase{"ExportIntoMissingFolder", {"export-obj", "good.kvx", "no/x.obj"}, "cannot write 'no/x.obj': No such file or directory", nullptr},
