@@ -46,6 +46,9 @@ void NavigationRelease(Editor& e) {
 }
 
 void NavigationTick(Editor& e) {
+  // A tick after no event has nothing new to show: holding the middle button still costs nothing.
+  if (!e.TickRedrawDue) return;
+  e.TickRedrawDue = false;
   RedrawView(e);
   RedrawDial(e);
 }

@@ -50,6 +50,22 @@ TEST_F(EditingTest, MiddleDragOrbitsAQuarterDegreePerPixelAndTicksRedraw) {
   EXPECT_EQ(E().DragTimerActive, 0);
 }
 
+TEST_F(EditingTest, MiddleButtonHeldStillDrawsNothingUntilTheNextMove) {
+  InsertCube();
+  E().MouseDown(ButtonMiddle, 300, 200);
+  E().MouseMove(340, 180, MK_MBUTTON);
+  E().Timer(DragTimer);
+  const int32_t afterFirstTick = platform.PresentCount;
+  const std::vector<uint8_t> turned = E().View.ViewportBitmap.Bytes;
+  for (int k = 0; k < 40; ++k) E().Timer(DragTimer);
+  EXPECT_EQ(platform.PresentCount, afterFirstTick);
+  E().MouseMove(360, 180, MK_MBUTTON);
+  E().Timer(DragTimer);
+  EXPECT_GT(platform.PresentCount, afterFirstTick);
+  EXPECT_NE(E().View.ViewportBitmap.Bytes, turned);
+  E().MouseUp(ButtonMiddle, 360, 180, 0);
+}
+
 TEST_F(EditingTest, ShiftMiddleDragPansWithTheMouse) {
   E().MouseDown(ButtonMiddle, 300, 200);
   E().MouseMove(330, 220, MK_MBUTTON | MK_SHIFT);
