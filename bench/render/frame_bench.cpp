@@ -12,15 +12,13 @@
 // Modes: 0 orthogonal wireframe, 1 perspective wireframe, 2 flat, 3 Gouraud, 4 Phong.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <memory>
 #include <utility>
 
 #include "app/editor.h"
 #include "app/resources.h"
 #include "app/scripted_platform.h"
-#include "primitives/catalogue.h"
-#include "primitives/system_objects.h"
+#include "bench_scenes.h"
 #include "reference/reference_render.h"
 #include "render/camera.h"
 #include "render/draw.h"
@@ -31,48 +29,12 @@
 
 namespace {
 
-constexpr int32_t SphereCommand = 1500;
-constexpr int32_t SphereCount = 51;
-
-struct ModeChoice {
-  int32_t mode, projection;
-};
-constexpr ModeChoice Modes[] = {{RenderModeWireframe, ProjectionOrthogonal},
-                                {RenderModeWireframe, ProjectionPerspective},
-                                {RenderModeFlat, ProjectionPerspective},
-                                {RenderModeGouraud, ProjectionPerspective},
-                                {RenderModePhong, ProjectionPerspective}};
-
-// Spheres (288 polygons each) on a grid filling the view, added to a scene holding the start-up
-// objects.
-void AddSpheres(Scene& s) {
-  for (int32_t k = 0; k < SphereCount; ++k) {
-    std::array<int32_t, 4> selection{};
-    if (!RunCatalogueEntry(s, SphereCommand, selection)) break;
-    PlaceNewPrimitive(s, selection[2]);
-    ScaleObject(s, selection[2], 0.55f, 0.55f, 0.55f);
-    TranslateObject(s, selection[2], -45 + 55.0f * (k % 9), 150 - 55.0f * (k / 9), -30.0f * (k % 3));
-  }
-}
-
-struct SphereScene {
-  Scene s;
-  Renderer r;
-  SphereScene() {
-    InitialiseRenderer(r);
-    SetLightPosition(r, s, 255.0f, 206.5f, 1000.0f);
-    SetRenderMode(r, s, RenderModeFlat);
-    BuildStartupScene(s);
-    AddSpheres(s);
-  }
-  void Choose(const ModeChoice& m) {
-    SetProjection(r, m.projection);
-    SetRenderMode(r, s, m.mode);
-  }
-};
+using bench::LargeSphereCount;
+using bench::Modes;
+using SphereScene = bench::BenchScene;
 
 SphereScene& Spheres() {
-  static SphereScene scene;
+  static SphereScene scene(LargeSphereCount);
   return scene;
 }
 
@@ -92,9 +54,9 @@ void Render(int64_t path, SphereScene& f) {
 void BM_Frame(benchmark::State& state) {
   SphereScene& f = Spheres();
   const int64_t path = state.range(1);
-  f.Choose(Modes[state.range(0)]);
+  f.ChooseMode(Modes[state.range(0)]);
   Render(path, f);
-  const int32_t moved = f.s.SystemObjectCount + SphereCount / 2 + 1;  // a sphere in the middle
+  const int32_t moved = f.s.SystemObjectCount + LargeSphereCount / 2 + 1;  // a sphere in the middle
   float step = 1.0f;
   for (auto _ : state) {
     TranslateObject(f.s, moved, step, 0, 0);
@@ -108,7 +70,7 @@ void BM_Frame(benchmark::State& state) {
 void BM_Redraw(benchmark::State& state) {
   SphereScene& f = Spheres();
   const int64_t path = state.range(1);
-  f.Choose(Modes[state.range(0)]);
+  f.ChooseMode(Modes[state.range(0)]);
   Render(path, f);
   for (auto _ : state) {
     Render(path, f);
@@ -119,7 +81,7 @@ void BM_Redraw(benchmark::State& state) {
 void BM_PickWireframe(benchmark::State& state) {
   SphereScene& f = Spheres();
   const bool library = state.range(0) == 1;
-  f.Choose(Modes[1]);
+  f.ChooseMode(Modes[1]);
   Render(library ? 1 : 0, f);
   int32_t hits = 0;
   for (auto _ : state) {
@@ -137,7 +99,7 @@ void BM_IdleTick(benchmark::State& state) {
   ScriptedPlatform platform;
   Editor e(platform);
   e.Create();
-  AddSpheres(e.Model);
+  bench::AddSpheres(e.Model, LargeSphereCount);
   RedrawView(e);
   const float x = static_cast<float>(ViewportLeft + 255), y = static_cast<float>(ViewportTop + 207);
   e.MouseDown(ButtonLeft, x, y);
