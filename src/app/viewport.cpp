@@ -229,9 +229,11 @@ void DragTick(Editor& e) {
   e.TickRedrawDue = false;
   switch (e.InteractionMode) {
     case ModeInverseKinematics: {
-      SolveJointStep(e.Model, e.Joint, e.Selection.object, e.Gesture.DragAnchor[0],
-                     e.Gesture.DragAnchor[1], e.View.ViewportHeight, Screen(e));
-      RedrawView(e);
+      // Once the arm has reached the mouse (or as near as it can), a tick turns nothing.
+      const int32_t moved = SolveJointStep(e.Model, e.Joint, e.Selection.object,
+                                           e.Gesture.DragAnchor[0], e.Gesture.DragAnchor[1],
+                                           e.View.ViewportHeight, Screen(e));
+      if (moved != 0 || redraw) RedrawView(e);
       break;
     }
     case ModeDialRotate:

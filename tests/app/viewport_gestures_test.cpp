@@ -221,6 +221,38 @@ TEST_F(EditingTest, DraggingAJointLinkBendsTheArmTowardsTheMouse) {
   EXPECT_NEAR(Axis(1, 3).y, Axis(group, 3).y, 1e-5);
 }
 
+// The arm bends while it is away from the mouse; once it has arrived, holding still draws nothing,
+// and the window still shows what redrawing on every tick would show.
+TEST_F(EditingTest, AJointArmThatHasReachedTheMouseDrawsNothingWhileHeldStill) {
+  ScriptedPlatform everyTickPlatform;
+  Editor everyTick(everyTickPlatform);
+  everyTick.Create();
+  for (Editor* e : {&E(), &everyTick}) {
+    e->Command(900);
+    SetMode(*e, ModeInverseKinematics);
+  }
+  const ClientPoint at = PointOn(E().Selection.object);
+  for (Editor* e : {&E(), &everyTick}) {
+    e->MouseDown(ButtonLeft, at.X, at.Y);
+    e->MouseMove(at.X - 40, at.Y - 60, MK_LBUTTON);
+  }
+  int32_t lastBendingTick = -1;
+  for (int32_t k = 0; k < 300; ++k) {
+    const int32_t before = platform.PresentCount;
+    E().Timer(DragTimer);
+    everyTick.Timer(DragTimer);
+    RedrawView(everyTick);
+    ASSERT_EQ(E().WindowImage.Bytes, everyTick.WindowImage.Bytes) << "tick " << k;
+    if (platform.PresentCount != before) lastBendingTick = k;
+  }
+  EXPECT_GT(lastBendingTick, 2);    // it took several ticks to bend the arm
+  EXPECT_LT(lastBendingTick, 250);  // and then the ticks drew nothing
+  const int32_t before = platform.PresentCount;
+  E().MouseMove(at.X - 40, at.Y - 20, MK_LBUTTON);  // a new target bends it again
+  E().Timer(DragTimer);
+  EXPECT_GT(platform.PresentCount, before);
+}
+
 TEST_F(EditingTest, InInverseKinematicsAnOrdinaryObjectIsOnlySelected) {
   const int32_t cube = InsertCube();
   SetMode(E(), ModeInverseKinematics);
