@@ -25,19 +25,20 @@ using namespace placements;
 
 struct Outcome {
   double VolumeA, VolumeB, Volume;
-  int32_t Open, Polygons;
+  int32_t Open, Polygons, Collapsed;
 };
 
 Outcome Combine(const Placement& place, int32_t op, int32_t accelerated = 1) {
   auto s = StartupScene();
   const auto [a, b] = place(*s, CombineInScene);
-  Outcome o{SignedVolume(*s, a), SignedVolume(*s, b), 0, 0, 0};
+  Outcome o{SignedVolume(*s, a), SignedVolume(*s, b), 0, 0, 0, 0};
   const BooleanResult r = BooleanCombine(*s, op, a, b, {accelerated});
   EXPECT_EQ(r.Ok, 1);
   if (r.Ok != 1) return o;
   o.Volume = SignedVolume(*s, r.Object);
   o.Open = OpenEdges(*s, r.Object);
   o.Polygons = PolygonCount(*s, r.Object);
+  o.Collapsed = CollapsedPolygons(*s, r.Object);
   return o;
 }
 
@@ -50,6 +51,7 @@ void ExpectRightResults(const PlacementCase& c) {
                                        std::tuple{"intersection", i, c.Intersection},
                                        std::tuple{"union", u, c.Union}}) {
     EXPECT_EQ(o.Open, 0) << c.Name << " " << name;
+    EXPECT_EQ(o.Collapsed, 0) << c.Name << " " << name << ": polygons with two corners at one place";
     if (!std::isnan(exact)) {
       EXPECT_NEAR(o.Volume, exact, tolerance) << c.Name << " " << name;
     }
@@ -124,7 +126,7 @@ void ExpectConsistentOperations(const Placement& place, const std::string& what)
     const auto [a, b] = place(*plain, CombineInScene);
     place(*fast, CombineInScene);
     Outcome& o = outcome[op - BooleanDifference];
-    o = {SignedVolume(*plain, a), SignedVolume(*plain, b), 0, 0, 0};
+    o = {SignedVolume(*plain, a), SignedVolume(*plain, b), 0, 0, 0, 0};
     const BooleanResult r = BooleanCombine(*plain, op, a, b, {0});
     ASSERT_EQ(r.Ok, 1) << what;
     ASSERT_EQ(BooleanCombine(*fast, op, a, b, {1}).Ok, 1) << what;
@@ -132,6 +134,7 @@ void ExpectConsistentOperations(const Placement& place, const std::string& what)
     o.Volume = SignedVolume(*plain, r.Object);
     o.Open = OpenEdges(*plain, r.Object);
     EXPECT_EQ(o.Open, 0) << what << " op " << op;
+    EXPECT_EQ(CollapsedPolygons(*plain, r.Object), 0) << what << " op " << op;
   }
   const Outcome &d = outcome[0], &i = outcome[1], &u = outcome[2];
   const double tolerance = 0.005 * std::max(d.VolumeA, d.VolumeB);

@@ -132,6 +132,23 @@ inline int32_t PolygonCount(const Scene& s, int32_t object) {
   return o.LastPolygon - o.FirstPolygon + 1;
 }
 
+// Polygons of the object with two corners at one position.
+inline int32_t CollapsedPolygons(const Scene& s, int32_t object) {
+  int32_t collapsed = 0;
+  const SceneObject& o = s.ObjectTable[object];
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    int32_t c[4];
+    const int32_t n = Corners(s.PolygonTable[p], c);
+    bool same = false;
+    for (int32_t k = 0; k < n; ++k) {
+      const float *x = s.VertexTable[c[k]].Position, *y = s.VertexTable[c[(k + 1) % n]].Position;
+      same = same || (x[0] == y[0] && x[1] == y[1] && x[2] == y[2]);
+    }
+    collapsed += same ? 1 : 0;
+  }
+  return collapsed;
+}
+
 // Area of the object's surface, each polygon as its fan of triangles.
 inline double SurfaceArea(const Scene& s, int32_t object) {
   double area = 0;
