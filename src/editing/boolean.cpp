@@ -53,6 +53,12 @@ struct PieceCorners {
   int32_t Index;  // in Pieces[Side]
 };
 
+// A seam point by the place its result vertex takes.
+struct SinglePlace {
+  float At[3];
+  int32_t Point;
+};
+
 enum PolygonFate : int32_t { PolygonDropped = 0, PolygonWhole = 1, PolygonCut = 2 };
 
 // One polygon edge seen from one of its corners: towards `Other` (Turn +1) or from it (-1).
@@ -76,6 +82,7 @@ struct Work {
   WorkList<int32_t> VertexState;
   WorkList<int32_t> Stand;  // by seam point: the point standing for all at its single-precision place
   WorkList<PieceCorners> Corners;
+  WorkList<SinglePlace> Places;
 };
 
 bool HasMarks(const Cut& cut, int32_t t) {
@@ -86,17 +93,14 @@ void Use(Cut& cut, int32_t point, int32_t side) { cut.Points[point].Used |= 1 <<
 
 // [SECTION] Single-precision places
 
-bool SamePlace(const SeamPoint& p, const SeamPoint& q) {
+bool PlaceLess(const SinglePlace& p, const SinglePlace& q) {
   for (int k = 0; k < 3; ++k)
-    if (static_cast<float>(p.At[k]) != static_cast<float>(q.At[k])) return false;
-  return true;
+    if (p.At[k] != q.At[k]) return p.At[k] < q.At[k];
+  return p.Point < q.Point;
 }
 
-bool PlaceLess(const SeamPoint& p, const SeamPoint& q) {
-  for (int k = 0; k < 3; ++k)
-    if (static_cast<float>(p.At[k]) != static_cast<float>(q.At[k]))
-      return static_cast<float>(p.At[k]) < static_cast<float>(q.At[k]);
-  return false;
+bool SamePlace(const SinglePlace& p, const SinglePlace& q) {
+  return p.At[0] == q.At[0] && p.At[1] == q.At[1] && p.At[2] == q.At[2];
 }
 
 // Seam points a hair apart (where, in exact terms, three surfaces would meet in one point that the
@@ -106,17 +110,16 @@ bool PlaceLess(const SeamPoint& p, const SeamPoint& q) {
 // leaves every edge of the result met by its reverse. False when memory was refused.
 bool FindStandIns(Work& w) {
   const WorkList<SeamPoint>& points = w.cut.Points;
-  WorkList<int32_t>& order = w.Scratch;
-  order.Clear(), w.Stand.Clear();
-  if (!order.Resize(points.Size()) || !w.Stand.Resize(points.Size())) return false;
-  for (size_t i = 0; i < points.Size(); ++i) order[i] = static_cast<int32_t>(i);
-  std::sort(order.begin(), order.end(), [&](int32_t x, int32_t y) {
-    if (PlaceLess(points[x], points[y])) return true;
-    return !PlaceLess(points[y], points[x]) && x < y;
-  });
-  for (size_t i = 0, j; i < order.Size(); i = j) {
-    for (j = i; j < order.Size() && SamePlace(points[order[i]], points[order[j]]); ++j) w.Stand[order[j]] = order[i];
+  WorkList<SinglePlace>& places = w.Places;
+  places.Clear(), w.Stand.Clear();
+  if (!places.Resize(points.Size()) || !w.Stand.Resize(points.Size())) return false;
+  for (size_t i = 0; i < points.Size(); ++i) {
+    const double* at = points[i].At;
+    places[i] = {{static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2])}, static_cast<int32_t>(i)};
   }
+  std::sort(places.begin(), places.end(), PlaceLess);
+  for (size_t i = 0, j; i < places.Size(); i = j)
+    for (j = i; j < places.Size() && SamePlace(places[i], places[j]); ++j) w.Stand[places[j].Point] = places[i].Point;
   return true;
 }
 
@@ -453,7 +456,7 @@ bool Prepare(const Scene& s, Work& w, WorkBudget& budget, int32_t a, int32_t b, 
       !w.Fate[0].Reserve(budget, 16) || !w.Fate[1].Reserve(budget, 16) ||
       !w.CornerEdges.Reserve(budget, 64) || !w.VertexState.Reserve(budget, 64) || !w.Group.Reserve(budget, 64) ||
       !w.GroupSide.Reserve(budget, 64) || !w.FirstTriangle.Reserve(budget, 64) || !w.Stand.Reserve(budget, 64) ||
-      !w.Corners.Reserve(budget, 64))
+      !w.Corners.Reserve(budget, 64) || !w.Places.Reserve(budget, 64))
     return false;
   if (!CutOperands(s, a, b, accelerated, w.cut, budget) || !FindStandIns(w)) return false;
   for (int32_t i = 0; i < count; ++i)
