@@ -81,8 +81,8 @@ struct Work {
   WorkList<CornerEdge> CornerEdges;
   WorkList<int32_t> VertexState;
   WorkList<int32_t> Stand;  // by seam point: the point standing for all at its single-precision place
-  WorkList<PieceCorners> Corners;
-  WorkList<SinglePlace> Places;
+  WorkList<PieceCorners> Corners;  // kept pieces of both passes, to find opposed pairs
+  WorkList<SinglePlace> Places;    // seam points sorted by single-precision place
 };
 
 bool HasMarks(const Cut& cut, int32_t t) {
@@ -265,9 +265,7 @@ bool DecidePass(const Scene& s, Work& w, const Pass& pass) {
         for (const RegionPiece& piece : w.faces.Pieces) {
           if (!Keeps(pass, static_cast<PieceSide>(w.Regions[piece.Region].Side))) continue;
           const FacePiece& p = piece.Points;
-          if (Collapses(w, p)) continue;
-          if (!pieces.Push({q, p, 0})) return false;
-          Use(cut, p.a, side), Use(cut, p.b, side), Use(cut, p.c, side);
+          if (!Collapses(w, p) && !pieces.Push({q, p, 0})) return false;
         }
       }
     }
@@ -278,7 +276,8 @@ bool DecidePass(const Scene& s, Work& w, const Pass& pass) {
 
 // Two kept pieces over the same three result vertices, facing opposite ways, are a sheet without
 // volume (left where merged seam points fold a hair-thin region flat); both are dropped, which
-// takes their edges from the result in matching pairs.
+// takes their edges from the result in matching pairs. Then the corners of the pieces still kept
+// are marked used.
 bool DropOpposedPieces(Work& w, const Pass* passes, int32_t count) {
   WorkList<PieceCorners>& corners = w.Corners;
   corners.Clear();
@@ -312,6 +311,11 @@ bool DropOpposedPieces(Work& w, const Pass* passes, int32_t count) {
       w.Pieces[corners[x].Side][corners[x].Index].Dropped = 1;
       w.Pieces[corners[y].Side][corners[y].Index].Dropped = 1;
     }
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t side = passes[i].Side;
+    for (const KeptPiece& piece : w.Pieces[side])
+      if (!piece.Dropped) Use(w.cut, piece.Points.a, side), Use(w.cut, piece.Points.b, side), Use(w.cut, piece.Points.c, side);
   }
   return true;
 }

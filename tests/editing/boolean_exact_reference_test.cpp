@@ -2,8 +2,8 @@
 // triangles the Boolean cuts, corners fused by position) combined by CGAL's corefinement Booleans
 // in exact arithmetic. The result must enclose the reference's volume within 0.5 % of the larger
 // operand's volume and have its surface area within 0.5 % of the larger operand's area, be closed
-// by vertex index and hold no polygon with two corners at one place. Chains are run in the
-// reference on its own results.
+// by vertex index, hold no polygon with two corners at one place and no unused vertex. Chains are
+// run in the reference on its own results.
 #include <gtest/gtest.h>
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
@@ -179,6 +179,7 @@ Comparison CompareWithReference(const Placement& place, const std::string& what)
     EXPECT_NEAR(f, m.Area, 0.005 * area) << what << " " << OpName(Ops[k]) << ": area";
     EXPECT_EQ(OpenEdges(*s, r.Object), 0) << what << " " << OpName(Ops[k]);
     EXPECT_EQ(CollapsedPolygons(*s, r.Object), 0) << what << " " << OpName(Ops[k]);
+    EXPECT_EQ(UnusedVertices(*s, r.Object), 0) << what << " " << OpName(Ops[k]);
     c.Checked += 1;
   }
   return c;

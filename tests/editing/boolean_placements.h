@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -147,6 +148,18 @@ inline int32_t CollapsedPolygons(const Scene& s, int32_t object) {
     collapsed += same ? 1 : 0;
   }
   return collapsed;
+}
+
+// Vertices of the object that none of its polygons uses.
+inline int32_t UnusedVertices(const Scene& s, int32_t object) {
+  const SceneObject& o = s.ObjectTable[object];
+  std::vector<char> used(static_cast<size_t>(std::max(0, o.LastVertex - o.FirstVertex + 1)), 0);
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    int32_t c[4];
+    const int32_t n = Corners(s.PolygonTable[p], c);
+    for (int32_t k = 0; k < n; ++k) used[static_cast<size_t>(c[k] - o.FirstVertex)] = 1;
+  }
+  return static_cast<int32_t>(std::count(used.begin(), used.end(), 0));
 }
 
 // Area of the object's surface, each polygon as its fan of triangles.
