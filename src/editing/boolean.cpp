@@ -42,6 +42,21 @@ struct RegionChoice {
 struct KeptPiece {
   int32_t Polygon;
   FacePiece Points;
+  int32_t Dropped;  // cancelled by a piece over the same corners facing the other way
+};
+
+// A kept piece by its corners' stand-ins in ascending order, and the way it faces in the result.
+struct PieceCorners {
+  int32_t Low, Middle, High;
+  int32_t Facing;  // 0 or 1
+  int32_t Side;
+  int32_t Index;  // in Pieces[Side]
+};
+
+// A seam point by the place its result vertex takes.
+struct SinglePlace {
+  float At[3];
+  int32_t Point;
 };
 
 enum PolygonFate : int32_t { PolygonDropped = 0, PolygonWhole = 1, PolygonCut = 2 };
@@ -65,6 +80,9 @@ struct Work {
   WorkList<int32_t> FirstTriangle;  // by polygon - FirstPolygon
   WorkList<CornerEdge> CornerEdges;
   WorkList<int32_t> VertexState;
+  WorkList<int32_t> Stand;  // by seam point: the point standing for all at its single-precision place
+  WorkList<PieceCorners> Corners;  // kept pieces of both passes, to find opposed pairs
+  WorkList<SinglePlace> Places;    // seam points sorted by single-precision place
 };
 
 bool HasMarks(const Cut& cut, int32_t t) {
@@ -72,6 +90,43 @@ bool HasMarks(const Cut& cut, int32_t t) {
 }
 
 void Use(Cut& cut, int32_t point, int32_t side) { cut.Points[point].Used |= 1 << side; }
+
+// [SECTION] Single-precision places
+
+bool PlaceLess(const SinglePlace& p, const SinglePlace& q) {
+  for (int k = 0; k < 3; ++k)
+    if (p.At[k] != q.At[k]) return p.At[k] < q.At[k];
+  return p.Point < q.Point;
+}
+
+bool SamePlace(const SinglePlace& p, const SinglePlace& q) {
+  return p.At[0] == q.At[0] && p.At[1] == q.At[1] && p.At[2] == q.At[2];
+}
+
+// Seam points a hair apart (where, in exact terms, three surfaces would meet in one point that the
+// operands' single-precision corners miss) become one vertex of the result: each point's Stand
+// is the lowest-numbered point at its single-precision place. A piece two of whose corners so meet
+// has no area in the result and is left out; as it is a triangle, dropping it after the merge
+// leaves every edge of the result met by its reverse. False when memory was refused.
+bool FindStandIns(Work& w) {
+  const WorkList<SeamPoint>& points = w.cut.Points;
+  WorkList<SinglePlace>& places = w.Places;
+  places.Clear(), w.Stand.Clear();
+  if (!places.Resize(points.Size()) || !w.Stand.Resize(points.Size())) return false;
+  for (size_t i = 0; i < points.Size(); ++i) {
+    const double* at = points[i].At;
+    places[i] = {{static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2])}, static_cast<int32_t>(i)};
+  }
+  std::sort(places.begin(), places.end(), PlaceLess);
+  for (size_t i = 0, j; i < places.Size(); i = j)
+    for (j = i; j < places.Size() && SamePlace(places[i], places[j]); ++j) w.Stand[places[j].Point] = places[i].Point;
+  return true;
+}
+
+// True when two corners of the piece become one vertex of the result.
+bool Collapses(const Work& w, const FacePiece& p) {
+  return w.Stand[p.a] == w.Stand[p.b] || w.Stand[p.b] == w.Stand[p.c] || w.Stand[p.c] == w.Stand[p.a];
+}
 
 double Area(const Cut& cut, const FacePiece& p) {
   const double *a = cut.Points[p.a].At, *b = cut.Points[p.b].At, *c = cut.Points[p.c].At;
@@ -210,12 +265,57 @@ bool DecidePass(const Scene& s, Work& w, const Pass& pass) {
         for (const RegionPiece& piece : w.faces.Pieces) {
           if (!Keeps(pass, static_cast<PieceSide>(w.Regions[piece.Region].Side))) continue;
           const FacePiece& p = piece.Points;
-          if (!pieces.Push({q, p})) return false;
-          Use(cut, p.a, side), Use(cut, p.b, side), Use(cut, p.c, side);
+          if (!Collapses(w, p) && !pieces.Push({q, p, 0})) return false;
         }
       }
     }
     t += halves;
+  }
+  return true;
+}
+
+// Two kept pieces over the same three result vertices, facing opposite ways, are a sheet without
+// volume (left where merged seam points fold a hair-thin region flat); both are dropped, which
+// takes their edges from the result in matching pairs. Then the corners of the pieces still kept
+// are marked used.
+bool DropOpposedPieces(Work& w, const Pass* passes, int32_t count) {
+  WorkList<PieceCorners>& corners = w.Corners;
+  corners.Clear();
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t side = passes[i].Side;
+    for (size_t k = 0; k < w.Pieces[side].Size(); ++k) {
+      const FacePiece& p = w.Pieces[side][k].Points;
+      int32_t v[3] = {w.Stand[p.a], w.Stand[p.b], w.Stand[p.c]};
+      // The rotation that starts at the lowest corner keeps the piece's turn; ascending or not.
+      const int32_t first = v[0] < v[1] ? (v[0] < v[2] ? 0 : 2) : (v[1] < v[2] ? 1 : 2);
+      const int32_t b = v[(first + 1) % 3], c = v[(first + 2) % 3];
+      const int32_t facing = (b < c ? 1 : 0) ^ (passes[i].KeepOrientation == 0 ? 1 : 0);
+      if (!corners.Push({v[first], std::min(b, c), std::max(b, c), facing, side, static_cast<int32_t>(k)}))
+        return false;
+    }
+  }
+  std::sort(corners.begin(), corners.end(), [](const PieceCorners& x, const PieceCorners& y) {
+    if (x.Low != y.Low) return x.Low < y.Low;
+    if (x.Middle != y.Middle) return x.Middle < y.Middle;
+    if (x.High != y.High) return x.High < y.High;
+    if (x.Facing != y.Facing) return x.Facing < y.Facing;
+    return x.Side != y.Side ? x.Side < y.Side : x.Index < y.Index;
+  });
+  for (size_t i = 0, j; i < corners.Size(); i = j) {
+    size_t facing = i;  // first piece of the run facing the second way
+    for (j = i; j < corners.Size() && corners[j].Low == corners[i].Low && corners[j].Middle == corners[i].Middle &&
+                corners[j].High == corners[i].High;
+         ++j)
+      if (corners[j].Facing == 0) facing = j + 1;
+    for (size_t x = i, y = facing; x < facing && y < j; ++x, ++y) {
+      w.Pieces[corners[x].Side][corners[x].Index].Dropped = 1;
+      w.Pieces[corners[y].Side][corners[y].Index].Dropped = 1;
+    }
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t side = passes[i].Side;
+    for (const KeptPiece& piece : w.Pieces[side])
+      if (!piece.Dropped) Use(w.cut, piece.Points.a, side), Use(w.cut, piece.Points.b, side), Use(w.cut, piece.Points.c, side);
   }
   return true;
 }
@@ -226,18 +326,20 @@ void CopyColour(MeshPolygon& to, const MeshPolygon& from) {
   to.Red = from.Red, to.Green = from.Green, to.Blue = from.Blue;
 }
 
-// The result's vertex at a seam point, made on first use; 0 when the vertex table is full.
-int32_t ResultVertexOf(Scene& s, Cut& cut, int32_t point) {
-  SeamPoint& p = cut.Points[point];
+// The result's vertex at a seam point (shared by all at its single-precision place), made on first
+// use; 0 when the vertex table is full.
+int32_t ResultVertexOf(Scene& s, Work& w, int32_t point) {
+  SeamPoint& p = w.cut.Points[w.Stand[point]];
   if (p.ResultVertex == 0 && AddVertex(s, static_cast<float>(p.At[0]), static_cast<float>(p.At[1]),
                                        static_cast<float>(p.At[2])))
     p.ResultVertex = s.VertexCount;
   return p.ResultVertex;
 }
 
-void AppendPiece(Scene& s, Cut& cut, const KeptPiece& piece, int32_t keepOrientation) {
-  int32_t slots[3] = {ResultVertexOf(s, cut, piece.Points.a), ResultVertexOf(s, cut, piece.Points.b),
-                      ResultVertexOf(s, cut, piece.Points.c)};
+void AppendPiece(Scene& s, Work& w, const KeptPiece& piece, int32_t keepOrientation) {
+  if (piece.Dropped) return;
+  int32_t slots[3] = {ResultVertexOf(s, w, piece.Points.a), ResultVertexOf(s, w, piece.Points.b),
+                      ResultVertexOf(s, w, piece.Points.c)};
   if (slots[0] == 0 || slots[1] == 0 || slots[2] == 0) return;
   const MeshPolygon source = s.PolygonTable[piece.Polygon];
   if (!AppendBarePolygon(s, source.Faceted)) return;
@@ -250,14 +352,15 @@ void AppendPiece(Scene& s, Cut& cut, const KeptPiece& piece, int32_t keepOrienta
   CopyColour(q, source);
 }
 
-void AppendWhole(Scene& s, Cut& cut, int32_t side, int32_t q, int32_t keepOrientation) {
+void AppendWhole(Scene& s, Work& w, int32_t side, int32_t q, int32_t keepOrientation) {
+  const Cut& cut = w.cut;
   const MeshPolygon source = s.PolygonTable[q];
   const SceneObject& S = s.ObjectTable[cut.Object[side]];
   const int32_t firstVertex = s.ObjectTable[s.ObjectCount].FirstVertex;
   const int32_t corners[4] = {source.V1, source.V2, source.V3, source.V4};
   int32_t r[4] = {0, 0, 0, 0};
   for (int32_t k = 0; k < (source.V4 != 0 ? 4 : 3); ++k) {
-    const int32_t v = ResultVertexOf(s, cut, cut.VertexPoint[side][corners[k] - S.FirstVertex]);
+    const int32_t v = ResultVertexOf(s, w, cut.VertexPoint[side][corners[k] - S.FirstVertex]);
     if (v == 0) return;
     r[k] = v - firstVertex + 1;
   }
@@ -272,15 +375,15 @@ void AppendPass(Scene& s, Work& w, const Pass& pass) {
   const SceneObject S = s.ObjectTable[cut.Object[side]];
   for (int32_t v = S.FirstVertex; v <= S.LastVertex; ++v) {
     const int32_t point = cut.VertexPoint[side][v - S.FirstVertex];
-    if (cut.Points[point].Used & (1 << side)) ResultVertexOf(s, cut, point);
+    if (cut.Points[point].Used & (1 << side)) ResultVertexOf(s, w, point);
   }
   size_t next = 0;
   const WorkList<KeptPiece>& pieces = w.Pieces[side];
   for (int32_t q = S.FirstPolygon; q <= S.LastPolygon; ++q) {
     const int32_t fate = w.Fate[side][q - S.FirstPolygon];
-    if (fate == PolygonWhole) AppendWhole(s, cut, side, q, pass.KeepOrientation);
+    if (fate == PolygonWhole) AppendWhole(s, w, side, q, pass.KeepOrientation);
     for (; next < pieces.Size() && pieces[next].Polygon == q; ++next)
-      AppendPiece(s, cut, pieces[next], pass.KeepOrientation);
+      AppendPiece(s, w, pieces[next], pass.KeepOrientation);
   }
 }
 
@@ -356,12 +459,13 @@ bool Prepare(const Scene& s, Work& w, WorkBudget& budget, int32_t a, int32_t b, 
       !w.Pieces[0].Reserve(budget, 16) || !w.Pieces[1].Reserve(budget, 16) ||
       !w.Fate[0].Reserve(budget, 16) || !w.Fate[1].Reserve(budget, 16) ||
       !w.CornerEdges.Reserve(budget, 64) || !w.VertexState.Reserve(budget, 64) || !w.Group.Reserve(budget, 64) ||
-      !w.GroupSide.Reserve(budget, 64) || !w.FirstTriangle.Reserve(budget, 64))
+      !w.GroupSide.Reserve(budget, 64) || !w.FirstTriangle.Reserve(budget, 64) || !w.Stand.Reserve(budget, 64) ||
+      !w.Corners.Reserve(budget, 64) || !w.Places.Reserve(budget, 64))
     return false;
-  if (!CutOperands(s, a, b, accelerated, w.cut, budget)) return false;
+  if (!CutOperands(s, a, b, accelerated, w.cut, budget) || !FindStandIns(w)) return false;
   for (int32_t i = 0; i < count; ++i)
     if (!DecidePass(s, w, passes[i])) return false;
-  return !budget.Refused;
+  return DropOpposedPieces(w, passes, count) && !budget.Refused;
 }
 
 bool ValidIndex(const Scene& s, int32_t o) { return o >= 1 && o <= s.ObjectCount; }
