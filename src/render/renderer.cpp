@@ -154,6 +154,7 @@ int32_t InitialiseRenderer(Renderer& r, int32_t left, int32_t top, int32_t right
     r.FrameBuffer = Image(W, H);
     r.DepthBuffer.assign(static_cast<size_t>(W) * static_cast<size_t>(H), 0.0f);
     r.DepthClearRow.assign(static_cast<size_t>(W), DepthFar);
+    SizeFrameMemory(r);
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -166,6 +167,7 @@ int32_t InitialiseRenderer(Renderer& r, int32_t left, int32_t top, int32_t right
 }
 
 void RenderScene(Renderer& r, Scene& s, int32_t selectedObject, int32_t highlight) {
+  if (ReuseKeptFrame(r, s, selectedObject, highlight)) return;
   RefreshViewLight(r);
   switch (r.RenderMode) {
     case RenderModeWireframe:
@@ -189,6 +191,7 @@ void RenderScene(Renderer& r, Scene& s, int32_t selectedObject, int32_t highligh
   }
   if (highlight == 1 && selectedObject >= 1 && selectedObject <= s.ObjectCount)
     DrawHighlight(r, s, selectedObject);
+  KeepFrame(r, s, selectedObject, highlight);
 }
 
 void PrepareFrame(Renderer& r, Scene& s, int32_t level) {
