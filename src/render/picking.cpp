@@ -157,10 +157,7 @@ void OrderForWireframePick(const Renderer& r, Scene& s) {
   for (int32_t o = s.SystemObjectCount + 1; o <= s.ObjectCount; ++o) {
     const SceneObject& obj = s.ObjectTable[o];
     if (obj.Kind == KindGroup || obj.Kind == KindAllObjects) continue;
-    for (int32_t p = obj.FirstPolygon; p <= obj.LastPolygon; ++p) {
-      ClassifyPolygon(r, s, p);
-      EyeDistance(r, s, p);
-    }
+    ClassifyAndMeasure(r, s, obj.FirstPolygon, obj.LastPolygon);
   }
   OrderUserPolygons(s);
 }

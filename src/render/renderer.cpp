@@ -211,10 +211,7 @@ void PrepareFrame(Renderer& r, Scene& s, int32_t level) {
   for (int32_t o = firstUser; o <= s.ObjectCount; ++o) {
     SceneObject& obj = s.ObjectTable[o];
     if (obj.RenderStage != StageClassify || IsContainer(obj)) continue;
-    for (int32_t p = obj.FirstPolygon; p <= obj.LastPolygon; ++p) {
-      ClassifyPolygon(r, s, p);
-      EyeDistance(r, s, p);
-    }
+    ClassifyAndMeasure(r, s, obj.FirstPolygon, obj.LastPolygon);
     obj.RenderStage = StageLightVertices;
   }
   OrderUserPolygons(s);
