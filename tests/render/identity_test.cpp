@@ -345,3 +345,38 @@ TEST(RenderIdentity, PicturesWithoutTheHelperThreadAreTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines and filled outlines of every length up to beyond the longest a picture of this size can
+// hold inside it, ends inside and outside, drawn by the library and by the reference: the same
+// pixels. Short lines inside the picture take the library's product-and-shift path, which is
+// exact only below a length bound, so lengths near that bound come up often.
+TEST(RenderIdentity, LinesOfEveryLengthMatchTheReference) {
+  Corpus c(13);
+  constexpr int32_t W = 1100, H = 1040;
+  Image fast(W, H), old(W, H);
+  for (int32_t round = 0; round < 3000; ++round) {
+    PixelPoint p[4];
+    const bool longOne = c.Int(0, 2) == 0;
+    for (PixelPoint& q : p) {
+      q = PixelPoint{c.Int(0, W - 1), c.Int(0, H - 1)};
+      if (longOne) q = PixelPoint{c.Int(0, 1) == 0 ? c.Int(0, 40) : c.Int(W - 41, W - 1), c.Int(0, H - 1)};
+      if (c.Int(0, 9) == 0) q.x += c.Int(-3000, 3000);  // now and then an end outside
+    }
+    const ColourRef colour = MakeColourRef(c.Int(0, 255), c.Int(0, 255), c.Int(0, 255));
+    const int32_t n = c.Int(2, 4);
+    if (round % 3 == 0) {
+      Polygon(fast, p, n, colour);
+      reference::Polygon(old, p, n, colour);
+    } else {
+      Polyline(fast, p, n, colour);
+      reference::Polyline(old, p, n, colour);
+    }
+    if (round % 100 == 99) {
+      ASSERT_EQ(fast.Bytes, old.Bytes) << "round " << round;
+    }
+  }
+}
+
+}  // namespace
