@@ -258,7 +258,7 @@ TEST(RenderIdentity, EqualEyeDistancesSortAndPickAlike) {
 namespace {
 
 // Random keys over a random starting permutation: the sort gives exactly the order the sort on
-// the table gave, with repeated keys, distinct keys, infinities and overflowing pivots.
+// the table gave, with repeated keys, distinct keys, infinities, NaN and overflowing pivots.
 TEST(RenderIdentity, SortDrawOrderMatchesReferenceFromAnyPermutation) {
   Corpus c(11);
   for (int32_t round = 0; round < 300; ++round) {
@@ -274,6 +274,7 @@ TEST(RenderIdentity, SortDrawOrderMatchesReferenceFromAnyPermutation) {
       // infinity, or keys so large that the pivot's sum overflows.
       float key = round % 2 == 0 ? static_cast<float>(c.Int(0, distinct)) * 0.37f : c.Real(-2000, 2000);
       if (c.Int(0, 50) == 0) key = c.Int(0, 1) ? INFINITY : -INFINITY;
+      if (round % 5 == 1 && c.Int(0, 40) == 0) key = NAN;  // compares with nothing
       if (round % 7 == 3) key = c.Real(-1, 1) * 3e38f;
       fast.PolygonTable[k].EyeDistance = key;
       fast.PolygonTable[k].DrawOrder = k;
