@@ -250,8 +250,11 @@ void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int3
       }
       I += dI;
     };
-    // Z runs on its own, so two pixels' 1 / Z are found by one division.
-    int32_t x = xl;
+    // The first pixel's 1 / Z needs no step, so it is found while the steps are; after it, Z
+    // runs on its own and two pixels' 1 / Z are found by one division.
+    pixel(xl, 1.0 / Z);
+    Z += dZ;
+    int32_t x = xl + 1;
     for (; x < xr; x += 2) {
       const double Znext = Z + dZ;
       const DoublePair w = DoublePair{1.0, 1.0} / DoublePair{Z, Znext};
