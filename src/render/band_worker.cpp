@@ -17,20 +17,32 @@ void BandWorker::Start(void (*job)(void*), void* context) {
     Job = job;
     Context = context;
     Pending = true;
+    Taken = false;
   }
   Changed.notify_all();
 }
 
 void BandWorker::Wait() {
   std::unique_lock<std::mutex> hold(Lock);
+  if (Pending && !Taken) {
+    Taken = true;
+    void (*job)(void*) = Job;
+    void* context = Context;
+    hold.unlock();
+    job(context);
+    hold.lock();
+    Pending = false;
+    return;
+  }
   Changed.wait(hold, [this] { return !Pending; });
 }
 
 void BandWorker::Run() {
   std::unique_lock<std::mutex> hold(Lock);
   for (;;) {
-    Changed.wait(hold, [this] { return Pending || Stopping; });
+    Changed.wait(hold, [this] { return (Pending && !Taken) || Stopping; });
     if (Stopping) return;
+    Taken = true;
     void (*job)(void*) = Job;
     void* context = Context;
     hold.unlock();

@@ -4,8 +4,10 @@
 // The two bands never share a row, and each band visits the polygons in the same drawing order,
 // so every pixel receives the same writes in the same order as when one thread draws all rows.
 // The helper sleeps on a condition variable between jobs (no busy waiting); Start hands it one
-// job, Wait returns once that job is done. Only one thread drives a worker, and every Start is
-// followed by a Wait before the next Start.
+// job, Wait returns once that job is done. A job the helper has not taken up by the time Wait is
+// called (on a busy machine the helper may not be scheduled for a while) is run by the waiting
+// thread itself, so a frame never waits for the scheduler. Only one thread drives a worker, and
+// every Start is followed by a Wait before the next Start.
 #pragma once
 
 #include <condition_variable>
@@ -32,6 +34,7 @@ class BandWorker {
   void (*Job)(void*) = nullptr;
   void* Context = nullptr;
   bool Pending = false;  // a job was handed over and is not finished
+  bool Taken = false;    // a thread has begun running the pending job
   bool Stopping = false;
   std::thread Helper;
 };

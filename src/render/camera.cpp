@@ -64,11 +64,3 @@ void ProjectAllOrthographic(const Renderer& r, Scene& s) {
 }
 
 void EyeDistance(const Renderer& r, Scene& s, int32_t p) { EyeDistanceFrom(s, p, WorldEye(r)); }
-
-void EyeDistanceFrom(Scene& s, int32_t p, const float eye[3]) {
-  MeshPolygon& q = s.PolygonTable[p];
-  const float dx = q.Centroid[0] - eye[0];
-  const float dy = q.Centroid[1] - eye[1];
-  const float dz = q.Centroid[2] - eye[2];
-  q.EyeDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
-}

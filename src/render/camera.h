@@ -7,6 +7,7 @@
 // user vertices are ever projected here (the dial projects the system vertices itself).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "render/renderer.h"
@@ -34,8 +35,15 @@ void ProjectAllOrthographic(const Renderer& r, Scene& s);
 // Stores the distance from polygon p's centroid to the eye, the depth-sort key.
 void EyeDistance(const Renderer& r, Scene& s, int32_t p);
 
-// The same distance to a given eye position in world coordinates.
-void EyeDistanceFrom(Scene& s, int32_t p, const float eye[3]);
+// The same distance to a given eye position in world coordinates (inline: frames and picks
+// measure every polygon).
+inline void EyeDistanceFrom(Scene& s, int32_t p, const float eye[3]) {
+  MeshPolygon& q = s.PolygonTable[p];
+  const float dx = q.Centroid[0] - eye[0];
+  const float dy = q.Centroid[1] - eye[1];
+  const float dz = q.Centroid[2] - eye[2];
+  q.EyeDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
 // Float-to-pixel conversion: truncation toward zero, held inside a range no view reaches so
 // that the conversion is always defined.

@@ -1,11 +1,49 @@
 #include "render/draw.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// Longest segment the inside path draws, in steps.
+constexpr int32_t ShortSegmentLimit = 1023;
+
+// floor(2^40 / (2 n)) + 1 for n = 1..ShortSegmentLimit. For any numerator x below 2^21 the
+// product x * Reciprocal[n] shifted right by 40 is exactly x / (2 n) rounded down: the product
+// exceeds x * 2^40 / (2 n) by less than x * 2 n / 2^40 / (2 n) < 1 / (2 n), too little to reach
+// the next whole number.
+constexpr std::array<uint64_t, ShortSegmentLimit + 1> Reciprocals = [] {
+  std::array<uint64_t, ShortSegmentLimit + 1> table{};
+  for (uint64_t n = 1; n <= ShortSegmentLimit; ++n) table[n] = (uint64_t{1} << 40) / (2 * n) + 1;
+  return table;
+}();
+
+// A segment of at most ShortSegmentLimit steps whose ends both lie inside the image and rows
+// top..bottom: every pixel it draws does, so none is tested. The same pixels as DrawSegment
+// below: step k along the longer axis is offset along the shorter one by (2 k minor + n) / (2 n),
+// a numerator below 2^21, found by a product with the reciprocal instead of carrying a
+// remainder, so that no step waits for the one before it.
+void DrawInsideSegment(Image& image, PixelPoint a, int32_t dx, int32_t dy, int32_t n, bool alongX,
+                       const uint8_t bgr[3]) {
+  const uint64_t twoMinor = 2 * static_cast<uint64_t>(alongX ? (dy < 0 ? -dy : dy) : (dx < 0 ? -dx : dx));
+  const uint64_t reciprocal = Reciprocals[static_cast<size_t>(n)];
+  const intptr_t stride = image.Stride;
+  // Rows are stored bottom-up: a step down the picture is a step back in memory.
+  const intptr_t xBytes = dx > 0 ? 3 : -3, yBytes = dy > 0 ? -stride : stride;
+  const intptr_t majorBytes = alongX ? xBytes : yBytes;
+  // The shorter axis steps forward when its difference is zero too (it then never steps).
+  const intptr_t minorBytes = alongX ? (dy >= 0 ? -stride : stride) : (dx >= 0 ? 3 : -3);
+  uint8_t* at = image.Bytes.data() + static_cast<intptr_t>(image.Height - 1 - a.y) * stride + 3 * a.x;
+  uint64_t numerator = static_cast<uint64_t>(n);
+  for (int32_t k = 0; k < n; ++k, at += majorBytes, numerator += twoMinor) {
+    const intptr_t offset = static_cast<intptr_t>((numerator * reciprocal) >> 40);
+    uint8_t* p = at + offset * minorBytes;
+    p[0] = bgr[0], p[1] = bgr[1], p[2] = bgr[2];
+  }
+}
 
 // One segment from a to b, b itself left out. The pixel at step k along the longer axis is
 // offset along the shorter axis by the midpoint rounding (2 k minor + n) / (2 n); only the steps
@@ -14,6 +52,20 @@ namespace {
 // offsets as dividing at every step. Only rows top..bottom (inside the image) are drawn.
 void DrawSegment(Image& image, PixelPoint a, PixelPoint b, ColourRef colour, int32_t top, int32_t bottom) {
   if ((a.y < top && b.y < top) || (a.y > bottom && b.y > bottom)) return;  // wholly outside
+  auto inside = [&](PixelPoint q) { return q.x >= 0 && q.x < image.Width && q.y >= top && q.y <= bottom; };
+  if (inside(a) && inside(b)) {
+    const int32_t dx = b.x - a.x, dy = b.y - a.y;
+    const int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool alongX = adx >= ady;
+    const int32_t n = alongX ? adx : ady;
+    if (n == 0) return;
+    if (n <= ShortSegmentLimit) {
+      const uint8_t bgr[3] = {static_cast<uint8_t>(ColourBlue(colour)), static_cast<uint8_t>(ColourGreen(colour)),
+                              static_cast<uint8_t>(ColourRed(colour))};
+      DrawInsideSegment(image, a, dx, dy, n, alongX, bgr);
+      return;
+    }
+  }
   const int64_t dx = static_cast<int64_t>(b.x) - a.x, dy = static_cast<int64_t>(b.y) - a.y;
   const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
   const bool alongX = adx >= ady;

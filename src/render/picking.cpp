@@ -28,6 +28,88 @@ bool PartIsKnown(const KnownOrder& known, int32_t lo, int32_t hi) {
   return known.equalBefore[b + 1] - known.equalBefore[a] == 0;
 }
 
+// Positions lo..hi are gathered in blocks of this many when looking for the entries a partition
+// pass exchanges.
+constexpr int32_t PartitionBlock = 64;
+
+// The entries one side of a partition pass stops at, in the order its scan meets them: from the
+// left those whose keys are not above the pivot, from the right those whose keys are not below it
+// (keys that do not compare, such as NaN, stop both scans). They are
+// gathered a block at a time by recording every position and counting only the ones that stop,
+// so that no comparison decides a branch.
+struct StopList {
+  int32_t at[PartitionBlock + 1];
+  int32_t count = 0, used = 0;
+  int32_t next;  // the next position to gather from; past the end of its side when none is left
+};
+
+// Gathers the next block of left stops of positions next..hi; false when the side has none left.
+bool GatherLeft(const Scene::DrawOrderEntry* e, float pivot, int32_t hi, StopList& s) {
+  s.count = s.used = 0;
+  while (s.count == 0 && s.next <= hi) {
+    const int32_t end = std::min(hi, s.next + PartitionBlock - 1);
+    for (int32_t p = s.next; p <= end; ++p) {
+      s.at[s.count] = p;
+      s.count += !(e[p].Key > pivot);
+    }
+    s.next = end + 1;
+  }
+  return s.count > 0;
+}
+
+// The same from the right: stops of positions next down to lo.
+bool GatherRight(const Scene::DrawOrderEntry* e, float pivot, int32_t lo, StopList& s) {
+  s.count = s.used = 0;
+  while (s.count == 0 && s.next >= lo) {
+    const int32_t end = std::max(lo, s.next - PartitionBlock + 1);
+    for (int32_t p = s.next; p >= end; --p) {
+      s.at[s.count] = p;
+      s.count += !(e[p].Key < pivot);
+    }
+    s.next = end - 1;
+  }
+  return s.count > 0;
+}
+
+// One partition pass of positions lo..hi about the pivot, leaving i and j where the scans end.
+// The pass exchanges the t-th entry its left scan stops at with the t-th its right scan stops at,
+// for as long as the first lies left of (or at) the second: both are then in the part neither
+// scan has passed, where the keys are those the pass began with. So those pairs can be found from
+// the gathered stops and exchanged up front, in any order (they are disjoint); the scans then go
+// on as always from just after the last pair, with the bounds and every rule of the pass
+// unchanged. Stops gathered past the crossing point may have been exchanged meanwhile; they are
+// never used, since the first of them already fails the test.
+void PartitionPass(Scene::DrawOrderEntry* e, int32_t lo, int32_t hi, float pivot, int32_t& iOut, int32_t& jOut) {
+  StopList left, right;
+  left.next = lo;
+  right.next = hi;
+  int32_t i = lo, j = hi;
+  bool exchanged = false;
+  for (;;) {
+    if (left.used == left.count && !GatherLeft(e, pivot, hi, left)) break;
+    if (right.used == right.count && !GatherRight(e, pivot, lo, right)) break;
+    const int32_t a = left.at[left.used], b = right.at[right.used];
+    if (a > b) break;
+    std::swap(e[a], e[b]);
+    ++left.used, ++right.used;
+    i = a + 1, j = b - 1;
+    exchanged = true;
+    if (a == b) break;
+  }
+  if (!exchanged || j >= i) {
+    do {
+      while (i < hi && e[i].Key > pivot) ++i;
+      while (j > lo && e[j].Key < pivot) --j;
+      if (i <= j) {
+        std::swap(e[i], e[j]);
+        ++i;
+        --j;
+      }
+    } while (j >= i);
+  }
+  iOut = i, jOut = j;
+}
+
 // The quicksort of the draw order on entries that carry their keys, so that every comparison
 // reads one contiguous array. The steps, and so every comparison and exchange, are those of the
 // sort on the table itself: positions lo..hi by descending key, scans stopping at a key equal to
@@ -40,17 +122,8 @@ void SortEntries(Scene::DrawOrderEntry* e, int32_t lo, int32_t hi, const KnownOr
       std::copy(known.sorted + lo, known.sorted + hi + 1, e + lo);
       return;
     }
-    int32_t i = lo, j = hi;
-    const float pivot = (e[lo].Key + e[hi].Key) / 2;
-    do {
-      while (i < hi && e[i].Key > pivot) ++i;
-      while (j > lo && e[j].Key < pivot) --j;
-      if (i <= j) {
-        std::swap(e[i], e[j]);
-        ++i;
-        --j;
-      }
-    } while (j >= i);
+    int32_t i, j;
+    PartitionPass(e, lo, hi, (e[lo].Key + e[hi].Key) / 2, i, j);
     const bool leftPart = lo < j, rightPart = i < hi;
     if (leftPart && rightPart) {
       if (j - lo < hi - i) {
@@ -157,10 +230,7 @@ void OrderForWireframePick(const Renderer& r, Scene& s) {
   for (int32_t o = s.SystemObjectCount + 1; o <= s.ObjectCount; ++o) {
     const SceneObject& obj = s.ObjectTable[o];
     if (obj.Kind == KindGroup || obj.Kind == KindAllObjects) continue;
-    for (int32_t p = obj.FirstPolygon; p <= obj.LastPolygon; ++p) {
-      ClassifyPolygon(r, s, p);
-      EyeDistance(r, s, p);
-    }
+    ClassifyAndMeasure(r, s, obj.FirstPolygon, obj.LastPolygon);
   }
   OrderUserPolygons(s);
 }

@@ -31,6 +31,22 @@ struct EdgeSlope {
   double dx = 0, dq[N] = {};
 };
 
+// Two doubles in one register, so that attributes are divided two at a time; each lane is
+// rounded exactly as a division of its own would be.
+typedef double DoublePair __attribute__((vector_size(16)));
+
+// out[i] = difference[i] / d for the N (an even number of) attributes.
+template <int N>
+void DivideAll(const double* difference, double d, double* out) {
+  static_assert(N % 2 == 0, "attributes go in pairs");
+  const DoublePair by = {d, d};
+  for (int i = 0; i < N; i += 2) {
+    const DoublePair q = DoublePair{difference[i], difference[i + 1]} / by;
+    out[i] = q[0];
+    out[i + 1] = q[1];
+  }
+}
+
 // Steps per row from u to v; an edge with no height keeps zero steps and is never drawn with.
 template <int N>
 EdgeSlope<N> Slope(const ScanVertex<N>& u, const ScanVertex<N>& v) {
@@ -38,7 +54,9 @@ EdgeSlope<N> Slope(const ScanVertex<N>& u, const ScanVertex<N>& v) {
   const int32_t h = v.ScreenY - u.ScreenY;
   if (h == 0) return e;
   e.dx = static_cast<double>(v.ScreenX - u.ScreenX) / h;
-  for (int i = 0; i < N; ++i) e.dq[i] = (static_cast<double>(v.q[i]) - u.q[i]) / h;
+  double difference[N];
+  for (int i = 0; i < N; ++i) difference[i] = static_cast<double>(v.q[i]) - u.q[i];
+  DivideAll<N>(difference, h, e.dq);
   return e;
 }
 
@@ -68,17 +86,23 @@ int64_t RoundSpanEnd(double v) {
 template <int N, class SpanStep>
 void DrawRow(int32_t width, int32_t y, const EdgeCursor<N>& left, const EdgeCursor<N>& right,
              SpanStep& span) {
-  double run[N], step[N];
   int64_t xl = RoundSpanEnd(left.x), xr = RoundSpanEnd(right.x);
-  for (int i = 0; i < N; ++i)
-    step[i] = xr != xl ? (right.q[i] - left.q[i]) / static_cast<double>(xr - xl) : 0.0;
+  if (std::max<int64_t>(xl, 0) > std::min<int64_t>(xr, width - 1)) return;  // nothing in the picture
+  double run[N], step[N];
+  if (xr != xl) {
+    double difference[N];
+    for (int i = 0; i < N; ++i) difference[i] = right.q[i] - left.q[i];
+    DivideAll<N>(difference, static_cast<double>(xr - xl), step);
+  } else {
+    for (int i = 0; i < N; ++i) step[i] = 0.0;
+  }
   for (int i = 0; i < N; ++i) run[i] = left.q[i];
   if (xl < 0) {
     for (int i = 0; i < N; ++i) run[i] = left.q[i] - static_cast<double>(xl) * step[i];
     xl = 0;
   }
   xr = std::min<int64_t>(xr, width - 1);
-  if (xl <= xr) span(y, static_cast<int32_t>(xl), static_cast<int32_t>(xr), run, step);
+  span(y, static_cast<int32_t>(xl), static_cast<int32_t>(xr), run, step);
 }
 
 // The perspective projection keeps every pixel position within the eye's depth (1000) of the
@@ -147,6 +171,13 @@ bool CornersExist(const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c) {
   return p >= 1 && p <= s.PolygonCount && ok(a) && ok(b) && ok(c);
 }
 
+// Does the triangle reach into the band's rows? One that does not draws nothing there, so its
+// corners need not be lit or measured.
+bool ReachesBand(const Scene& s, int32_t a, int32_t b, int32_t c, RowBand band) {
+  const int32_t ya = s.VertexTable[a].ScreenY, yb = s.VertexTable[b].ScreenY, yc = s.VertexTable[c].ScreenY;
+  return std::max({ya, yb, yc}) >= band.First && std::min({ya, yb, yc}) <= band.Last;
+}
+
 // Colour byte times a light level, truncated and held to a byte.
 uint8_t Shade(double channel, double level) {
   const int32_t v = TruncateColour(channel * level);
@@ -179,6 +210,7 @@ void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int3
                          RowBand band) {
   if (!CornersExist(s, p, a, b, c)) return;
   band.Last = std::min(band.Last, r.ViewportHeight - 1);
+  if (!ReachesBand(s, a, b, c, band)) return;
   const MeshPolygon& q = s.PolygonTable[p];
   const float ez = r.EyePoint[2];
   // Attributes: light level I, then Z = 1 / w with w the distance in front of the eye plane.
@@ -205,16 +237,32 @@ void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int3
     uint8_t* row = &r.FrameBuffer.Bytes[r.FrameBuffer.Offset(0, y)];
     double I = at[0], Z = at[1];
     const double dI = step[0], dZ = step[1];
-    for (int32_t x = xl; x <= xr; ++x, I += dI, Z += dZ) {
-      const float z = ez - static_cast<float>(1.0 / Z);
-      if (!(z > depth[x])) continue;
-      depth[x] = z;
-      if (I < 0) I = 0;
-      uint8_t* px = row + 3 * static_cast<size_t>(x);
-      px[0] = Shade(blue, I);
-      px[1] = Shade(green, I);
-      px[2] = Shade(red, I);
+    // The depth test, then the light level held at zero from below, which the running level keeps.
+    auto pixel = [&](int32_t x, double w) __attribute__((always_inline)) {
+      const float z = ez - static_cast<float>(w);
+      if (z > depth[x]) {
+        depth[x] = z;
+        if (I < 0) I = 0;
+        uint8_t* px = row + 3 * static_cast<size_t>(x);
+        px[0] = Shade(blue, I);
+        px[1] = Shade(green, I);
+        px[2] = Shade(red, I);
+      }
+      I += dI;
+    };
+    // The first pixel's 1 / Z needs no step, so it is found while the steps are; after it, Z
+    // runs on its own and two pixels' 1 / Z are found by one division.
+    pixel(xl, 1.0 / Z);
+    Z += dZ;
+    int32_t x = xl + 1;
+    for (; x < xr; x += 2) {
+      const double Znext = Z + dZ;
+      const DoublePair w = DoublePair{1.0, 1.0} / DoublePair{Z, Znext};
+      pixel(x, w[0]);
+      pixel(x + 1, w[1]);
+      Z = Znext + dZ;
     }
+    if (x == xr) pixel(x, 1.0 / Z);
   });
 }
 
@@ -226,6 +274,7 @@ void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_
                        RowBand band) {
   if (!CornersExist(s, p, a, b, c)) return;
   band.Last = std::min(band.Last, r.ViewportHeight - 1);
+  if (!ReachesBand(s, a, b, c, band)) return;
   const MeshPolygon& q = s.PolygonTable[p];
   const float ez = r.EyePoint[2];
   // Attributes: normal (nx, ny, nz), then the perspective-divided position X, Y and Z = 1 / w.

@@ -1,6 +1,7 @@
 #include "render/renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <new>
 
@@ -65,8 +66,30 @@ void DrawFlatRows(Renderer& r, const Scene& s, RowBand band) {
   }
 }
 
-// Depth-buffered: nearest polygon first, a quadrilateral as (V1, V2, V3) and (V3, V4, V1).
+// The band's rows of ClearFrameBuffer and ClearDepthBuffer.
+void ClearRows(Renderer& r, RowBand band) {
+  Image& f = r.FrameBuffer;
+  const size_t W = static_cast<size_t>(r.ViewportWidth);
+  for (int32_t y = band.First; y <= band.Last; ++y) {
+    std::memset(&f.Bytes[f.Offset(0, y)], 0, W * 3);
+    std::memcpy(&r.DepthBuffer[static_cast<size_t>(r.ViewportHeight - 1 - y) * W], r.DepthClearRow.data(),
+                W * sizeof(float));
+  }
+}
+
+// The band's rows of UploadFrameBuffer, each with its padding.
+void UploadRows(Renderer& r, RowBand band) {
+  const Image& f = r.FrameBuffer;
+  Image& v = r.ViewportBitmap;
+  for (int32_t y = band.First; y <= band.Last; ++y)
+    std::memcpy(&v.Bytes[v.Offset(0, y)], &f.Bytes[f.Offset(0, y)], static_cast<size_t>(f.Stride));
+}
+
+// Depth-buffered: the band's rows cleared, then the polygons nearest first, a quadrilateral as
+// (V1, V2, V3) and (V3, V4, V1), then the rows shown. Clearing and showing by band lets the two
+// threads share that work too.
 void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band) {
+  ClearRows(r, band);
   for (int32_t k = s.PolygonCount; k >= s.SystemPolygonCount + 1; --k) {
     const int32_t p = s.PolygonTable[k].DrawOrder;
     const MeshPolygon& q = s.PolygonTable[p];
@@ -79,6 +102,7 @@ void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band) {
       if (q.V4 != 0) FillGouraudTriangle(r, s, p, q.V3, q.V4, q.V1, band);
     }
   }
+  UploadRows(r, band);
 }
 
 void DrawRows(Renderer& r, const Scene& s, BandDrawing what, RowBand band) {
@@ -117,12 +141,6 @@ void DrawInBands(Renderer& r, const Scene& s, BandDrawing what) {
   }
 }
 
-void DrawShaded(Renderer& r, const Scene& s, bool phong) {
-  ClearFrameBuffer(r);
-  ClearDepthBuffer(r);
-  DrawInBands(r, s, phong ? BandDrawing::Phong : BandDrawing::Gouraud);
-  UploadFrameBuffer(r);
-}
 
 void DrawHighlight(Renderer& r, const Scene& s, int32_t selected) {
   const SceneObject& o = s.ObjectTable[selected];
@@ -154,6 +172,7 @@ int32_t InitialiseRenderer(Renderer& r, int32_t left, int32_t top, int32_t right
     r.FrameBuffer = Image(W, H);
     r.DepthBuffer.assign(static_cast<size_t>(W) * static_cast<size_t>(H), 0.0f);
     r.DepthClearRow.assign(static_cast<size_t>(W), DepthFar);
+    SizeFrameMemory(r);
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -166,6 +185,7 @@ int32_t InitialiseRenderer(Renderer& r, int32_t left, int32_t top, int32_t right
 }
 
 void RenderScene(Renderer& r, Scene& s, int32_t selectedObject, int32_t highlight) {
+  if (ReuseKeptFrame(r, s, selectedObject, highlight)) return;
   RefreshViewLight(r);
   switch (r.RenderMode) {
     case RenderModeWireframe:
@@ -180,15 +200,16 @@ void RenderScene(Renderer& r, Scene& s, int32_t selectedObject, int32_t highligh
       break;
     case RenderModeGouraud:
       PrepareFrame(r, s, 0);
-      DrawShaded(r, s, false);
+      DrawInBands(r, s, BandDrawing::Gouraud);
       break;
     case RenderModePhong:
       PrepareFrame(r, s, 1);
-      DrawShaded(r, s, true);
+      DrawInBands(r, s, BandDrawing::Phong);
       break;
   }
   if (highlight == 1 && selectedObject >= 1 && selectedObject <= s.ObjectCount)
     DrawHighlight(r, s, selectedObject);
+  KeepFrame(r, s, selectedObject, highlight);
 }
 
 void PrepareFrame(Renderer& r, Scene& s, int32_t level) {
@@ -208,10 +229,7 @@ void PrepareFrame(Renderer& r, Scene& s, int32_t level) {
   for (int32_t o = firstUser; o <= s.ObjectCount; ++o) {
     SceneObject& obj = s.ObjectTable[o];
     if (obj.RenderStage != StageClassify || IsContainer(obj)) continue;
-    for (int32_t p = obj.FirstPolygon; p <= obj.LastPolygon; ++p) {
-      ClassifyPolygon(r, s, p);
-      EyeDistance(r, s, p);
-    }
+    ClassifyAndMeasure(r, s, obj.FirstPolygon, obj.LastPolygon);
     obj.RenderStage = StageLightVertices;
   }
   OrderUserPolygons(s);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "render/band_worker.h"
+#include "render/frame_memory.h"
 #include "render/image.h"
 #include "render/view.h"
 #include "scene/scene.h"
@@ -64,6 +65,9 @@ struct Renderer {
   // caller draws the lower half; none (one thread draws everything) when it could not be
   // started. Copies of a Renderer share it, which is safe since one thread drives all of them.
   std::shared_ptr<BandWorker> Bands;
+
+  // The last frame and what it was drawn from, for redraws that change nothing.
+  FrameMemory LastFrame;
 };
 
 // Sets up eye, light, constants, mode and the zero-filled buffers for the viewport rectangle
@@ -74,7 +78,8 @@ int32_t InitialiseRenderer(Renderer& r, int32_t left = 100, int32_t top = 0, int
 
 // Redraws the viewport: brings stale view data up to date, draws the user polygons in the
 // current mode into ViewportBitmap and outlines selectedObject in red when highlight is 1.
-// Showing the picture on screen is the caller's next step.
+// Showing the picture on screen is the caller's next step. A redraw with nothing changed since
+// the last frame puts that frame back instead of drawing it (frame_memory.h).
 void RenderScene(Renderer& r, Scene& s, int32_t selectedObject, int32_t highlight);
 
 // Staged update of the user objects' view data: level 2 projects, level 1 also classifies,

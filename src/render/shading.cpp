@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "render/camera.h"
 #include "render/view.h"
 
 namespace {
@@ -69,7 +70,8 @@ void ClassifyPolygonFrom(const Renderer& r, Scene& s, int32_t p, const float eye
   MeshPolygon& q = s.PolygonTable[p];
   float E[3];
   Subtract(eye, q.Centroid, E);
-  if (Length(E) > 0) {
+  // A length is above zero exactly when its square is: no root needed.
+  if (Dot(E, E) > 0) {
     if (Dot(E, q.Normal) >= 0) {
       q.BackFacing = 0;
       q.Visible = 1;
@@ -86,6 +88,14 @@ void ClassifyPolygonFrom(const Renderer& r, Scene& s, int32_t p, const float eye
   const float len = Length(L);
   const float c = len > 0 ? Dot(L, q.Normal) / len : 0.0f;
   q.FlatLight = LightLevel(r, c, q.BackFacing);
+}
+
+void ClassifyAndMeasure(const Renderer& r, Scene& s, int32_t first, int32_t last) {
+  const float* eye = WorldEye(r);
+  for (int32_t p = first; p <= last; ++p) {
+    ClassifyPolygonFrom(r, s, p, eye);
+    EyeDistanceFrom(s, p, eye);
+  }
 }
 
 void LightVertices(const Renderer& r, Scene& s, int32_t object) {

@@ -37,6 +37,9 @@ void ClassifyPolygon(const Renderer& r, Scene& s, int32_t p);
 // The same, seen from a given eye position in world coordinates (the dial's turned gizmo).
 void ClassifyPolygonFrom(const Renderer& r, Scene& s, int32_t p, const float eye[3]);
 
+// ClassifyPolygon and EyeDistance of polygons first..last, the eye found once.
+void ClassifyAndMeasure(const Renderer& r, Scene& s, int32_t first, int32_t last);
+
 // Raw light cosine of every smooth vertex of the object (0 = last object).
 void LightVertices(const Renderer& r, Scene& s, int32_t object);
 

@@ -12,6 +12,7 @@
 #include "render/draw.h"
 #include "render/raster.h"
 #include "render/shading.h"
+#include "render/view.h"
 
 namespace reference {
 
@@ -189,6 +190,32 @@ PixelColour PhongColour(const Renderer& r, const Scene& s, int32_t p, const floa
   return PixelColour{PhongChannel(r, q.Blue, cosTheta, specular),
                      PhongChannel(r, q.Green, cosTheta, specular),
                      PhongChannel(r, q.Red, cosTheta, specular)};
+}
+
+// [SECTION] Classification
+
+void ClassifyPolygon(const Renderer& r, Scene& s, int32_t p) {
+  const float* eye = WorldEye(r);
+  MeshPolygon& q = s.PolygonTable[p];
+  float E[3];
+  Subtract(eye, q.Centroid, E);
+  if (Length(E) > 0) {
+    if (Dot(E, q.Normal) >= 0) {
+      q.BackFacing = 0;
+      q.Visible = 1;
+    } else {
+      q.BackFacing = 1;
+      q.Visible = s.ObjectTable[q.Owner].Closed == 0 ? 1 : 0;
+    }
+  } else {
+    q.Visible = 0;
+  }
+  if (q.Visible != 1) return;
+  float L[3];
+  Subtract(r.LightPosition, q.Centroid, L);
+  const float len = Length(L);
+  const float c = len > 0 ? Dot(L, q.Normal) / len : 0.0f;
+  q.FlatLight = LightLevel(r, c, q.BackFacing);
 }
 
 // [SECTION] Rasteriser
@@ -443,7 +470,7 @@ void OrderForWireframePick(const Renderer& r, Scene& s) {
     const SceneObject& obj = s.ObjectTable[o];
     if (obj.Kind == KindGroup || obj.Kind == KindAllObjects) continue;
     for (int32_t p = obj.FirstPolygon; p <= obj.LastPolygon; ++p) {
-      ClassifyPolygon(r, s, p);
+      reference::ClassifyPolygon(r, s, p);
       EyeDistance(r, s, p);
     }
   }
@@ -622,7 +649,7 @@ void PrepareFrame(Renderer& r, Scene& s, int32_t level) {
     SceneObject& obj = s.ObjectTable[o];
     if (obj.RenderStage != StageClassify || IsContainer(obj)) continue;
     for (int32_t p = obj.FirstPolygon; p <= obj.LastPolygon; ++p) {
-      ClassifyPolygon(r, s, p);
+      reference::ClassifyPolygon(r, s, p);
       EyeDistance(r, s, p);
     }
     obj.RenderStage = StageLightVertices;

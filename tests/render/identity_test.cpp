@@ -2,9 +2,10 @@
 // code gives. Each case builds a random scene (primitives of the whole catalogue, turned, scaled,
 // painted, overlapping, near the eye plane and past the picture's edges, sometimes a Boolean
 // result), makes two copies of scene and renderer, and plays one random sequence of frames in
-// all modes with and without the highlight, picks, moves, light changes and redraws of an
-// unchanged scene on both: the library on one copy, the reference on the other. After every
-// step the pictures, the depth buffer and every table record must be equal.
+// all modes with and without the highlight, picks, moves, light changes, redraws of an
+// unchanged scene (which the library may answer with its kept frame) and small changes made
+// behind the renderer's back on both: the library on one copy, the reference on the other.
+// After every step the pictures, the depth buffer and every table record must be equal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,10 +123,40 @@ constexpr int32_t ModeChoices[5][2] = {{RenderModeWireframe, ProjectionOrthogona
                                        {RenderModeGouraud, ProjectionPerspective},
                                        {RenderModePhong, ProjectionPerspective}};
 
+// One small change the renderer is not told about, made alike on both views: a byte or a float
+// of one record, a renderer setting, or a scribble over a picture or the depth buffer. A kept
+// frame must never survive any of them.
+void PokeOneValue(Corpus& c, View& fast, View& old) {
+  const int32_t what = c.Int(0, 7);
+  const float nudge = c.Int(0, 1) == 0 ? 0.5f : 1e-3f;
+  for (View* v : {&fast, &old}) {
+    Scene& s = v->s;
+    Renderer& r = v->r;
+    if (what == 0 && s.VertexCount > s.SystemVertexCount) {
+      s.VertexTable[s.VertexCount - (s.VertexCount - s.SystemVertexCount) / 2].Position[2] += nudge;
+    } else if (what == 1 && s.PolygonCount > s.SystemPolygonCount) {
+      s.PolygonTable[s.PolygonCount].Red ^= 0x40;
+    } else if (what == 2 && s.VertexCount > 0) {
+      s.VertexTable[s.VertexCount].ScreenX += 3;
+    } else if (what == 3) {
+      r.AmbientLevel += 0.05f;
+    } else if (what == 4) {
+      r.ViewportBitmap.SetPixel(r.ViewportWidth / 2, r.ViewportHeight / 2, MakeColourRef(1, 2, 3));
+    } else if (what == 5) {
+      r.FrameBuffer.Bytes[r.FrameBuffer.Offset(r.ViewportWidth / 3, r.ViewportHeight / 3)] ^= 0xFF;
+    } else if (what == 6) {
+      r.DepthBuffer[r.DepthBuffer.size() / 2] = 500.0f;
+    } else if (s.ObjectCount > s.SystemObjectCount) {
+      s.ObjectTable[s.ObjectCount].Centre[1] += nudge;
+    }
+  }
+}
+
 // Plays one random sequence on both views, comparing after every step.
 void PlaySequence(Corpus& c, View& fast, View& old, int32_t steps) {
+  int32_t lastSelected = 0, lastHighlight = 0;
   for (int32_t step = 0; step < steps && !::testing::Test::HasFailure(); ++step) {
-    const int32_t what = c.Int(0, 7);
+    const int32_t what = c.Int(0, 9);
     if (what <= 2) {  // a frame in a random mode
       const auto& m = ModeChoices[c.Int(0, 4)];
       const int32_t highlight = c.Int(0, 1);
@@ -137,6 +168,18 @@ void PlaySequence(Corpus& c, View& fast, View& old, int32_t steps) {
       RenderScene(fast.r, fast.s, selected, highlight);
       reference::RenderScene(old.r, old.s, selected, highlight);
       ExpectSame(fast, old, "frame");
+      lastSelected = selected, lastHighlight = highlight;
+    } else if (what == 8) {  // the last frame asked for again and again: a kept frame is used
+      for (int32_t k = 0; k < 3; ++k) {
+        RenderScene(fast.r, fast.s, lastSelected, lastHighlight);
+        reference::RenderScene(old.r, old.s, lastSelected, lastHighlight);
+        ExpectSame(fast, old, "repeated frame");
+      }
+    } else if (what == 9) {  // a change behind the renderer's back, then the same frame
+      PokeOneValue(c, fast, old);
+      RenderScene(fast.r, fast.s, lastSelected, lastHighlight);
+      reference::RenderScene(old.r, old.s, lastSelected, lastHighlight);
+      ExpectSame(fast, old, "frame after a poke");
     } else if (what == 3) {  // the same frame again, nothing changed
       RenderScene(fast.r, fast.s, fast.s.ObjectCount, 1);
       reference::RenderScene(old.r, old.s, old.s.ObjectCount, 1);
@@ -215,7 +258,7 @@ TEST(RenderIdentity, EqualEyeDistancesSortAndPickAlike) {
 namespace {
 
 // Random keys over a random starting permutation: the sort gives exactly the order the sort on
-// the table gave, with repeated keys, distinct keys, infinities and overflowing pivots.
+// the table gave, with repeated keys, distinct keys, infinities, NaN and overflowing pivots.
 TEST(RenderIdentity, SortDrawOrderMatchesReferenceFromAnyPermutation) {
   Corpus c(11);
   for (int32_t round = 0; round < 300; ++round) {
@@ -231,6 +274,7 @@ TEST(RenderIdentity, SortDrawOrderMatchesReferenceFromAnyPermutation) {
       // infinity, or keys so large that the pivot's sum overflows.
       float key = round % 2 == 0 ? static_cast<float>(c.Int(0, distinct)) * 0.37f : c.Real(-2000, 2000);
       if (c.Int(0, 50) == 0) key = c.Int(0, 1) ? INFINITY : -INFINITY;
+      if (round % 5 == 1 && c.Int(0, 40) == 0) key = NAN;  // compares with nothing
       if (round % 7 == 3) key = c.Real(-1, 1) * 3e38f;
       fast.PolygonTable[k].EyeDistance = key;
       fast.PolygonTable[k].DrawOrder = k;
@@ -298,6 +342,41 @@ TEST(RenderIdentity, PicturesWithoutTheHelperThreadAreTheSame) {
       RenderScene(v->r, v->s, v->s.ObjectCount, 1);
     }
     ExpectSame(withHelper, alone, "mode");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Lines and filled outlines of every length up to beyond the longest a picture of this size can
+// hold inside it, ends inside and outside, drawn by the library and by the reference: the same
+// pixels. Short lines inside the picture take the library's product-and-shift path, which is
+// exact only below a length bound, so lengths near that bound come up often.
+TEST(RenderIdentity, LinesOfEveryLengthMatchTheReference) {
+  Corpus c(13);
+  constexpr int32_t W = 1100, H = 1040;
+  Image fast(W, H), old(W, H);
+  for (int32_t round = 0; round < 3000; ++round) {
+    PixelPoint p[4];
+    const bool longOne = c.Int(0, 2) == 0;
+    for (PixelPoint& q : p) {
+      q = PixelPoint{c.Int(0, W - 1), c.Int(0, H - 1)};
+      if (longOne) q = PixelPoint{c.Int(0, 1) == 0 ? c.Int(0, 40) : c.Int(W - 41, W - 1), c.Int(0, H - 1)};
+      if (c.Int(0, 9) == 0) q.x += c.Int(-3000, 3000);  // now and then an end outside
+    }
+    const ColourRef colour = MakeColourRef(c.Int(0, 255), c.Int(0, 255), c.Int(0, 255));
+    const int32_t n = c.Int(2, 4);
+    if (round % 3 == 0) {
+      Polygon(fast, p, n, colour);
+      reference::Polygon(old, p, n, colour);
+    } else {
+      Polyline(fast, p, n, colour);
+      reference::Polyline(old, p, n, colour);
+    }
+    if (round % 100 == 99) {
+      ASSERT_EQ(fast.Bytes, old.Bytes) << "round " << round;
+    }
   }
 }
 

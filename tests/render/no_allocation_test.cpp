@@ -53,7 +53,8 @@ TEST(RenderScene, AllocatesNothingInAnyModeOrPick) {
     const long before = allocations;
     SetProjection(r, c.projection);
     SetRenderMode(r, s, c.mode);
-    RenderScene(r, s, selected, 1);
+    // Drawn, drawn again (the frame is kept) and asked for a third time (the kept one is used).
+    for (int32_t k = 0; k < 3; ++k) RenderScene(r, s, selected, 1);
     const PickResult hit = PickPolygon(r, s, 180, 207, 0);
     const long used = allocations - before;
     EXPECT_EQ(used, 0) << "mode " << c.mode << " projection " << c.projection;
