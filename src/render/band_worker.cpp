@@ -22,16 +22,20 @@ void BandWorker::Start(void (*job)(void*), void* context) {
   Changed.notify_all();
 }
 
+void BandWorker::RunPending(std::unique_lock<std::mutex>& hold) {
+  Taken = true;
+  void (*job)(void*) = Job;
+  void* context = Context;
+  hold.unlock();
+  job(context);
+  hold.lock();
+  Pending = false;
+}
+
 void BandWorker::Wait() {
   std::unique_lock<std::mutex> hold(Lock);
   if (Pending && !Taken) {
-    Taken = true;
-    void (*job)(void*) = Job;
-    void* context = Context;
-    hold.unlock();
-    job(context);
-    hold.lock();
-    Pending = false;
+    RunPending(hold);
     return;
   }
   Changed.wait(hold, [this] { return !Pending; });
@@ -42,13 +46,7 @@ void BandWorker::Run() {
   for (;;) {
     Changed.wait(hold, [this] { return (Pending && !Taken) || Stopping; });
     if (Stopping) return;
-    Taken = true;
-    void (*job)(void*) = Job;
-    void* context = Context;
-    hold.unlock();
-    job(context);
-    hold.lock();
-    Pending = false;
+    RunPending(hold);
     Changed.notify_all();
   }
 }

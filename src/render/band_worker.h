@@ -28,6 +28,8 @@ class BandWorker {
 
  private:
   void Run();
+  // Runs the pending job with the lock released and marks it finished; called holding the lock.
+  void RunPending(std::unique_lock<std::mutex>& hold);
 
   std::mutex Lock;
   std::condition_variable Changed;
