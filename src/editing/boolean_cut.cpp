@@ -470,15 +470,15 @@ bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cu
   while (slots < 4 * vertices) slots *= 2;
   cut.Points.Clear(), cut.Triangles.Clear(), cut.Boxes.Clear(), cut.Marks.Clear(), cut.Seams.Clear();
   cut.Coplanar.Clear(), cut.VertexPoint[0].Clear(), cut.VertexPoint[1].Clear(), cut.PointSlots.Clear();
-  if (!cut.Points.Reserve(budget, 2 * vertices + 16) || !cut.PointSlots.Reserve(budget, slots) ||
-      !cut.PointSlots.Resize(slots) || !cut.Triangles.Reserve(budget, triangles + 1) ||
-      !cut.Boxes.Reserve(budget, triangles + 1) || !cut.Marks.Reserve(budget, 64) ||
-      !cut.Seams.Reserve(budget, 64) || !cut.Coplanar.Reserve(budget, 16) ||
-      !cut.VertexPoint[0].Reserve(budget, vertices + 1) || !cut.VertexPoint[1].Reserve(budget, vertices + 1) ||
-      !cut.Candidates.Reserve(budget, 64) || !cut.PointTriangles.Reserve(budget, 3 * triangles + 1) ||
-      !cut.PointTriangleStart.Reserve(budget, 2 * vertices + 16) ||
-      !cut.MarkStart.Reserve(budget, triangles + 2) || !cut.SeamStart.Reserve(budget, triangles + 2) ||
-      !cut.CoplanarStart.Reserve(budget, triangles + 2))
+  if (!Obtain(cut.Points, budget, 2 * vertices + 16) || !Obtain(cut.PointSlots, budget, slots) ||
+      !cut.PointSlots.Resize(slots) || !Obtain(cut.Triangles, budget, triangles + 1) ||
+      !Obtain(cut.Boxes, budget, triangles + 1) || !Obtain(cut.Marks, budget, 64) ||
+      !Obtain(cut.Seams, budget, 64) || !Obtain(cut.Coplanar, budget, 16) ||
+      !Obtain(cut.VertexPoint[0], budget, vertices + 1) || !Obtain(cut.VertexPoint[1], budget, vertices + 1) ||
+      !Obtain(cut.Candidates, budget, 64) || !Obtain(cut.PointTriangles, budget, 3 * triangles + 1) ||
+      !Obtain(cut.PointTriangleStart, budget, 2 * vertices + 16) ||
+      !Obtain(cut.MarkStart, budget, triangles + 2) || !Obtain(cut.SeamStart, budget, triangles + 2) ||
+      !Obtain(cut.CoplanarStart, budget, triangles + 2))
     return false;
   if (!AddOperand(s, cut, 0)) return false;
   cut.FirstOfB = static_cast<int32_t>(cut.Triangles.Size());

@@ -411,9 +411,9 @@ bool CollectPieces(FaceWork& w) {
 }  // namespace
 
 bool ObtainFaceWork(FaceWork& w, WorkBudget& budget) {
-  return w.Vertices.Reserve(budget, 64) && w.Triangles.Reserve(budget, 256) && w.Hole.Reserve(budget, 64) &&
-         w.Chain.Reserve(budget, 64) && w.Loop.Reserve(budget, 64) && w.Lost.Reserve(budget, 16) && w.Crossed.Reserve(budget, 64) && w.Pieces.Reserve(budget, 64) && w.Constrained.Reserve(budget, 64) &&
-         w.Uses.Reserve(budget, 192);
+  return Obtain(w.Vertices, budget, 64) && Obtain(w.Triangles, budget, 256) && Obtain(w.Hole, budget, 64) &&
+         Obtain(w.Chain, budget, 64) && Obtain(w.Loop, budget, 64) && Obtain(w.Lost, budget, 16) && Obtain(w.Crossed, budget, 64) && Obtain(w.Pieces, budget, 64) && Obtain(w.Constrained, budget, 64) &&
+         Obtain(w.Uses, budget, 192);
 }
 
 bool TriangulateFace(const Cut& cut, int32_t t, FaceWork& w) {

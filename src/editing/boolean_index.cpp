@@ -115,9 +115,9 @@ bool BuildBoxIndex(BoxIndex& t, WorkBudget& budget, const Box* boxes, int32_t fi
   t.Nodes.Clear();
   t.Items.Clear();
   t.Centres.Clear();
-  if (!t.Nodes.Reserve(budget, 2 * static_cast<size_t>(count) + 1) ||
-      !t.Items.Reserve(budget, static_cast<size_t>(count) + 1) ||
-      !t.Centres.Reserve(budget, static_cast<size_t>(count) + 1))
+  if (!Obtain(t.Nodes, budget, 2 * static_cast<size_t>(count) + 1) ||
+      !Obtain(t.Items, budget, static_cast<size_t>(count) + 1) ||
+      !Obtain(t.Centres, budget, static_cast<size_t>(count) + 1))
     return false;
   for (int32_t i = 0; i < count; ++i) {
     t.Items.Push(first + i);
