@@ -11,13 +11,6 @@ Box EmptyBox() {
   return {{inf, inf, inf}, {-inf, -inf, -inf}};
 }
 
-void GrowBox(Box& b, const double p[3]) {
-  for (int k = 0; k < 3; ++k) {
-    b.lo[k] = std::min(b.lo[k], p[k]);
-    b.hi[k] = std::max(b.hi[k], p[k]);
-  }
-}
-
 namespace {
 
 void GrowBox(Box& b, const Box& c) {
@@ -32,9 +25,37 @@ double CentreOf(const Box& b, int axis) {
   return std::isfinite(c) ? c : 0.0;
 }
 
-const BoxCentre& CentreOfItem(const BoxIndex& t, int32_t item) { return t.Centres[item - t.First]; }
-
 constexpr int32_t LeafSize = 12;
+
+// Orders items first..last (inclusive) by their centres along `axis`, ties by item, far enough
+// that the one of rank `k` is in place with no greater one before it and no smaller one after it.
+// The centres move with their items, so every comparison reads neighbouring memory.
+void SelectRank(BoxIndex& t, int32_t first, int32_t last, int32_t k, int axis) {
+  auto less = [&](int32_t i, int32_t j) {
+    const double ci = t.Centres[i].c[axis], cj = t.Centres[j].c[axis];
+    return ci < cj || (ci == cj && t.Items[i] < t.Items[j]);
+  };
+  auto swap = [&](int32_t i, int32_t j) {
+    std::swap(t.Items[i], t.Items[j]);
+    std::swap(t.Centres[i], t.Centres[j]);
+  };
+  while (last > first) {
+    // The median of the first, middle and last item as the pivot, kept at `last`.
+    const int32_t middle = first + (last - first) / 2;
+    if (less(middle, first)) swap(middle, first);
+    if (less(last, first)) swap(last, first);
+    if (less(middle, last)) swap(middle, last);
+    int32_t store = first;
+    for (int32_t i = first; i < last; ++i)
+      if (less(i, last)) swap(i, store++);
+    swap(store, last);
+    if (store == k) return;
+    if (k < store)
+      last = store - 1;
+    else
+      first = store + 1;
+  }
+}
 
 // Builds the subtree of items first..first+count-1 into `node`, split at the median centre of the
 // longest axis; median splits keep the depth near log2(n), far below the traversal stack.
@@ -47,16 +68,12 @@ void BuildNode(BoxIndex& t, int32_t node, int32_t first, int32_t count) {
     return;
   }
   Box centres = EmptyBox();
-  for (int32_t i = first; i < first + count; ++i) GrowBox(centres, CentreOfItem(t, t.Items[i]).c);
+  for (int32_t i = first; i < first + count; ++i) GrowBox(centres, t.Centres[i].c);
   int axis = 0;
   for (int k = 1; k < 3; ++k)
     if (centres.hi[k] - centres.lo[k] > centres.hi[axis] - centres.lo[axis]) axis = k;
   const int32_t half = count / 2;
-  int32_t* items = t.Items.begin();
-  std::nth_element(items + first, items + first + half, items + first + count, [&](int32_t x, int32_t y) {
-    const double cx = CentreOfItem(t, x).c[axis], cy = CentreOfItem(t, y).c[axis];
-    return cx < cy || (cx == cy && x < y);
-  });
+  SelectRank(t, first, first + count - 1, first + half, axis);
   const int32_t left = static_cast<int32_t>(t.Nodes.Size());
   t.Nodes.Resize(t.Nodes.Size() + 2);
   BuildNode(t, left, first, half);
@@ -68,12 +85,6 @@ void BuildNode(BoxIndex& t, int32_t node, int32_t first, int32_t count) {
 }
 
 }  // namespace
-
-bool BoxesMeet(const Box& a, const Box& b) {
-  for (int k = 0; k < 3; ++k)
-    if (a.lo[k] > b.hi[k] || b.lo[k] > a.hi[k]) return false;
-  return true;
-}
 
 SegmentQuery MakeSegmentQuery(const double a[3], const double b[3]) {
   SegmentQuery q;
@@ -89,24 +100,6 @@ SegmentQuery MakeSegmentQuery(const double a[3], const double b[3]) {
     q.Inverse[k] = q.Flat[k] ? 0.0 : 1.0 / d;
   }
   return q;
-}
-
-bool SegmentMeetsBox(const SegmentQuery& q, const Box& box) {
-  double t0 = 0.0, t1 = 1.0;
-  const double pad = q.Pad;
-  for (int k = 0; k < 3; ++k) {
-    if (q.Flat[k]) {
-      if (q.From[k] < box.lo[k] - pad || q.From[k] > box.hi[k] + pad) return false;
-      continue;
-    }
-    double ta = (box.lo[k] - pad - q.From[k]) * q.Inverse[k];
-    double tb = (box.hi[k] + pad - q.From[k]) * q.Inverse[k];
-    if (ta > tb) std::swap(ta, tb);
-    t0 = std::max(t0, ta);
-    t1 = std::min(t1, tb);
-    if (t0 > t1) return false;
-  }
-  return true;
 }
 
 bool BuildBoxIndex(BoxIndex& t, WorkBudget& budget, const Box* boxes, int32_t first, int32_t count) {

@@ -7,6 +7,7 @@
 // exact tests in the same order and give byte-identical results.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "editing/boolean_work.h"
@@ -17,9 +18,19 @@ struct Box {
 
 // A box holding nothing; growing it by a point makes it that point.
 Box EmptyBox();
-void GrowBox(Box& b, const double p[3]);
-// True when the closed boxes share a point.
-bool BoxesMeet(const Box& a, const Box& b);
+
+inline void GrowBox(Box& b, const double p[3]) {
+  for (int k = 0; k < 3; ++k) {
+    b.lo[k] = std::min(b.lo[k], p[k]);
+    b.hi[k] = std::max(b.hi[k], p[k]);
+  }
+}
+
+// True when the closed boxes share a point. Inline, as it runs for every node and leaf visited.
+inline bool BoxesMeet(const Box& a, const Box& b) {
+  return !(a.lo[0] > b.hi[0]) & !(b.lo[0] > a.hi[0]) & !(a.lo[1] > b.hi[1]) & !(b.lo[1] > a.hi[1]) &
+         !(a.lo[2] > b.hi[2]) & !(b.lo[2] > a.hi[2]);
+}
 
 // A segment prepared for many box tests.
 struct SegmentQuery {
@@ -29,8 +40,26 @@ struct SegmentQuery {
 };
 
 SegmentQuery MakeSegmentQuery(const double a[3], const double b[3]);
-// True when the closed segment meets the closed box (slab test, padded by rounding).
-bool SegmentMeetsBox(const SegmentQuery& q, const Box& box);
+
+// True when the closed segment meets the closed box (slab test, padded by rounding). Inline, as it
+// runs for every node and leaf a ray visits.
+inline bool SegmentMeetsBox(const SegmentQuery& q, const Box& box) {
+  double t0 = 0.0, t1 = 1.0;
+  const double pad = q.Pad;
+  for (int k = 0; k < 3; ++k) {
+    if (q.Flat[k]) {
+      if (q.From[k] < box.lo[k] - pad || q.From[k] > box.hi[k] + pad) return false;
+      continue;
+    }
+    double ta = (box.lo[k] - pad - q.From[k]) * q.Inverse[k];
+    double tb = (box.hi[k] + pad - q.From[k]) * q.Inverse[k];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
 
 struct BvhNode {
   Box Bounds;
@@ -46,7 +75,7 @@ struct BoxCentre {
 struct BoxIndex {
   WorkList<BvhNode> Nodes;
   WorkList<int32_t> Items;
-  WorkList<BoxCentre> Centres;  // by item - First
+  WorkList<BoxCentre> Centres;  // while building: the centre of Items[i] at i
   const Box* Boxes = nullptr;
   int32_t First = 0;
 };
