@@ -29,15 +29,18 @@ constexpr int32_t LeafSize = 12;
 
 // Orders items first..last (inclusive) by their centres along `axis`, ties by item, far enough
 // that the one of rank `k` is in place with no greater one before it and no smaller one after it.
-// The centres move with their items, so every comparison reads neighbouring memory.
+// The centres move with their items, so every comparison reads neighbouring memory, and the
+// partition moves every item whichever side it falls on, so it has no branch to mispredict.
 void SelectRank(BoxIndex& t, int32_t first, int32_t last, int32_t k, int axis) {
+  int32_t* items = t.Items.begin();
+  BoxCentre* centres = t.Centres.begin();
   auto less = [&](int32_t i, int32_t j) {
-    const double ci = t.Centres[i].c[axis], cj = t.Centres[j].c[axis];
-    return ci < cj || (ci == cj && t.Items[i] < t.Items[j]);
+    const double ci = centres[i].c[axis], cj = centres[j].c[axis];
+    return ci < cj || (ci == cj && items[i] < items[j]);
   };
   auto swap = [&](int32_t i, int32_t j) {
-    std::swap(t.Items[i], t.Items[j]);
-    std::swap(t.Centres[i], t.Centres[j]);
+    std::swap(items[i], items[j]);
+    std::swap(centres[i], centres[j]);
   };
   while (last > first) {
     // The median of the first, middle and last item as the pivot, kept at `last`.
@@ -45,9 +48,18 @@ void SelectRank(BoxIndex& t, int32_t first, int32_t last, int32_t k, int axis) {
     if (less(middle, first)) swap(middle, first);
     if (less(last, first)) swap(last, first);
     if (less(middle, last)) swap(middle, last);
+    const double pivot = centres[last].c[axis];
+    const int32_t pivotItem = items[last];
     int32_t store = first;
-    for (int32_t i = first; i < last; ++i)
-      if (less(i, last)) swap(i, store++);
+    for (int32_t i = first; i < last; ++i) {
+      const int32_t item = items[i];
+      const BoxCentre centre = centres[i];
+      const double c = centre.c[axis];
+      const bool smaller = (c < pivot) | ((c == pivot) & (item < pivotItem));
+      items[i] = items[store], centres[i] = centres[store];
+      items[store] = item, centres[store] = centre;
+      store += smaller ? 1 : 0;
+    }
     swap(store, last);
     if (store == k) return;
     if (k < store)

@@ -20,9 +20,11 @@
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int32_t CorpusSize = 40;  // the sanitizers slow the operations some twentyfold
+constexpr int32_t CorpusSize = 60;  // the sanitizers slow the operations some twentyfold
+constexpr size_t FixtureStride = 6;  // every sixth catalogue entry of the fixtures
 #else
 constexpr int32_t CorpusSize = 1200;
+constexpr size_t FixtureStride = 1;
 #endif
 
 std::vector<int32_t> MeshEntries() {
@@ -111,7 +113,7 @@ void RunCase(std::mt19937& random, BooleanWorkspace* workspace, int32_t index) {
     AddToBoth(t, ids[random() % ids.size()], pose);
   }
   // A nearly full polygon table, filled by an object after the operands that takes no part.
-  if (random() % 8 == 0) FillPolygonTables(t, static_cast<int32_t>(random() % 800));
+  if (index % 6 == 5) FillPolygonTables(t, static_cast<int32_t>(random() % 600));
   const int32_t operations = 1 + static_cast<int32_t>(random() % 3);
   for (int32_t k = 0; k < operations; ++k) {
     const int32_t op = BooleanDifference + static_cast<int32_t>(random() % 3);
@@ -130,7 +132,7 @@ void RunCase(std::mt19937& random, BooleanWorkspace* workspace, int32_t index) {
       default: break;
     }
     // A tight limit now and then: the operation is refused somewhere along the way or just fits.
-    const size_t limit = random() % 6 == 0 ? 2000 + random() % 400000 : SIZE_MAX;
+    const size_t limit = random() % 4 == 0 ? 2000 + random() % 300000 : SIZE_MAX;
     CombineBoth(t, workspace, op, a, b, limit,
                 "case " + std::to_string(index) + " operation " + std::to_string(k) + ": " + std::to_string(op) +
                     " of " + std::to_string(a) + " and " + std::to_string(b) + ", limit " + std::to_string(limit));
@@ -153,10 +155,12 @@ TEST(BooleanAgainstReference, Fixtures) {
   const Pose a = {10, 0, 1, 0, 1.0f, 0, 0, 0};
   const Pose poses[] = {{30, 1, 1, 0, 0.8f, 20, 10, 5}, {70, 0, 1, 1, 1.1f, 45, -20, 10}, {15, 1, 0, 0, 0.6f, -10, 30, -25}};
   BooleanWorkspace workspace;
-  for (int32_t id : MeshEntries())
+  const std::vector<int32_t> ids = MeshEntries();
+  for (size_t i = 0; i < ids.size(); i += FixtureStride)
     for (int32_t partner : {1500, 1602})
       for (int32_t pose = 0; pose < 3; ++pose) {
         Twins t;
+        const int32_t id = ids[i];
         AddToBoth(t, id, a);
         AddToBoth(t, partner, poses[pose]);
         const int32_t op = BooleanDifference + (id + pose) % 3;
