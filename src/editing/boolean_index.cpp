@@ -69,8 +69,34 @@ void SelectRank(BoxIndex& t, int32_t first, int32_t last, int32_t k, int axis) {
   }
 }
 
-// Builds the subtree of items first..first+count-1 into `node`, split at the median centre of the
-// longest axis; median splits keep the depth near log2(n), far below the traversal stack.
+// Splits items first..first+count-1 along `axis` near their median: one pass of partition around
+// the median of a few evenly spaced items, the exact median when that split is too uneven. Returns
+// how many items go to the left. The split only shapes the tree: every query finds the same boxes.
+int32_t SplitNearMedian(BoxIndex& t, int32_t first, int32_t count, int axis) {
+  constexpr int32_t Samples = 7;
+  int32_t* items = t.Items.begin();
+  BoxCentre* centres = t.Centres.begin();
+  double sample[Samples];
+  for (int32_t k = 0; k < Samples; ++k) sample[k] = centres[first + (count - 1) * k / (Samples - 1)].c[axis];
+  std::sort(sample, sample + Samples);
+  const double pivot = sample[Samples / 2];
+  int32_t store = first;
+  for (int32_t i = first; i < first + count; ++i) {
+    const int32_t item = items[i];
+    const BoxCentre centre = centres[i];
+    items[i] = items[store], centres[i] = centres[store];
+    items[store] = item, centres[store] = centre;
+    store += centre.c[axis] < pivot ? 1 : 0;
+  }
+  const int32_t left = store - first;
+  if (left >= count / 4 && left <= count - count / 4) return left;
+  SelectRank(t, first, first + count - 1, first + count / 2, axis);
+  return count / 2;
+}
+
+// Builds the subtree of items first..first+count-1 into `node`, split near the median centre of the
+// longest axis; no side gets under a quarter, which keeps the depth under 2.5 log2(n), far below
+// the traversal stack.
 void BuildNode(BoxIndex& t, int32_t node, int32_t first, int32_t count) {
   if (count <= LeafSize) {
     BvhNode& n = t.Nodes[node];
@@ -84,12 +110,11 @@ void BuildNode(BoxIndex& t, int32_t node, int32_t first, int32_t count) {
   int axis = 0;
   for (int k = 1; k < 3; ++k)
     if (centres.hi[k] - centres.lo[k] > centres.hi[axis] - centres.lo[axis]) axis = k;
-  const int32_t half = count / 2;
-  SelectRank(t, first, first + count - 1, first + half, axis);
+  const int32_t leftCount = SplitNearMedian(t, first, count, axis);
   const int32_t left = static_cast<int32_t>(t.Nodes.Size());
   t.Nodes.Resize(t.Nodes.Size() + 2);
-  BuildNode(t, left, first, half);
-  BuildNode(t, left + 1, first + half, count - half);
+  BuildNode(t, left, first, leftCount);
+  BuildNode(t, left + 1, first + leftCount, count - leftCount);
   BvhNode& n = t.Nodes[node];
   n.First = first, n.Count = 0, n.Left = left;
   n.Bounds = t.Nodes[left].Bounds;
