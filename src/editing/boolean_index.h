@@ -42,13 +42,15 @@ struct SegmentQuery {
 SegmentQuery MakeSegmentQuery(const double a[3], const double b[3]);
 
 // True when the closed segment meets the closed box (slab test, padded by rounding). Inline, as it
-// runs for every node and leaf a ray visits.
+// runs for every node and leaf a ray visits; the three slabs are met first and judged once, as an
+// empty meeting of some slabs stays empty when more are met.
 inline bool SegmentMeetsBox(const SegmentQuery& q, const Box& box) {
   double t0 = 0.0, t1 = 1.0;
+  bool apart = false;
   const double pad = q.Pad;
   for (int k = 0; k < 3; ++k) {
     if (q.Flat[k]) {
-      if (q.From[k] < box.lo[k] - pad || q.From[k] > box.hi[k] + pad) return false;
+      apart = apart || q.From[k] < box.lo[k] - pad || q.From[k] > box.hi[k] + pad;
       continue;
     }
     double ta = (box.lo[k] - pad - q.From[k]) * q.Inverse[k];
@@ -56,9 +58,8 @@ inline bool SegmentMeetsBox(const SegmentQuery& q, const Box& box) {
     if (ta > tb) std::swap(ta, tb);
     t0 = std::max(t0, ta);
     t1 = std::min(t1, tb);
-    if (t0 > t1) return false;
   }
-  return true;
+  return !apart && !(t0 > t1);
 }
 
 struct BvhNode {
