@@ -111,7 +111,9 @@ int32_t EdgeEdgePoint(Cut& cut, int32_t a0, int32_t a1, int32_t b0, int32_t b1) 
 
 // [SECTION] Operand triangles
 
-bool AddTriangle(Cut& cut, int32_t side, int32_t polygon, int32_t c0, int32_t c1, int32_t c2) {
+// Adds a triangle of the operand on `side`, growing `bounds` (the operand's, held by the caller so
+// that it stays out of memory while a whole operand is added) by its corners.
+bool AddTriangle(Cut& cut, Box& bounds, int32_t side, int32_t polygon, int32_t c0, int32_t c1, int32_t c2) {
   OperandTriangle t{side, polygon, {c0, c1, c2}, 0, {0, 0, 0}};
   const double *a = At(cut, c0), *b = At(cut, c1), *c = At(cut, c2);
   const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
@@ -127,14 +129,14 @@ bool AddTriangle(Cut& cut, int32_t side, int32_t polygon, int32_t c0, int32_t c1
   t.Degenerate = !clear && Collinear(a, b, c) ? 1 : 0;
   Box box = EmptyBox();
   GrowBox(box, a), GrowBox(box, b), GrowBox(box, c);
-  for (const double* p : {a, b, c}) GrowBox(cut.Bounds[side], p);
+  for (const double* p : {a, b, c}) GrowBox(bounds, p);
   return cut.Triangles.Push(t) && cut.Boxes.Push(box);
 }
 
 bool AddOperand(const Scene& s, Cut& cut, int32_t side) {
   const SceneObject& o = s.ObjectTable[cut.Object[side]];
   WorkList<int32_t>& vertexPoint = cut.VertexPoint[side];
-  cut.Bounds[side] = EmptyBox();
+  Box bounds = EmptyBox();
   for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
     const int32_t p = VertexPointFor(cut, s.VertexTable[v].Position);
     if (p < 0 || !vertexPoint.Push(p)) return false;
@@ -142,9 +144,10 @@ bool AddOperand(const Scene& s, Cut& cut, int32_t side) {
   for (int32_t q = o.FirstPolygon; q <= o.LastPolygon; ++q) {
     const MeshPolygon& m = s.PolygonTable[q];
     auto point = [&](int32_t v) { return vertexPoint[v - o.FirstVertex]; };
-    if (!AddTriangle(cut, side, q, point(m.V1), point(m.V2), point(m.V3))) return false;
-    if (m.V4 != 0 && !AddTriangle(cut, side, q, point(m.V3), point(m.V4), point(m.V1))) return false;
+    if (!AddTriangle(cut, bounds, side, q, point(m.V1), point(m.V2), point(m.V3))) return false;
+    if (m.V4 != 0 && !AddTriangle(cut, bounds, side, q, point(m.V3), point(m.V4), point(m.V1))) return false;
   }
+  cut.Bounds[side] = bounds;
   return true;
 }
 
