@@ -19,7 +19,12 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BOOLEAN_REFERENCE_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(BOOLEAN_REFERENCE_SANITIZED)
 constexpr int32_t CorpusSize = 60;  // the sanitizers slow the operations some twentyfold
 constexpr size_t FixtureStride = 6;  // every sixth catalogue entry of the fixtures
 #else
