@@ -105,11 +105,19 @@ void BuildNode(BoxIndex& t, int32_t node, int32_t first, int32_t count) {
     n.First = first, n.Count = count, n.Left = 0;
     return;
   }
-  Box centres = EmptyBox();
-  for (int32_t i = first; i < first + count; ++i) GrowBox(centres, t.Centres[i].c);
+  // The bounds of the centres, held in locals so that the six running extremes stay in registers.
+  const BoxCentre* c = t.Centres.begin();
+  double lo0 = c[first].c[0], lo1 = c[first].c[1], lo2 = c[first].c[2];
+  double hi0 = lo0, hi1 = lo1, hi2 = lo2;
+  for (int32_t i = first + 1; i < first + count; ++i) {
+    lo0 = std::min(lo0, c[i].c[0]), hi0 = std::max(hi0, c[i].c[0]);
+    lo1 = std::min(lo1, c[i].c[1]), hi1 = std::max(hi1, c[i].c[1]);
+    lo2 = std::min(lo2, c[i].c[2]), hi2 = std::max(hi2, c[i].c[2]);
+  }
+  const double extent[3] = {hi0 - lo0, hi1 - lo1, hi2 - lo2};
   int axis = 0;
   for (int k = 1; k < 3; ++k)
-    if (centres.hi[k] - centres.lo[k] > centres.hi[axis] - centres.lo[axis]) axis = k;
+    if (extent[k] > extent[axis]) axis = k;
   const int32_t leftCount = SplitNearMedian(t, first, count, axis);
   const int32_t left = static_cast<int32_t>(t.Nodes.Size());
   t.Nodes.Resize(t.Nodes.Size() + 2);

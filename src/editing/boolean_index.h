@@ -87,11 +87,10 @@ bool BuildBoxIndex(BoxIndex& index, WorkBudget& budget, const Box* boxes, int32_
 // Sorts a list of indices increasingly.
 void SortIndices(WorkList<int32_t>& list);
 
-// Appends to `out` (cleared first) the indices of the boxes that `meets` accepts, in increasing
-// order; false when memory was refused.
-template <class Meets>
-bool CollectBoxes(const BoxIndex& index, Meets meets, WorkList<int32_t>& out) {
-  out.Clear();
+// Calls `visit(i)` for the index i of every box that `meets` accepts, in the order of the tree,
+// until a visit returns false; false when one did.
+template <class Meets, class Visit>
+bool VisitBoxes(const BoxIndex& index, Meets meets, Visit visit) {
   if (index.Nodes.Size() == 0) return true;
   int32_t stack[64];
   int32_t top = 0;
@@ -105,9 +104,17 @@ bool CollectBoxes(const BoxIndex& index, Meets meets, WorkList<int32_t>& out) {
       continue;
     }
     for (int32_t i = n.First; i < n.First + n.Count; ++i)
-      if (meets(index.Boxes[index.Items[i]]) && !out.Push(index.Items[i])) return false;
+      if (meets(index.Boxes[index.Items[i]]) && !visit(index.Items[i])) return false;
   }
-  SortIndices(out);
   return true;
 }
 
+// Appends to `out` (cleared first) the indices of the boxes that `meets` accepts, in increasing
+// order; false when memory was refused.
+template <class Meets>
+bool CollectBoxes(const BoxIndex& index, Meets meets, WorkList<int32_t>& out) {
+  out.Clear();
+  if (!VisitBoxes(index, meets, [&](int32_t i) { return out.Push(i); })) return false;
+  SortIndices(out);
+  return true;
+}
