@@ -80,6 +80,7 @@ PieceSide SideOfPoint(const Cut& cut, int32_t side, const double P[3], WorkList<
   const bool inside = OddCrossings(P, RayLength(bounds), [&](const double E[3], int32_t& crossings) {
     const SegmentQuery ray = MakeSegmentQuery(P, E);
     auto meets = [&](const Box& b) { return SegmentMeetsBox(ray, b); };
+    auto maybe = [&](const ItemBox& b) { return SegmentMeetsBox(ray, WidenedBox(b)); };
     auto count = [&](int32_t t) {
       const OperandTriangle& tri = cut.Triangles[t];
       if (tri.Degenerate) return true;
@@ -96,9 +97,9 @@ PieceSide SideOfPoint(const Cut& cut, int32_t side, const double P[3], WorkList<
     // A ray that touches nothing crosses the same triangles in any order, so the index hands
     // them over unsorted. A touching ray is met again in increasing order, as the crossings
     // counted up to the touch decide when every ray touches.
-    if (VisitBoxes(cut.Index[side], meets, count)) return true;
+    if (VisitBoxes(cut.Index[side], maybe, meets, count)) return true;
     crossings = 0;
-    CollectBoxes(cut.Index[side], meets, scratch);
+    CollectBoxes(cut.Index[side], maybe, meets, scratch);
     for (int32_t t : scratch)
       if (!count(t)) return false;
     return true;

@@ -499,7 +499,10 @@ bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cu
     if (cut.Triangles[ta].Degenerate) continue;
     const Box box = cut.Boxes[ta];
     if (cut.Indexed[1]) {
-      if (!CollectBoxes(cut.Index[1], [&](const Box& other) { return BoxesMeet(box, other); }, cut.Candidates))
+      const ItemBox rounded = ItemBoxOf(box);
+      if (!CollectBoxes(
+              cut.Index[1], [&](const ItemBox& other) { return ItemBoxesMeet(rounded, other); },
+              [&](const Box& other) { return BoxesMeet(box, other); }, cut.Candidates))
         return false;
     } else {
       cut.Candidates.Clear();

@@ -11,6 +11,18 @@ Box EmptyBox() {
   return {{inf, inf, inf}, {-inf, -inf, -inf}};
 }
 
+ItemBox ItemBoxOf(const Box& b) {
+  ItemBox r;
+  const float inf = std::numeric_limits<float>::infinity();
+  for (int k = 0; k < 3; ++k) {
+    r.lo[k] = static_cast<float>(b.lo[k]);
+    r.hi[k] = static_cast<float>(b.hi[k]);
+    if (static_cast<double>(r.lo[k]) > b.lo[k]) r.lo[k] = std::nextafter(r.lo[k], -inf);
+    if (static_cast<double>(r.hi[k]) < b.hi[k]) r.hi[k] = std::nextafter(r.hi[k], inf);
+  }
+  return r;
+}
+
 namespace {
 
 void GrowBox(Box& b, const Box& c) {
@@ -20,10 +32,6 @@ void GrowBox(Box& b, const Box& c) {
   }
 }
 
-double CentreOf(const Box& b, int axis) {
-  const double c = (b.lo[axis] + b.hi[axis]) / 2.0;
-  return std::isfinite(c) ? c : 0.0;
-}
 
 constexpr int32_t LeafSize = 12;
 
@@ -33,9 +41,9 @@ constexpr int32_t LeafSize = 12;
 // partition moves every item whichever side it falls on, so it has no branch to mispredict.
 void SelectRank(BoxIndex& t, int32_t first, int32_t last, int32_t k, int axis) {
   int32_t* items = t.Items.begin();
-  BoxCentre* centres = t.Centres.begin();
+  ItemBox* centres = t.ItemBoxes.begin();
   auto less = [&](int32_t i, int32_t j) {
-    const double ci = centres[i].c[axis], cj = centres[j].c[axis];
+    const double ci = CentreOf(centres[i], axis), cj = CentreOf(centres[j], axis);
     return ci < cj || (ci == cj && items[i] < items[j]);
   };
   auto swap = [&](int32_t i, int32_t j) {
@@ -48,13 +56,13 @@ void SelectRank(BoxIndex& t, int32_t first, int32_t last, int32_t k, int axis) {
     if (less(middle, first)) swap(middle, first);
     if (less(last, first)) swap(last, first);
     if (less(middle, last)) swap(middle, last);
-    const double pivot = centres[last].c[axis];
+    const double pivot = CentreOf(centres[last], axis);
     const int32_t pivotItem = items[last];
     int32_t store = first;
     for (int32_t i = first; i < last; ++i) {
       const int32_t item = items[i];
-      const BoxCentre centre = centres[i];
-      const double c = centre.c[axis];
+      const ItemBox centre = centres[i];
+      const double c = CentreOf(centre, axis);
       const bool smaller = (c < pivot) | ((c == pivot) & (item < pivotItem));
       items[i] = items[store], centres[i] = centres[store];
       items[store] = item, centres[store] = centre;
@@ -75,18 +83,18 @@ void SelectRank(BoxIndex& t, int32_t first, int32_t last, int32_t k, int axis) {
 int32_t SplitNearMedian(BoxIndex& t, int32_t first, int32_t count, int axis) {
   constexpr int32_t Samples = 7;
   int32_t* items = t.Items.begin();
-  BoxCentre* centres = t.Centres.begin();
+  ItemBox* centres = t.ItemBoxes.begin();
   double sample[Samples];
-  for (int32_t k = 0; k < Samples; ++k) sample[k] = centres[first + (count - 1) * k / (Samples - 1)].c[axis];
+  for (int32_t k = 0; k < Samples; ++k) sample[k] = CentreOf(centres[first + (count - 1) * k / (Samples - 1)], axis);
   std::sort(sample, sample + Samples);
   const double pivot = sample[Samples / 2];
   int32_t store = first;
   for (int32_t i = first; i < first + count; ++i) {
     const int32_t item = items[i];
-    const BoxCentre centre = centres[i];
+    const ItemBox centre = centres[i];
     items[i] = items[store], centres[i] = centres[store];
     items[store] = item, centres[store] = centre;
-    store += centre.c[axis] < pivot ? 1 : 0;
+    store += CentreOf(centre, axis) < pivot ? 1 : 0;
   }
   const int32_t left = store - first;
   if (left >= count / 4 && left <= count - count / 4) return left;
@@ -106,13 +114,14 @@ void BuildNode(BoxIndex& t, int32_t node, int32_t first, int32_t count) {
     return;
   }
   // The bounds of the centres, held in locals so that the six running extremes stay in registers.
-  const BoxCentre* c = t.Centres.begin();
-  double lo0 = c[first].c[0], lo1 = c[first].c[1], lo2 = c[first].c[2];
+  const ItemBox* c = t.ItemBoxes.begin();
+  double lo0 = CentreOf(c[first], 0), lo1 = CentreOf(c[first], 1), lo2 = CentreOf(c[first], 2);
   double hi0 = lo0, hi1 = lo1, hi2 = lo2;
   for (int32_t i = first + 1; i < first + count; ++i) {
-    lo0 = std::min(lo0, c[i].c[0]), hi0 = std::max(hi0, c[i].c[0]);
-    lo1 = std::min(lo1, c[i].c[1]), hi1 = std::max(hi1, c[i].c[1]);
-    lo2 = std::min(lo2, c[i].c[2]), hi2 = std::max(hi2, c[i].c[2]);
+    const double c0 = CentreOf(c[i], 0), c1 = CentreOf(c[i], 1), c2 = CentreOf(c[i], 2);
+    lo0 = std::min(lo0, c0), hi0 = std::max(hi0, c0);
+    lo1 = std::min(lo1, c1), hi1 = std::max(hi1, c1);
+    lo2 = std::min(lo2, c2), hi2 = std::max(hi2, c2);
   }
   const double extent[3] = {hi0 - lo0, hi1 - lo1, hi2 - lo2};
   int axis = 0;
@@ -152,15 +161,14 @@ bool BuildBoxIndex(BoxIndex& t, WorkBudget& budget, const Box* boxes, int32_t fi
   t.First = first;
   t.Nodes.Clear();
   t.Items.Clear();
-  t.Centres.Clear();
+  t.ItemBoxes.Clear();
   if (!Obtain(t.Nodes, budget, 2 * static_cast<size_t>(count) + 1) ||
       !Obtain(t.Items, budget, static_cast<size_t>(count) + 1) ||
-      !Obtain(t.Centres, budget, static_cast<size_t>(count) + 1))
+      !Obtain(t.ItemBoxes, budget, static_cast<size_t>(count) + 1))
     return false;
   for (int32_t i = 0; i < count; ++i) {
     t.Items.Push(first + i);
-    const Box& b = boxes[first + i];
-    t.Centres.Push({{CentreOf(b, 0), CentreOf(b, 1), CentreOf(b, 2)}});
+    t.ItemBoxes.Push(ItemBoxOf(boxes[first + i]));
   }
   if (count == 0) return true;
   t.Nodes.Resize(1);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "editing/boolean_work.h"
@@ -68,15 +69,37 @@ struct BvhNode {
   int32_t Left;          // an inner node (Count 0) has children Left and Left + 1
 };
 
-struct BoxCentre {
-  double c[3];
+// A box in single precision, rounded outward so that it holds the box it stands for: a cheap
+// first test that rejects most boxes (a query that misses it misses the box).
+struct ItemBox {
+  float lo[3], hi[3];
 };
+
+// Twice the centre of an item box along `axis` (exact: a sum of two floats in double).
+inline double CentreOf(const ItemBox& b, int axis) {
+  const double c = static_cast<double>(b.lo[axis]) + static_cast<double>(b.hi[axis]);
+  return std::isfinite(c) ? c : 0.0;
+}
+
+// The box of b rounded outward to single precision.
+ItemBox ItemBoxOf(const Box& b);
+
+// The double box an item box spans.
+inline Box WidenedBox(const ItemBox& b) {
+  return {{b.lo[0], b.lo[1], b.lo[2]}, {b.hi[0], b.hi[1], b.hi[2]}};
+}
+
+// True when the closed boxes share a point.
+inline bool ItemBoxesMeet(const ItemBox& a, const ItemBox& b) {
+  return !(a.lo[0] > b.hi[0]) & !(b.lo[0] > a.hi[0]) & !(a.lo[1] > b.hi[1]) & !(b.lo[1] > a.hi[1]) &
+         !(a.lo[2] > b.hi[2]) & !(b.lo[2] > a.hi[2]);
+}
 
 // Bounding-volume hierarchy over the boxes first..first+count-1 of an array.
 struct BoxIndex {
   WorkList<BvhNode> Nodes;
   WorkList<int32_t> Items;
-  WorkList<BoxCentre> Centres;  // while building: the centre of Items[i] at i
+  WorkList<ItemBox> ItemBoxes;  // the rounded box of Items[i] at i: a leaf's boxes side by side
   const Box* Boxes = nullptr;
   int32_t First = 0;
 };
@@ -87,10 +110,10 @@ bool BuildBoxIndex(BoxIndex& index, WorkBudget& budget, const Box* boxes, int32_
 // Sorts a list of indices increasingly.
 void SortIndices(WorkList<int32_t>& list);
 
-// Calls `visit(i)` for the index i of every box that `meets` accepts, in the order of the tree,
-// until a visit returns false; false when one did.
-template <class Meets, class Visit>
-bool VisitBoxes(const BoxIndex& index, Meets meets, Visit visit) {
+// Calls `visit(i)` for the index i of every box that `meets` accepts and, before it, `maybe`
+// accepts rounded, in the order of the tree, until a visit returns false; false when one did.
+template <class Maybe, class Meets, class Visit>
+bool VisitBoxes(const BoxIndex& index, Maybe maybe, Meets meets, Visit visit) {
   if (index.Nodes.Size() == 0) return true;
   int32_t stack[64];
   int32_t top = 0;
@@ -104,17 +127,17 @@ bool VisitBoxes(const BoxIndex& index, Meets meets, Visit visit) {
       continue;
     }
     for (int32_t i = n.First; i < n.First + n.Count; ++i)
-      if (meets(index.Boxes[index.Items[i]]) && !visit(index.Items[i])) return false;
+      if (maybe(index.ItemBoxes[i]) && meets(index.Boxes[index.Items[i]]) && !visit(index.Items[i])) return false;
   }
   return true;
 }
 
-// Appends to `out` (cleared first) the indices of the boxes that `meets` accepts, in increasing
-// order; false when memory was refused.
-template <class Meets>
-bool CollectBoxes(const BoxIndex& index, Meets meets, WorkList<int32_t>& out) {
+// Appends to `out` (cleared first) the indices of the boxes that `meets` accepts (`maybe` first
+// rounded), in increasing order; false when memory was refused.
+template <class Maybe, class Meets>
+bool CollectBoxes(const BoxIndex& index, Maybe maybe, Meets meets, WorkList<int32_t>& out) {
   out.Clear();
-  if (!VisitBoxes(index, meets, [&](int32_t i) { return out.Push(i); })) return false;
+  if (!VisitBoxes(index, maybe, meets, [&](int32_t i) { return out.Push(i); })) return false;
   SortIndices(out);
   return true;
 }
