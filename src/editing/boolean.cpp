@@ -77,7 +77,8 @@ bool GroupUntouched(const Scene& s, BooleanWorkspace& w, int32_t side) {
       for (int32_t j = cut.PointTriangleStart[a]; j < cut.PointTriangleStart[a + 1]; ++j) {
         const OperandTriangle& other = cut.Triangles[cut.PointTriangles[j]];
         const int32_t o = other.Polygon - S.FirstPolygon;
-        if (other.Side != side || group[o] < 0) continue;
+        // Each pair of neighbours is joined once, from the lower of the two.
+        if (other.Side != side || o <= p || group[o] < 0) continue;
         if (other.Corner[0] != b && other.Corner[1] != b && other.Corner[2] != b) continue;
         const int32_t rp = Root(group, p), ro = Root(group, o);
         if (rp != ro) group[std::max(rp, ro)] = std::min(rp, ro);
