@@ -109,15 +109,18 @@ void BuildNode(BoxIndex& t, int32_t node, int32_t first, int32_t count) {
   if (count <= LeafSize) {
     BvhNode& n = t.Nodes[node];
     n.Bounds = EmptyBox();
-    for (int32_t i = first; i < first + count; ++i) GrowBox(n.Bounds, t.Boxes[t.Items[i]]);
+    // The rounded boxes hold the exact ones, and a node's bounds only prune.
+    for (int32_t i = first; i < first + count; ++i) GrowBox(n.Bounds, WidenedBox(t.ItemBoxes[i]));
     n.First = first, n.Count = count, n.Left = 0;
     return;
   }
-  // The bounds of the centres, held in locals so that the six running extremes stay in registers.
+  // The spread of the centres, from at most about 32 evenly spaced items: the axis only shapes
+  // the tree. The six running extremes are locals so that they stay in registers.
   const ItemBox* c = t.ItemBoxes.begin();
+  const int32_t step = std::max(1, count / 32);
   double lo0 = CentreOf(c[first], 0), lo1 = CentreOf(c[first], 1), lo2 = CentreOf(c[first], 2);
   double hi0 = lo0, hi1 = lo1, hi2 = lo2;
-  for (int32_t i = first + 1; i < first + count; ++i) {
+  for (int32_t i = first + step; i < first + count; i += step) {
     const double c0 = CentreOf(c[i], 0), c1 = CentreOf(c[i], 1), c2 = CentreOf(c[i], 2);
     lo0 = std::min(lo0, c0), hi0 = std::max(hi0, c0);
     lo1 = std::min(lo1, c1), hi1 = std::max(hi1, c1);
