@@ -114,22 +114,32 @@ void SortIndices(WorkList<int32_t>& list);
 // accepts rounded, in the order of the tree, until a visit returns false; false when one did.
 template <class Maybe, class Meets, class Visit>
 bool VisitBoxes(const BoxIndex& index, Maybe maybe, Meets meets, Visit visit) {
-  if (index.Nodes.Size() == 0) return true;
+  if (index.Nodes.Size() == 0 || !meets(index.Nodes[0].Bounds)) return true;
+  // Both children of a node are tested together, and only those met are gone into, so the stack
+  // holds met nodes only.
   int32_t stack[64];
   int32_t top = 0;
-  stack[top++] = 0;
-  while (top > 0) {
-    const BvhNode& n = index.Nodes[stack[--top]];
-    if (!meets(n.Bounds)) continue;
+  int32_t node = 0;
+  for (;;) {
+    const BvhNode& n = index.Nodes[node];
     if (n.Count == 0) {
-      stack[top++] = n.Left;
-      stack[top++] = n.Left + 1;
-      continue;
+      const bool left = meets(index.Nodes[n.Left].Bounds), right = meets(index.Nodes[n.Left + 1].Bounds);
+      if (left && right) {
+        stack[top++] = n.Left;
+        node = n.Left + 1;
+        continue;
+      }
+      if (left || right) {
+        node = left ? n.Left : n.Left + 1;
+        continue;
+      }
+    } else {
+      for (int32_t i = n.First; i < n.First + n.Count; ++i)
+        if (maybe(index.ItemBoxes[i]) && meets(index.Boxes[index.Items[i]]) && !visit(index.Items[i])) return false;
     }
-    for (int32_t i = n.First; i < n.First + n.Count; ++i)
-      if (maybe(index.ItemBoxes[i]) && meets(index.Boxes[index.Items[i]]) && !visit(index.Items[i])) return false;
+    if (top == 0) return true;
+    node = stack[--top];
   }
-  return true;
 }
 
 // Appends to `out` (cleared first) the indices of the boxes that `meets` accepts (`maybe` first
