@@ -111,9 +111,8 @@ int32_t EdgeEdgePoint(Cut& cut, int32_t a0, int32_t a1, int32_t b0, int32_t b1) 
 
 // [SECTION] Operand triangles
 
-// Adds a triangle of the operand on `side`, growing `bounds` (the operand's, held by the caller so
-// that it stays out of memory while a whole operand is added) by its corners.
-bool AddTriangle(Cut& cut, Box& bounds, int32_t side, int32_t polygon, int32_t c0, int32_t c1, int32_t c2) {
+// Adds a triangle of the operand on `side`, with its box.
+bool AddTriangle(Cut& cut, int32_t side, int32_t polygon, int32_t c0, int32_t c1, int32_t c2) {
   OperandTriangle t{side, polygon, {c0, c1, c2}, 0, {0, 0, 0}};
   const double *a = At(cut, c0), *b = At(cut, c1), *c = At(cut, c2);
   const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
@@ -129,25 +128,35 @@ bool AddTriangle(Cut& cut, Box& bounds, int32_t side, int32_t polygon, int32_t c
   t.Degenerate = !clear && Collinear(a, b, c) ? 1 : 0;
   Box box = EmptyBox();
   GrowBox(box, a), GrowBox(box, b), GrowBox(box, c);
-  for (const double* p : {a, b, c}) GrowBox(bounds, p);
   return cut.Triangles.Push(t) && cut.Boxes.Push(box);
 }
 
 bool AddOperand(const Scene& s, Cut& cut, int32_t side) {
   const SceneObject& o = s.ObjectTable[cut.Object[side]];
   WorkList<int32_t>& vertexPoint = cut.VertexPoint[side];
-  Box bounds = EmptyBox();
   for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
     const int32_t p = VertexPointFor(cut, s.VertexTable[v].Position);
     if (p < 0 || !vertexPoint.Push(p)) return false;
   }
+  // The operand's bounds grow by each triangle's box: the same extremes, first found first kept,
+  // as growing by every corner in turn. Locals, so that they stay in registers.
+  const Box empty = EmptyBox();
+  double lo[3] = {empty.lo[0], empty.lo[1], empty.lo[2]}, hi[3] = {empty.hi[0], empty.hi[1], empty.hi[2]};
+  auto grow = [&] {
+    const Box& b = cut.Boxes[cut.Boxes.Size() - 1];
+    for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], b.lo[k]), hi[k] = std::max(hi[k], b.hi[k]);
+  };
   for (int32_t q = o.FirstPolygon; q <= o.LastPolygon; ++q) {
     const MeshPolygon& m = s.PolygonTable[q];
     auto point = [&](int32_t v) { return vertexPoint[v - o.FirstVertex]; };
-    if (!AddTriangle(cut, bounds, side, q, point(m.V1), point(m.V2), point(m.V3))) return false;
-    if (m.V4 != 0 && !AddTriangle(cut, bounds, side, q, point(m.V3), point(m.V4), point(m.V1))) return false;
+    if (!AddTriangle(cut, side, q, point(m.V1), point(m.V2), point(m.V3))) return false;
+    grow();
+    if (m.V4 != 0) {
+      if (!AddTriangle(cut, side, q, point(m.V3), point(m.V4), point(m.V1))) return false;
+      grow();
+    }
   }
-  cut.Bounds[side] = bounds;
+  cut.Bounds[side] = {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
   return true;
 }
 
@@ -427,7 +436,11 @@ bool SortPerTriangle(Cut& cut) {
   SortUnique(
       cut.Marks,
       [](const TriangleMark& x, const TriangleMark& y) {
-        return x.Triangle != y.Triangle ? x.Triangle < y.Triangle : x.Point < y.Point;
+        // Triangle, then point, as one 64-bit key (both never negative): the same order, fewer branches.
+        auto key = [](const TriangleMark& m) {
+          return static_cast<uint64_t>(static_cast<uint32_t>(m.Triangle)) << 32 | static_cast<uint32_t>(m.Point);
+        };
+        return key(x) < key(y);
       },
       [](const TriangleMark& x, const TriangleMark& y) { return x.Triangle == y.Triangle && x.Point == y.Point; });
   SortUnique(
