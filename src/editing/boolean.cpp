@@ -255,10 +255,14 @@ void AppendPass(Scene& s, BooleanWorkspace& w, const Pass& pass) {
 
 // [SECTION] Touching shells
 
+// Orders by vertex, pass (0 or 1), other vertex, compared as one 64-bit key (vertex numbers are
+// never negative): the same order with fewer branches.
 bool CornerEdgeLess(const CornerEdge& x, const CornerEdge& y) {
-  if (x.Vertex != y.Vertex) return x.Vertex < y.Vertex;
-  if (x.Pass != y.Pass) return x.Pass < y.Pass;
-  return x.Other < y.Other;
+  auto key = [](const CornerEdge& e) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(e.Vertex)) << 32 |
+           static_cast<uint64_t>(static_cast<uint32_t>(e.Pass)) << 31 | static_cast<uint32_t>(e.Other);
+  };
+  return key(x) < key(y);
 }
 
 // Where A's and B's kept surfaces only touch (along an edge or at a corner, as two solids joined
