@@ -446,8 +446,10 @@ bool SortPerTriangle(Cut& cut) {
   SortUnique(
       cut.Seams,
       [](const TriangleSeam& x, const TriangleSeam& y) {
-        if (x.Triangle != y.Triangle) return x.Triangle < y.Triangle;
-        return x.p != y.p ? x.p < y.p : x.q < y.q;
+        auto key = [](const TriangleSeam& m) {
+          return static_cast<uint64_t>(static_cast<uint32_t>(m.Triangle)) << 32 | static_cast<uint32_t>(m.p);
+        };
+        return key(x) != key(y) ? key(x) < key(y) : x.q < y.q;
       },
       [](const TriangleSeam& x, const TriangleSeam& y) {
         return x.Triangle == y.Triangle && x.p == y.p && x.q == y.q;
