@@ -4,7 +4,11 @@
 // floats, boxes are doubles). A bounding-volume hierarchy over these boxes hands the exact tests
 // only the triangles whose boxes a query box or segment meets, in increasing index order. The plain
 // path applies the very same box test to every triangle in index order, so both paths run the same
-// exact tests in the same order and give byte-identical results.
+// exact tests in the same order and give byte-identical results. Rays alone take their triangles
+// in the order of the tree, as what a ray finds does not depend on the order unless it touches.
+// Beside its items a leaf keeps their boxes rounded outward to single precision: a first test that
+// can only pass more boxes than the exact one, which still decides. Node bounds only prune, so
+// they too may be rounded outward.
 #pragma once
 
 #include <algorithm>
