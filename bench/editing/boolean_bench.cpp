@@ -1,16 +1,24 @@
-// Boolean operations, plain path against accelerated path: difference, intersection and union of
-// sphere and torus, of cube and sphere, of a result fed back into a second operation, and of two
-// finely divided spheres (about 2,000 and 8,000 triangles each), as chained results grow.
-// Arguments: operation code (300 difference, 301 intersection, 302 union), accelerated (0 or 1).
+// Boolean operations, the library against the reference copy of the operations as they stood
+// before their work memory was kept and their box index made cheaper, back to back in one run:
+// sphere and torus, cube and sphere, a result fed back into a second operation, and pairs of
+// finely divided spheres of 512, 2,048, about 2,000 and about 8,000 triangles each.
+// Rows: BM_Boolean/<case>/<operation>/<path>, the path one of
+//   reference  the operations as they stood (fresh work memory per operation, accelerated),
+//   library    the library with a workspace kept between operations, as the editor holds it,
+//   fresh      the library with work memory of its own per operation,
+//   plain      the library testing every pair (the path the accelerated one must match).
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "editing/boolean.h"
+#include "editing/boolean_workspace.h"
 #include "primitives/builders.h"
 #include "primitives/catalogue.h"
 #include "primitives/system_objects.h"
+#include "reference/editing/boolean.h"
 #include "scene/transforms.h"
 
 namespace {
@@ -24,88 +32,115 @@ void AddPrimitive(Scene& s, int32_t id, float degrees, float dx, float dy, float
   TranslateObject(s, 0, dx, dy, dz);
 }
 
-std::unique_ptr<Scene> StartupScene() {
-  auto s = std::make_unique<Scene>();
-  BuildStartupScene(*s);
-  return s;
-}
-
-// Times BooleanCombine on the last two objects of copies of `prepared`.
-void RunOnLastTwo(benchmark::State& state, const Scene& prepared) {
-  const int32_t op = static_cast<int32_t>(state.range(0));
-  const BooleanOptions options{static_cast<int32_t>(state.range(1))};
-  auto s = std::make_unique<Scene>(prepared);
-  int32_t polygons = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    *s = prepared;
-    state.ResumeTiming();
-    const BooleanResult r = BooleanCombine(*s, op, s->ObjectCount - 1, s->ObjectCount, options);
-    benchmark::DoNotOptimize(r);
-    polygons = s->PolygonCount - s->SystemPolygonCount;
-  }
-  state.counters["result_polygons"] = polygons;
-}
-
-void BM_SphereTorus(benchmark::State& state) {
-  auto s = StartupScene();
-  AddPrimitive(*s, 1500, 0, 0, 0, 0);
-  AddPrimitive(*s, 1602, 30, 20, 10, 5);
-  RunOnLastTwo(state, *s);
-}
-
-void BM_CubeSphere(benchmark::State& state) {
-  auto s = StartupScene();
-  AddPrimitive(*s, 1300, 0, 0, 0, 0);
-  AddPrimitive(*s, 1500, 20, 30, 25, 10);
-  RunOnLastTwo(state, *s);
-}
-
-// Sphere minus torus, then the result combined with a cube.
-void BM_ResultWithCube(benchmark::State& state) {
-  auto s = StartupScene();
-  AddPrimitive(*s, 1500, 0, 0, 0, 0);
-  AddPrimitive(*s, 1602, 30, 20, 10, 5);
-  BooleanCombine(*s, BooleanDifference, s->ObjectCount - 1, s->ObjectCount);
-  AddPrimitive(*s, 1300, 45, -25, 20, 15);
-  RunOnLastTwo(state, *s);
-}
-
-// Adds a sphere of `rings` x 2 `rings` polygons through the build protocol, placed as the editor
-// places primitives, then turned and moved.
-void AddFineSphere(Scene& s, int32_t rings, float degrees, float dx, float dy, float dz) {
-  BuildSuperellipsoid(s, rings, 2 * rings, 1, 1);
+// Adds a sphere of `rings` rings and `segments` meridians (2 segments (rings - 1) triangles)
+// through the build protocol, placed as the editor places primitives, then turned and moved.
+void AddFineSphere(Scene& s, int32_t rings, int32_t segments, float degrees, float dx, float dy, float dz) {
+  BuildSuperellipsoid(s, rings, segments, 1, 1);
   PlaceNewPrimitive(s, s.ObjectCount);
   RotateObject(s, 0, degrees, 0, 1, 1, 0);
   TranslateObject(s, 0, dx, dy, dz);
 }
 
-// Two spheres of 22 x 44 polygons: about 2,000 triangles each.
-void BM_Spheres2000(benchmark::State& state) {
-  auto s = StartupScene();
-  AddFineSphere(*s, 22, 0, 0, 0, 0);
-  AddFineSphere(*s, 22, 25, 30, 20, 10);
-  RunOnLastTwo(state, *s);
+void SphereTorus(Scene& s) {
+  AddPrimitive(s, 1500, 0, 0, 0, 0);
+  AddPrimitive(s, 1602, 30, 20, 10, 5);
 }
 
-// Two spheres of 45 x 90 polygons: about 8,000 triangles each.
-void BM_Spheres8000(benchmark::State& state) {
-  auto s = StartupScene();
-  AddFineSphere(*s, 45, 0, 0, 0, 0);
-  AddFineSphere(*s, 45, 25, 30, 20, 10);
-  RunOnLastTwo(state, *s);
+void CubeSphere(Scene& s) {
+  AddPrimitive(s, 1300, 0, 0, 0, 0);
+  AddPrimitive(s, 1500, 20, 30, 25, 10);
 }
 
-void Args(benchmark::internal::Benchmark* b) {
-  for (int64_t op : {BooleanDifference, BooleanIntersection, BooleanUnion})
-    for (int64_t fast : {0, 1}) b->Args({op, fast});
-  b->ArgNames({"op", "fast"})->Unit(benchmark::kMillisecond);
+// Sphere minus torus, then the result combined with a cube.
+void ResultWithCube(Scene& s) {
+  SphereTorus(s);
+  BooleanCombine(s, BooleanDifference, s.ObjectCount - 1, s.ObjectCount);
+  AddPrimitive(s, 1300, 45, -25, 20, 15);
 }
 
-BENCHMARK(BM_SphereTorus)->Apply(Args);
-BENCHMARK(BM_CubeSphere)->Apply(Args);
-BENCHMARK(BM_ResultWithCube)->Apply(Args);
-BENCHMARK(BM_Spheres2000)->Apply(Args);
-BENCHMARK(BM_Spheres8000)->Apply(Args);
+// 17 rings of 16 meridians: 512 triangles each.
+void Spheres512(Scene& s) {
+  AddFineSphere(s, 17, 16, 0, 0, 0, 0);
+  AddFineSphere(s, 17, 16, 25, 30, 20, 10);
+}
+
+// 33 rings of 32 meridians: 2,048 triangles each.
+void Spheres2048(Scene& s) {
+  AddFineSphere(s, 33, 32, 0, 0, 0, 0);
+  AddFineSphere(s, 33, 32, 25, 30, 20, 10);
+}
+
+// 22 rings of 44 meridians: 1,848 triangles each.
+void Spheres2000(Scene& s) {
+  AddFineSphere(s, 22, 44, 0, 0, 0, 0);
+  AddFineSphere(s, 22, 44, 25, 30, 20, 10);
+}
+
+// 45 rings of 90 meridians: 7,920 triangles each.
+void Spheres8000(Scene& s) {
+  AddFineSphere(s, 45, 90, 0, 0, 0, 0);
+  AddFineSphere(s, 45, 90, 25, 30, 20, 10);
+}
+
+enum Path { PathReference, PathLibrary, PathFresh, PathPlain };
+
+// Times one operation on the last two objects of copies of the case's scene.
+void RunOnLastTwo(benchmark::State& state, void (*build)(Scene&), int32_t op, Path path) {
+  auto prepared = std::make_unique<Scene>();
+  BuildStartupScene(*prepared);
+  build(*prepared);
+  auto s = std::make_unique<Scene>(*prepared);
+  BooleanWorkspace workspace;
+  BooleanOptions options;
+  options.Accelerated = path == PathPlain ? 0 : 1;
+  options.Workspace = path == PathLibrary ? &workspace : nullptr;
+  int32_t polygons = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    *s = *prepared;
+    state.ResumeTiming();
+    const int32_t a = s->ObjectCount - 1, b = s->ObjectCount;
+    if (path == PathReference) {
+      benchmark::DoNotOptimize(reference::BooleanCombine(*s, op, a, b));
+    } else {
+      benchmark::DoNotOptimize(BooleanCombine(*s, op, a, b, options));
+    }
+    polygons = s->PolygonCount - s->SystemPolygonCount;
+  }
+  state.counters["result_polygons"] = polygons;
+}
+
+struct Case {
+  const char* Name;
+  void (*Build)(Scene&);
+};
+
+const Case Cases[] = {
+    {"SphereTorus", SphereTorus}, {"CubeSphere", CubeSphere},   {"ResultWithCube", ResultWithCube},
+    {"Spheres512", Spheres512},   {"Spheres2048", Spheres2048}, {"Spheres2000", Spheres2000},
+    {"Spheres8000", Spheres8000},
+};
+
+const struct {
+  const char* Name;
+  int32_t Op;
+} Operations[] = {{"difference", BooleanDifference}, {"intersection", BooleanIntersection}, {"union", BooleanUnion}};
+
+const struct {
+  const char* Name;
+  Path Kind;
+} Paths[] = {{"reference", PathReference}, {"library", PathLibrary}, {"fresh", PathFresh}, {"plain", PathPlain}};
+
+const bool Registered = [] {
+  for (const Case& c : Cases)
+    for (const auto& op : Operations)
+      for (const auto& path : Paths) {
+        const std::string name = std::string("BM_Boolean/") + c.Name + "/" + op.Name + "/" + path.Name;
+        benchmark::RegisterBenchmark(name.c_str(), [c, op = op.Op, p = path.Kind](benchmark::State& state) {
+          RunOnLastTwo(state, c.Build, op, p);
+        })->Unit(benchmark::kMicrosecond);
+      }
+  return true;
+}();
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/platform.h"
+#include "editing/boolean_workspace.h"
 #include "editing/joints.h"
 #include "render/image.h"
 #include "render/renderer.h"
@@ -147,6 +148,7 @@ struct Editor {
   int32_t DragTimerActive = 0;
   int32_t NewPrimitivePending = 0;
   int32_t BooleanOperandA = 0;
+  BooleanWorkspace BooleanWork;  // Boolean work memory, kept from one operation to the next
   int32_t HighlightSelection = 1;
   int32_t SplashMode = 0;
   int32_t CurrentColour[3] = {255, 255, 255};

@@ -41,7 +41,9 @@ void FinishBooleanPick(Editor& e, int32_t op) {
     ShowString(e, StrBooleanOperands, AppCaption, MessageOk, IconWarning);
   } else {
     // The outcome is not looked at: a refused pair still selects the last object below.
-    BooleanCombine(e.Model, op, e.BooleanOperandA, e.Selection.object);
+    BooleanOptions options;
+    options.Workspace = &e.BooleanWork;
+    BooleanCombine(e.Model, op, e.BooleanOperandA, e.Selection.object, options);
     const std::array<int32_t, 4> newest = NewestObjectSelection(e.Model);
     e.Selection = SelectionRecord{newest[0], newest[1], newest[2], newest[3]};
     if (e.Selection.group == 0) e.Selection.group = e.Selection.object;

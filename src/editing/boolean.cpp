@@ -8,6 +8,7 @@
 #include "editing/boolean_cut.h"
 #include "editing/boolean_faces.h"
 #include "editing/boolean_work.h"
+#include "editing/boolean_workspace.h"
 #include "scene/lifecycle.h"
 
 namespace {
@@ -32,58 +33,7 @@ bool Keeps(const Pass& pass, PieceSide side) {
   return false;
 }
 
-// The side of one region of a cut triangle, judged by its largest piece.
-struct RegionChoice {
-  int32_t Best;
-  double Area;
-  int32_t Side;
-};
-
-struct KeptPiece {
-  int32_t Polygon;
-  FacePiece Points;
-  int32_t Dropped;  // cancelled by a piece over the same corners facing the other way
-};
-
-// A kept piece by its corners' stand-ins in ascending order, and the way it faces in the result.
-struct PieceCorners {
-  int32_t Low, Middle, High;
-  int32_t Facing;  // 0 or 1
-  int32_t Side;
-  int32_t Index;  // in Pieces[Side]
-};
-
-// A seam point by the place its result vertex takes.
-struct SinglePlace {
-  float At[3];
-  int32_t Point;
-};
-
 enum PolygonFate : int32_t { PolygonDropped = 0, PolygonWhole = 1, PolygonCut = 2 };
-
-// One polygon edge seen from one of its corners: towards `Other` (Turn +1) or from it (-1).
-struct CornerEdge {
-  int32_t Vertex, Pass, Other, Turn;
-};
-
-// Everything one operation works on, obtained before the scene changes (the lists of touching
-// shells grow, if they must, after it; a refusal then takes the result back).
-struct Work {
-  Cut cut;
-  FaceWork faces;
-  WorkList<int32_t> Scratch;
-  WorkList<RegionChoice> Regions;
-  WorkList<KeptPiece> Pieces[2];
-  WorkList<int32_t> Fate[2];  // by polygon - FirstPolygon of each operand
-  WorkList<int32_t> Group;  // untouched polygons joined by edges, by polygon - FirstPolygon
-  WorkList<int32_t> GroupSide;      // by group root: its PieceSide, -1 until judged
-  WorkList<int32_t> FirstTriangle;  // by polygon - FirstPolygon
-  WorkList<CornerEdge> CornerEdges;
-  WorkList<int32_t> VertexState;
-  WorkList<int32_t> Stand;  // by seam point: the point standing for all at its single-precision place
-  WorkList<PieceCorners> Corners;  // kept pieces of both passes, to find opposed pairs
-  WorkList<SinglePlace> Places;    // seam points sorted by single-precision place
-};
 
 bool HasMarks(const Cut& cut, int32_t t) {
   return cut.MarkStart[t + 1] > cut.MarkStart[t] || cut.SeamStart[t + 1] > cut.SeamStart[t];
@@ -108,7 +58,7 @@ bool SamePlace(const SinglePlace& p, const SinglePlace& q) {
 // is the lowest-numbered point at its single-precision place. A piece two of whose corners so meet
 // has no area in the result and is left out; as it is a triangle, dropping it after the merge
 // leaves every edge of the result met by its reverse. False when memory was refused.
-bool FindStandIns(Work& w) {
+bool FindStandIns(BooleanWorkspace& w) {
   const WorkList<SeamPoint>& points = w.cut.Points;
   WorkList<SinglePlace>& places = w.Places;
   places.Clear(), w.Stand.Clear();
@@ -124,7 +74,7 @@ bool FindStandIns(Work& w) {
 }
 
 // True when two corners of the piece become one vertex of the result.
-bool Collapses(const Work& w, const FacePiece& p) {
+bool Collapses(const BooleanWorkspace& w, const FacePiece& p) {
   return w.Stand[p.a] == w.Stand[p.b] || w.Stand[p.b] == w.Stand[p.c] || w.Stand[p.c] == w.Stand[p.a];
 }
 
@@ -143,7 +93,7 @@ int32_t Root(WorkList<int32_t>& group, int32_t i) {
 // Joins the untouched polygons of the operand on `side` across their shared edges into groups
 // (Group[i], by polygon - FirstPolygon; -1 for a touched polygon): the other surface crosses no
 // such edge, so a group lies wholly on one side and one ray judges it.
-bool GroupUntouched(const Scene& s, Work& w, int32_t side) {
+bool GroupUntouched(const Scene& s, BooleanWorkspace& w, int32_t side) {
   const Cut& cut = w.cut;
   const SceneObject& S = s.ObjectTable[cut.Object[side]];
   WorkList<int32_t>& group = w.Group;
@@ -164,7 +114,8 @@ bool GroupUntouched(const Scene& s, Work& w, int32_t side) {
       for (int32_t j = cut.PointTriangleStart[a]; j < cut.PointTriangleStart[a + 1]; ++j) {
         const OperandTriangle& other = cut.Triangles[cut.PointTriangles[j]];
         const int32_t o = other.Polygon - S.FirstPolygon;
-        if (other.Side != side || group[o] < 0) continue;
+        // Each pair of neighbours is joined once, from the lower of the two.
+        if (other.Side != side || o <= p || group[o] < 0) continue;
         if (other.Corner[0] != b && other.Corner[1] != b && other.Corner[2] != b) continue;
         const int32_t rp = Root(group, p), ro = Root(group, o);
         if (rp != ro) group[std::max(rp, ro)] = std::min(rp, ro);
@@ -176,7 +127,7 @@ bool GroupUntouched(const Scene& s, Work& w, int32_t side) {
 
 // Side of the group of untouched polygon p (by polygon - FirstPolygon) of the operand on `side`,
 // judged once from the centre of the first triangle of the group's first polygon.
-PieceSide GroupSide(Work& w, int32_t side, int32_t p) {
+PieceSide GroupSide(BooleanWorkspace& w, int32_t side, int32_t p) {
   const Cut& cut = w.cut;
   const int32_t root = Root(w.Group, p);
   if (w.GroupSide[root] < 0) {
@@ -191,7 +142,7 @@ PieceSide GroupSide(Work& w, int32_t side, int32_t p) {
 }
 
 // The untouched polygon across edge k of triangle t (by polygon - first), or -1.
-int32_t UntouchedNeighbour(const Work& w, int32_t t, int32_t k, int32_t first) {
+int32_t UntouchedNeighbour(const BooleanWorkspace& w, int32_t t, int32_t k, int32_t first) {
   const Cut& cut = w.cut;
   const OperandTriangle& tri = cut.Triangles[t];
   const int32_t a = tri.Corner[k], b = tri.Corner[(k + 1) % 3];
@@ -207,7 +158,7 @@ int32_t UntouchedNeighbour(const Work& w, int32_t t, int32_t k, int32_t first) {
 // Classifies each region of triangle t's pieces in w.faces. A region holding a whole edge of t
 // whose neighbour across it the other surface does not touch lies on that neighbour's side;
 // any other region is judged by its largest piece.
-bool ClassifyRegions(const Scene& s, int32_t t, Work& w) {
+bool ClassifyRegions(const Scene& s, int32_t t, BooleanWorkspace& w) {
   const Cut& cut = w.cut;
   const OperandTriangle& tri = cut.Triangles[t];
   const int32_t first = s.ObjectTable[cut.Object[tri.Side]].FirstPolygon;
@@ -238,7 +189,7 @@ bool ClassifyRegions(const Scene& s, int32_t t, Work& w) {
 }
 
 // Decides, polygon by polygon of the pass's operand, what it keeps; touches no scene record.
-bool DecidePass(const Scene& s, Work& w, const Pass& pass) {
+bool DecidePass(const Scene& s, BooleanWorkspace& w, const Pass& pass) {
   Cut& cut = w.cut;
   const int32_t side = pass.Side;
   const SceneObject& S = s.ObjectTable[cut.Object[side]];
@@ -278,7 +229,7 @@ bool DecidePass(const Scene& s, Work& w, const Pass& pass) {
 // volume (left where merged seam points fold a hair-thin region flat); both are dropped, which
 // takes their edges from the result in matching pairs. Then the corners of the pieces still kept
 // are marked used.
-bool DropOpposedPieces(Work& w, const Pass* passes, int32_t count) {
+bool DropOpposedPieces(BooleanWorkspace& w, const Pass* passes, int32_t count) {
   WorkList<PieceCorners>& corners = w.Corners;
   corners.Clear();
   for (int32_t i = 0; i < count; ++i) {
@@ -328,7 +279,7 @@ void CopyColour(MeshPolygon& to, const MeshPolygon& from) {
 
 // The result's vertex at a seam point (shared by all at its single-precision place), made on first
 // use; 0 when the vertex table is full.
-int32_t ResultVertexOf(Scene& s, Work& w, int32_t point) {
+int32_t ResultVertexOf(Scene& s, BooleanWorkspace& w, int32_t point) {
   SeamPoint& p = w.cut.Points[w.Stand[point]];
   if (p.ResultVertex == 0 && AddVertex(s, static_cast<float>(p.At[0]), static_cast<float>(p.At[1]),
                                        static_cast<float>(p.At[2])))
@@ -336,7 +287,7 @@ int32_t ResultVertexOf(Scene& s, Work& w, int32_t point) {
   return p.ResultVertex;
 }
 
-void AppendPiece(Scene& s, Work& w, const KeptPiece& piece, int32_t keepOrientation) {
+void AppendPiece(Scene& s, BooleanWorkspace& w, const KeptPiece& piece, int32_t keepOrientation) {
   if (piece.Dropped) return;
   int32_t slots[3] = {ResultVertexOf(s, w, piece.Points.a), ResultVertexOf(s, w, piece.Points.b),
                       ResultVertexOf(s, w, piece.Points.c)};
@@ -352,7 +303,7 @@ void AppendPiece(Scene& s, Work& w, const KeptPiece& piece, int32_t keepOrientat
   CopyColour(q, source);
 }
 
-void AppendWhole(Scene& s, Work& w, int32_t side, int32_t q, int32_t keepOrientation) {
+void AppendWhole(Scene& s, BooleanWorkspace& w, int32_t side, int32_t q, int32_t keepOrientation) {
   const Cut& cut = w.cut;
   const MeshPolygon source = s.PolygonTable[q];
   const SceneObject& S = s.ObjectTable[cut.Object[side]];
@@ -369,7 +320,7 @@ void AppendWhole(Scene& s, Work& w, int32_t side, int32_t q, int32_t keepOrienta
 }
 
 // Appends what DecidePass chose: the operand's used vertices in its order, then its polygons.
-void AppendPass(Scene& s, Work& w, const Pass& pass) {
+void AppendPass(Scene& s, BooleanWorkspace& w, const Pass& pass) {
   Cut& cut = w.cut;
   const int32_t side = pass.Side;
   const SceneObject S = s.ObjectTable[cut.Object[side]];
@@ -389,10 +340,14 @@ void AppendPass(Scene& s, Work& w, const Pass& pass) {
 
 // [SECTION] Touching shells
 
+// Orders by vertex, pass (0 or 1), other vertex, compared as one 64-bit key (vertex numbers are
+// never negative): the same order with fewer branches.
 bool CornerEdgeLess(const CornerEdge& x, const CornerEdge& y) {
-  if (x.Vertex != y.Vertex) return x.Vertex < y.Vertex;
-  if (x.Pass != y.Pass) return x.Pass < y.Pass;
-  return x.Other < y.Other;
+  auto key = [](const CornerEdge& e) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(e.Vertex)) << 32 |
+           static_cast<uint64_t>(static_cast<uint32_t>(e.Pass)) << 31 | static_cast<uint32_t>(e.Other);
+  };
+  return key(x) < key(y);
 }
 
 // Where A's and B's kept surfaces only touch (along an edge or at a corner, as two solids joined
@@ -400,7 +355,7 @@ bool CornerEdgeLess(const CornerEdge& x, const CornerEdge& y) {
 // copy of it, so that every edge of the result is used by exactly two polygons. A vertex on a
 // seam is left shared: there A's pieces are closed only together with B's. False when memory was
 // refused.
-bool SeparateTouchingShells(Scene& s, Work& w, int32_t result, int32_t firstOfB) {
+bool SeparateTouchingShells(Scene& s, BooleanWorkspace& w, int32_t result, int32_t firstOfB) {
   const SceneObject o = s.ObjectTable[result];
   // Per vertex and pass: 1 used, 2 open (some edge not met by its reverse within the pass).
   WorkList<int32_t>& state = w.VertexState;
@@ -453,14 +408,14 @@ bool SeparateTouchingShells(Scene& s, Work& w, int32_t result, int32_t firstOfB)
 }
 
 // Cuts the operands and decides the passes; false when memory was refused.
-bool Prepare(const Scene& s, Work& w, WorkBudget& budget, int32_t a, int32_t b, const Pass* passes,
+bool Prepare(const Scene& s, BooleanWorkspace& w, WorkBudget& budget, int32_t a, int32_t b, const Pass* passes,
              int32_t count, bool accelerated) {
-  if (!ObtainFaceWork(w.faces, budget) || !w.Scratch.Reserve(budget, 64) || !w.Regions.Reserve(budget, 64) ||
-      !w.Pieces[0].Reserve(budget, 16) || !w.Pieces[1].Reserve(budget, 16) ||
-      !w.Fate[0].Reserve(budget, 16) || !w.Fate[1].Reserve(budget, 16) ||
-      !w.CornerEdges.Reserve(budget, 64) || !w.VertexState.Reserve(budget, 64) || !w.Group.Reserve(budget, 64) ||
-      !w.GroupSide.Reserve(budget, 64) || !w.FirstTriangle.Reserve(budget, 64) || !w.Stand.Reserve(budget, 64) ||
-      !w.Corners.Reserve(budget, 64) || !w.Places.Reserve(budget, 64))
+  if (!ObtainFaceWork(w.faces, budget) || !Obtain(w.Scratch, budget, 64) || !Obtain(w.Regions, budget, 64) ||
+      !Obtain(w.Pieces[0], budget, 16) || !Obtain(w.Pieces[1], budget, 16) ||
+      !Obtain(w.Fate[0], budget, 16) || !Obtain(w.Fate[1], budget, 16) ||
+      !Obtain(w.CornerEdges, budget, 64) || !Obtain(w.VertexState, budget, 64) || !Obtain(w.Group, budget, 64) ||
+      !Obtain(w.GroupSide, budget, 64) || !Obtain(w.FirstTriangle, budget, 64) || !Obtain(w.Stand, budget, 64) ||
+      !Obtain(w.Corners, budget, 64) || !Obtain(w.Places, budget, 64))
     return false;
   if (!CutOperands(s, a, b, accelerated, w.cut, budget) || !FindStandIns(w)) return false;
   for (int32_t i = 0; i < count; ++i)
@@ -491,7 +446,8 @@ int32_t ClipAgainstSolid(Scene& s, int32_t S, int32_t T, int32_t keepOutside, in
   if (T == 0) T = s.ObjectCount;
   if (!ValidIndex(s, S) || !ValidIndex(s, T)) return 0;
   WorkBudget budget{options.WorkMemoryLimit};
-  Work w;
+  BooleanWorkspace own;
+  BooleanWorkspace& w = options.Workspace != nullptr ? *options.Workspace : own;
   const Pass pass{0, keepOutside, keepOrientation, keepShared};
   if (!Prepare(s, w, budget, S, T, &pass, 1, options.Accelerated != 0)) return 0;
   AppendPass(s, w, pass);
@@ -519,7 +475,8 @@ BooleanResult BooleanCombine(Scene& s, int32_t op, int32_t a, int32_t b, const B
       {1, op == BooleanUnion ? 1 : 0, op == BooleanDifference ? 0 : 1, KeepNoShared},
   };
   WorkBudget budget{options.WorkMemoryLimit};
-  Work w;
+  BooleanWorkspace own;
+  BooleanWorkspace& w = options.Workspace != nullptr ? *options.Workspace : own;
   if (!Prepare(s, w, budget, a, b, passes, 2, options.Accelerated != 0)) return {0, BooleanNoMemory, 0};
 
   const SceneObject A = s.ObjectTable[a];

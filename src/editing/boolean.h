@@ -13,8 +13,10 @@
 // over the same vertices facing opposite ways cancel, so the result holds no polygon with two
 // corners at one place and no flat sheet. Then both operands are deleted. Either the whole
 // result replaces the operands or the scene is left exactly as it was. All work memory is obtained
-// before the scene is changed. The accelerated path (boolean_index.h) only skips tests whose
-// answer a box already gives, so its tables are byte-identical to the plain path's.
+// before the scene is changed; a caller that combines repeatedly hands in a workspace that keeps
+// this memory between operations (boolean_workspace.h). The accelerated path (boolean_index.h)
+// only skips tests whose answer a box already gives, so its tables are byte-identical to the plain
+// path's.
 #pragma once
 
 #include <cstddef>
@@ -53,9 +55,12 @@ struct BooleanResult {
   int32_t Object;        // the new object's index when Status is BooleanDone, else 0
 };
 
+struct BooleanWorkspace;  // editing/boolean_workspace.h
+
 struct BooleanOptions {
   int32_t Accelerated = 1;  // 0: test every pair, the reference the fast path must match
   size_t WorkMemoryLimit = std::numeric_limits<size_t>::max();  // bytes one operation may obtain
+  BooleanWorkspace* Workspace = nullptr;  // work memory kept between operations; none: the operation's own
 };
 
 // Combines A and B (0 = last object) by op into a new last object and deletes both operands.

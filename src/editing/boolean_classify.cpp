@@ -80,21 +80,28 @@ PieceSide SideOfPoint(const Cut& cut, int32_t side, const double P[3], WorkList<
   const bool inside = OddCrossings(P, RayLength(bounds), [&](const double E[3], int32_t& crossings) {
     const SegmentQuery ray = MakeSegmentQuery(P, E);
     auto meets = [&](const Box& b) { return SegmentMeetsBox(ray, b); };
-    if (cut.Indexed[side]) {
-      CollectBoxes(cut.Index[side], meets, scratch);
-    } else {
-      scratch.Clear();
-      for (int32_t t = TrianglesBegin(cut, side); t < TrianglesEnd(cut, side); ++t)
-        if (meets(cut.Boxes[t])) scratch.Push(t);
-    }
-    for (int32_t t : scratch) {
+    auto maybe = [&](const ItemBox& b) { return SegmentMeetsBox(ray, WidenedBox(b)); };
+    auto count = [&](int32_t t) {
       const OperandTriangle& tri = cut.Triangles[t];
-      if (tri.Degenerate) continue;
+      if (tri.Degenerate) return true;
       const RayMeeting m = MeetRay(cut.Points[tri.Corner[0]].At, cut.Points[tri.Corner[1]].At,
                                    cut.Points[tri.Corner[2]].At, P, E);
-      if (m == RayTouches) return false;
       if (m == RayCrosses) crossings += 1;
+      return m != RayTouches;
+    };
+    if (!cut.Indexed[side]) {
+      for (int32_t t = TrianglesBegin(cut, side); t < TrianglesEnd(cut, side); ++t)
+        if (meets(cut.Boxes[t]) && !count(t)) return false;
+      return true;
     }
+    // A ray that touches nothing crosses the same triangles in any order, so the index hands
+    // them over unsorted. A touching ray is met again in increasing order, as the crossings
+    // counted up to the touch decide when every ray touches.
+    if (VisitBoxes(cut.Index[side], maybe, meets, count)) return true;
+    crossings = 0;
+    CollectBoxes(cut.Index[side], maybe, meets, scratch);
+    for (int32_t t : scratch)
+      if (!count(t)) return false;
     return true;
   });
   return inside ? PieceInside : PieceOutside;

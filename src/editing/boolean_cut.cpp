@@ -111,6 +111,7 @@ int32_t EdgeEdgePoint(Cut& cut, int32_t a0, int32_t a1, int32_t b0, int32_t b1) 
 
 // [SECTION] Operand triangles
 
+// Adds a triangle of the operand on `side`, with its box.
 bool AddTriangle(Cut& cut, int32_t side, int32_t polygon, int32_t c0, int32_t c1, int32_t c2) {
   OperandTriangle t{side, polygon, {c0, c1, c2}, 0, {0, 0, 0}};
   const double *a = At(cut, c0), *b = At(cut, c1), *c = At(cut, c2);
@@ -127,24 +128,35 @@ bool AddTriangle(Cut& cut, int32_t side, int32_t polygon, int32_t c0, int32_t c1
   t.Degenerate = !clear && Collinear(a, b, c) ? 1 : 0;
   Box box = EmptyBox();
   GrowBox(box, a), GrowBox(box, b), GrowBox(box, c);
-  for (const double* p : {a, b, c}) GrowBox(cut.Bounds[side], p);
   return cut.Triangles.Push(t) && cut.Boxes.Push(box);
 }
 
 bool AddOperand(const Scene& s, Cut& cut, int32_t side) {
   const SceneObject& o = s.ObjectTable[cut.Object[side]];
   WorkList<int32_t>& vertexPoint = cut.VertexPoint[side];
-  cut.Bounds[side] = EmptyBox();
   for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
     const int32_t p = VertexPointFor(cut, s.VertexTable[v].Position);
     if (p < 0 || !vertexPoint.Push(p)) return false;
   }
+  // The operand's bounds grow by each triangle's box: the same extremes, first found first kept,
+  // as growing by every corner in turn. Locals, so that they stay in registers.
+  const Box empty = EmptyBox();
+  double lo[3] = {empty.lo[0], empty.lo[1], empty.lo[2]}, hi[3] = {empty.hi[0], empty.hi[1], empty.hi[2]};
+  auto grow = [&] {
+    const Box& b = cut.Boxes[cut.Boxes.Size() - 1];
+    for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], b.lo[k]), hi[k] = std::max(hi[k], b.hi[k]);
+  };
   for (int32_t q = o.FirstPolygon; q <= o.LastPolygon; ++q) {
     const MeshPolygon& m = s.PolygonTable[q];
     auto point = [&](int32_t v) { return vertexPoint[v - o.FirstVertex]; };
     if (!AddTriangle(cut, side, q, point(m.V1), point(m.V2), point(m.V3))) return false;
-    if (m.V4 != 0 && !AddTriangle(cut, side, q, point(m.V3), point(m.V4), point(m.V1))) return false;
+    grow();
+    if (m.V4 != 0) {
+      if (!AddTriangle(cut, side, q, point(m.V3), point(m.V4), point(m.V1))) return false;
+      grow();
+    }
   }
+  cut.Bounds[side] = {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
   return true;
 }
 
@@ -424,14 +436,20 @@ bool SortPerTriangle(Cut& cut) {
   SortUnique(
       cut.Marks,
       [](const TriangleMark& x, const TriangleMark& y) {
-        return x.Triangle != y.Triangle ? x.Triangle < y.Triangle : x.Point < y.Point;
+        // Triangle, then point, as one 64-bit key (both never negative): the same order, fewer branches.
+        auto key = [](const TriangleMark& m) {
+          return static_cast<uint64_t>(static_cast<uint32_t>(m.Triangle)) << 32 | static_cast<uint32_t>(m.Point);
+        };
+        return key(x) < key(y);
       },
       [](const TriangleMark& x, const TriangleMark& y) { return x.Triangle == y.Triangle && x.Point == y.Point; });
   SortUnique(
       cut.Seams,
       [](const TriangleSeam& x, const TriangleSeam& y) {
-        if (x.Triangle != y.Triangle) return x.Triangle < y.Triangle;
-        return x.p != y.p ? x.p < y.p : x.q < y.q;
+        auto key = [](const TriangleSeam& m) {
+          return static_cast<uint64_t>(static_cast<uint32_t>(m.Triangle)) << 32 | static_cast<uint32_t>(m.p);
+        };
+        return key(x) != key(y) ? key(x) < key(y) : x.q < y.q;
       },
       [](const TriangleSeam& x, const TriangleSeam& y) {
         return x.Triangle == y.Triangle && x.p == y.p && x.q == y.q;
@@ -470,15 +488,15 @@ bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cu
   while (slots < 4 * vertices) slots *= 2;
   cut.Points.Clear(), cut.Triangles.Clear(), cut.Boxes.Clear(), cut.Marks.Clear(), cut.Seams.Clear();
   cut.Coplanar.Clear(), cut.VertexPoint[0].Clear(), cut.VertexPoint[1].Clear(), cut.PointSlots.Clear();
-  if (!cut.Points.Reserve(budget, 2 * vertices + 16) || !cut.PointSlots.Reserve(budget, slots) ||
-      !cut.PointSlots.Resize(slots) || !cut.Triangles.Reserve(budget, triangles + 1) ||
-      !cut.Boxes.Reserve(budget, triangles + 1) || !cut.Marks.Reserve(budget, 64) ||
-      !cut.Seams.Reserve(budget, 64) || !cut.Coplanar.Reserve(budget, 16) ||
-      !cut.VertexPoint[0].Reserve(budget, vertices + 1) || !cut.VertexPoint[1].Reserve(budget, vertices + 1) ||
-      !cut.Candidates.Reserve(budget, 64) || !cut.PointTriangles.Reserve(budget, 3 * triangles + 1) ||
-      !cut.PointTriangleStart.Reserve(budget, 2 * vertices + 16) ||
-      !cut.MarkStart.Reserve(budget, triangles + 2) || !cut.SeamStart.Reserve(budget, triangles + 2) ||
-      !cut.CoplanarStart.Reserve(budget, triangles + 2))
+  if (!Obtain(cut.Points, budget, 2 * vertices + 16) || !Obtain(cut.PointSlots, budget, slots) ||
+      !cut.PointSlots.Resize(slots) || !Obtain(cut.Triangles, budget, triangles + 1) ||
+      !Obtain(cut.Boxes, budget, triangles + 1) || !Obtain(cut.Marks, budget, 64) ||
+      !Obtain(cut.Seams, budget, 64) || !Obtain(cut.Coplanar, budget, 16) ||
+      !Obtain(cut.VertexPoint[0], budget, vertices + 1) || !Obtain(cut.VertexPoint[1], budget, vertices + 1) ||
+      !Obtain(cut.Candidates, budget, 64) || !Obtain(cut.PointTriangles, budget, 3 * triangles + 1) ||
+      !Obtain(cut.PointTriangleStart, budget, 2 * vertices + 16) ||
+      !Obtain(cut.MarkStart, budget, triangles + 2) || !Obtain(cut.SeamStart, budget, triangles + 2) ||
+      !Obtain(cut.CoplanarStart, budget, triangles + 2))
     return false;
   if (!AddOperand(s, cut, 0)) return false;
   cut.FirstOfB = static_cast<int32_t>(cut.Triangles.Size());
@@ -496,7 +514,10 @@ bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cu
     if (cut.Triangles[ta].Degenerate) continue;
     const Box box = cut.Boxes[ta];
     if (cut.Indexed[1]) {
-      if (!CollectBoxes(cut.Index[1], [&](const Box& other) { return BoxesMeet(box, other); }, cut.Candidates))
+      const ItemBox rounded = ItemBoxOf(box);
+      if (!CollectBoxes(
+              cut.Index[1], [&](const ItemBox& other) { return ItemBoxesMeet(rounded, other); },
+              [&](const Box& other) { return BoxesMeet(box, other); }, cut.Candidates))
         return false;
     } else {
       cut.Candidates.Clear();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "editing/exact_predicates.h"
 
@@ -310,9 +311,12 @@ double InCircle(const double* a, const double* b, const double* c, const double*
          (cx * cx + cy * cy) * (ax * by - ay * bx);
 }
 
+// Orders edge uses by edge, then piece. The edge (two vertex numbers, never negative) is compared
+// as one 64-bit key, which sorts in the same order with fewer branches.
 bool UseLess(const FaceEdgeUse& x, const FaceEdgeUse& y) {
-  if (x.Lo != y.Lo) return x.Lo < y.Lo;
-  return x.Hi != y.Hi ? x.Hi < y.Hi : x.Piece < y.Piece;
+  const uint64_t kx = static_cast<uint64_t>(static_cast<uint32_t>(x.Lo)) << 32 | static_cast<uint32_t>(x.Hi);
+  const uint64_t ky = static_cast<uint64_t>(static_cast<uint32_t>(y.Lo)) << 32 | static_cast<uint32_t>(y.Hi);
+  return kx != ky ? kx < ky : x.Piece < y.Piece;
 }
 
 bool EdgeLess(const FaceEdge& x, const FaceEdge& y) { return x.From != y.From ? x.From < y.From : x.To < y.To; }
@@ -380,7 +384,7 @@ bool IsConstrained(const FaceWork& w, int32_t lo, int32_t hi) {
 }
 
 // Lists the live triangles as pieces and joins pieces across edges that are no seam; each
-// region is then named by its first piece.
+// region is then named by its first piece. Runs after FlipEdges, which sorted the seams.
 bool CollectPieces(FaceWork& w) {
   w.Uses.Clear();
   for (const FaceTriangle& f : w.Triangles) {
@@ -391,13 +395,8 @@ bool CollectPieces(FaceWork& w) {
     for (int k = 0; k < 3; ++k)
       if (!w.Uses.Push({std::min(f.v[k], f.v[(k + 1) % 3]), std::max(f.v[k], f.v[(k + 1) % 3]), piece})) return false;
   }
-  std::sort(w.Constrained.begin(), w.Constrained.end(), [](const FaceEdge& x, const FaceEdge& y) {
-    return x.From != y.From ? x.From < y.From : x.To < y.To;
-  });
-  std::sort(w.Uses.begin(), w.Uses.end(), [](const FaceEdgeUse& x, const FaceEdgeUse& y) {
-    if (x.Lo != y.Lo) return x.Lo < y.Lo;
-    return x.Hi != y.Hi ? x.Hi < y.Hi : x.Piece < y.Piece;
-  });
+  // The seams are still in the order FlipEdges sorted them in.
+  std::sort(w.Uses.begin(), w.Uses.end(), [](const FaceEdgeUse& x, const FaceEdgeUse& y) { return UseLess(x, y); });
   for (size_t i = 0; i + 1 < w.Uses.Size(); ++i) {
     const FaceEdgeUse &x = w.Uses[i], &y = w.Uses[i + 1];
     if (x.Lo != y.Lo || x.Hi != y.Hi || IsConstrained(w, x.Lo, x.Hi)) continue;
@@ -411,9 +410,9 @@ bool CollectPieces(FaceWork& w) {
 }  // namespace
 
 bool ObtainFaceWork(FaceWork& w, WorkBudget& budget) {
-  return w.Vertices.Reserve(budget, 64) && w.Triangles.Reserve(budget, 256) && w.Hole.Reserve(budget, 64) &&
-         w.Chain.Reserve(budget, 64) && w.Loop.Reserve(budget, 64) && w.Lost.Reserve(budget, 16) && w.Crossed.Reserve(budget, 64) && w.Pieces.Reserve(budget, 64) && w.Constrained.Reserve(budget, 64) &&
-         w.Uses.Reserve(budget, 192);
+  return Obtain(w.Vertices, budget, 64) && Obtain(w.Triangles, budget, 256) && Obtain(w.Hole, budget, 64) &&
+         Obtain(w.Chain, budget, 64) && Obtain(w.Loop, budget, 64) && Obtain(w.Lost, budget, 16) && Obtain(w.Crossed, budget, 64) && Obtain(w.Pieces, budget, 64) && Obtain(w.Constrained, budget, 64) &&
+         Obtain(w.Uses, budget, 192);
 }
 
 bool TriangulateFace(const Cut& cut, int32_t t, FaceWork& w) {

@@ -1,10 +1,14 @@
 // Work memory of one Boolean operation.
 //
 // Every list an operation uses is obtained through one WorkBudget, so that a caller can bound the
-// memory an operation may take and so that a refusal is noticed before the scene is touched. Lists
-// are obtained once per operation and reused for every polygon; a list that fills up grows by
-// doubling (a budgeted allocation, not a per-polygon one). A refused allocation leaves the list as
-// it was and marks the budget Refused, which the operation checks before it changes the scene.
+// memory an operation may take and so that a refusal is noticed before the scene is touched. A list
+// keeps its memory from one operation to the next (a workspace the caller holds), so repeated
+// operations neither allocate nor fault in fresh pages; each operation starts its lists empty with
+// Obtain and is charged what it reserves as if it started from nothing, so a budget refuses exactly
+// the operations it would refuse without the kept memory. Lists are reused for every polygon; a
+// list that fills up grows by doubling (a budgeted allocation, not a per-polygon one). A refused
+// allocation leaves the list as it was and marks the budget Refused, which the operation checks
+// before it changes the scene.
 #pragma once
 
 #include <cstddef>
@@ -28,33 +32,43 @@ class WorkList {
   WorkList() = default;
   WorkList(const WorkList&) = delete;
   WorkList& operator=(const WorkList&) = delete;
-  ~WorkList() { Release(); }
+  ~WorkList() { delete[] data_; }
 
-  // Makes room for `count` records in all; false (and the budget marked) when refused.
+  // Starts an operation's use of the list: empty and nothing charged, its memory kept.
+  void Restart(WorkBudget& budget) {
+    budget_ = &budget;
+    size_ = charged_ = 0;
+  }
+
+  // Makes room for `count` records in all; false (and the budget marked) when refused. The budget
+  // is charged for the growth of the operation's room; memory is obtained only beyond what is held.
   bool Reserve(WorkBudget& budget, size_t count) {
     budget_ = &budget;
-    if (count <= capacity_) return true;
+    if (count <= charged_) return true;
     if (count > budget.Left / sizeof(T)) return Refuse();
-    T* grown = new (std::nothrow) T[count];  // filled by Push or Resize
-    if (grown == nullptr) return Refuse();
-    if (size_ > 0) std::memcpy(static_cast<void*>(grown), data_, size_ * sizeof(T));
-    delete[] data_;
-    budget.Left -= (count - capacity_) * sizeof(T);
-    data_ = grown;
-    capacity_ = count;
+    if (count > capacity_) {
+      T* grown = new (std::nothrow) T[count];  // filled by Push or Resize
+      if (grown == nullptr) return Refuse();
+      if (size_ > 0) std::memcpy(static_cast<void*>(grown), data_, size_ * sizeof(T));
+      delete[] data_;
+      data_ = grown;
+      capacity_ = count;
+    }
+    budget.Left -= (count - charged_) * sizeof(T);
+    charged_ = count;
     return true;
   }
 
-  // Appends r, doubling the capacity when full; false when the growth was refused.
+  // Appends r, doubling the room when full; false when the growth was refused.
   bool Push(const T& r) {
-    if (size_ == capacity_ && !Reserve(*budget_, capacity_ < 16 ? 16 : 2 * capacity_)) return false;
+    if (size_ == charged_ && !Reserve(*budget_, charged_ < 16 ? 16 : 2 * charged_)) return false;
     data_[size_++] = r;
     return true;
   }
 
   // Sets the size to n records, zero-filled beyond the old size; false when refused.
   bool Resize(size_t n) {
-    if (n > capacity_ && !Reserve(*budget_, n)) return false;
+    if (n > charged_ && !Reserve(*budget_, n)) return false;
     if (n > size_) std::memset(static_cast<void*>(data_ + size_), 0, (n - size_) * sizeof(T));
     size_ = n;
     return true;
@@ -69,14 +83,6 @@ class WorkList {
   const T* begin() const { return data_; }
   const T* end() const { return data_ + size_; }
 
-  void Release() {
-    if (data_ == nullptr) return;
-    delete[] data_;
-    budget_->Left += capacity_ * sizeof(T);
-    data_ = nullptr;
-    size_ = capacity_ = 0;
-  }
-
  private:
   bool Refuse() {
     budget_->Refused = true;
@@ -84,6 +90,15 @@ class WorkList {
   }
 
   T* data_ = nullptr;
-  size_t size_ = 0, capacity_ = 0;
+  size_t size_ = 0;
+  size_t charged_ = 0;   // room this operation has paid for
+  size_t capacity_ = 0;  // room held
   WorkBudget* budget_ = nullptr;
 };
+
+// Starts the operation's use of `list` with room for `count` records; false when refused.
+template <class T>
+bool Obtain(WorkList<T>& list, WorkBudget& budget, size_t count) {
+  list.Restart(budget);
+  return list.Reserve(budget, count);
+}

@@ -117,6 +117,16 @@ void CrossTerm(const Expansion& x, const Expansion& w, const Expansion& y, const
   Add(p, q, out);
 }
 
+double Orient2dExact(const double a[2], const double b[2], const double c[2]) {
+  const Expansion acx = Difference(a[0], c[0]), acy = Difference(a[1], c[1]);
+  const Expansion bcx = Difference(b[0], c[0]), bcy = Difference(b[1], c[1]);
+  Expansion det;
+  CrossTerm(acx, bcy, acy, bcx, det);
+  return Estimate(det);
+}
+
+}  // namespace
+
 double Orient3dExact(const double a[3], const double b[3], const double c[3], const double d[3]) {
   Expansion ad[3], bd[3], cd[3];
   for (int k = 0; k < 3; ++k) {
@@ -134,31 +144,6 @@ double Orient3dExact(const double a[3], const double b[3], const double c[3], co
   Add(t0, t1, s);
   Add(s, t2, det);
   return Estimate(det);
-}
-
-double Orient2dExact(const double a[2], const double b[2], const double c[2]) {
-  const Expansion acx = Difference(a[0], c[0]), acy = Difference(a[1], c[1]);
-  const Expansion bcx = Difference(b[0], c[0]), bcy = Difference(b[1], c[1]);
-  Expansion det;
-  CrossTerm(acx, bcy, acy, bcx, det);
-  return Estimate(det);
-}
-
-}  // namespace
-
-double Orient3d(const double a[3], const double b[3], const double c[3], const double d[3]) {
-  const double adx = a[0] - d[0], ady = a[1] - d[1], adz = a[2] - d[2];
-  const double bdx = b[0] - d[0], bdy = b[1] - d[1], bdz = b[2] - d[2];
-  const double cdx = c[0] - d[0], cdy = c[1] - d[1], cdz = c[2] - d[2];
-  const double m0 = bdy * cdz - bdz * cdy, m1 = bdz * cdx - bdx * cdz, m2 = bdx * cdy - bdy * cdx;
-  const double det = adx * m0 + ady * m1 + adz * m2;
-  const double permanent = (std::fabs(bdy * cdz) + std::fabs(bdz * cdy)) * std::fabs(adx) +
-                           (std::fabs(bdz * cdx) + std::fabs(bdx * cdz)) * std::fabs(ady) +
-                           (std::fabs(bdx * cdy) + std::fabs(bdy * cdx)) * std::fabs(adz);
-  // Error bound of the double evaluation (differences, products and sums each rounded once).
-  const double bound = 1e-15 * permanent;
-  if (det > bound || -det > bound) return det;
-  return Orient3dExact(a, b, c, d);
 }
 
 double Orient2d(const double a[2], const double b[2], const double c[2]) {

@@ -10,9 +10,26 @@
 
 #include <cmath>
 
+// The exact evaluation, for determinants too near zero for the double-precision filter.
+double Orient3dExact(const double a[3], const double b[3], const double c[3], const double d[3]);
+
 // (a - d) . ((b - d) x (c - d)): zero when the four points lie in one plane; its sign tells on
-// which side of the plane through a, b, c the point d lies.
-double Orient3d(const double a[3], const double b[3], const double c[3], const double d[3]);
+// which side of the plane through a, b, c the point d lies. The filter is inline, as the Boolean
+// operations call it for nearly every test and it almost always decides.
+inline double Orient3d(const double a[3], const double b[3], const double c[3], const double d[3]) {
+  const double adx = a[0] - d[0], ady = a[1] - d[1], adz = a[2] - d[2];
+  const double bdx = b[0] - d[0], bdy = b[1] - d[1], bdz = b[2] - d[2];
+  const double cdx = c[0] - d[0], cdy = c[1] - d[1], cdz = c[2] - d[2];
+  const double m0 = bdy * cdz - bdz * cdy, m1 = bdz * cdx - bdx * cdz, m2 = bdx * cdy - bdy * cdx;
+  const double det = adx * m0 + ady * m1 + adz * m2;
+  const double permanent = (std::fabs(bdy * cdz) + std::fabs(bdz * cdy)) * std::fabs(adx) +
+                           (std::fabs(bdz * cdx) + std::fabs(bdx * cdz)) * std::fabs(ady) +
+                           (std::fabs(bdx * cdy) + std::fabs(bdy * cdx)) * std::fabs(adz);
+  // Error bound of the double evaluation (differences, products and sums each rounded once).
+  const double bound = 1e-15 * permanent;
+  if (det > bound || -det > bound) return det;
+  return Orient3dExact(a, b, c, d);
+}
 
 // (a - c) x (b - c): positive when a, b, c turn counter-clockwise, zero when they are collinear.
 double Orient2d(const double a[2], const double b[2], const double c[2]);

@@ -1,0 +1,559 @@
+// Boolean operations: the operation that ties cutting, triangulation and classification.
+
+#include "reference/editing/boolean.h"
+
+#include <algorithm>
+
+#include "reference/editing/boolean_classify.h"
+#include "reference/editing/boolean_cut.h"
+#include "reference/editing/boolean_faces.h"
+#include "reference/editing/boolean_work.h"
+#include "scene/lifecycle.h"
+
+namespace reference {
+
+namespace {
+
+// [SECTION] Passes
+
+// One pass: the pieces of operand `Side` to keep, by where they lie against the other operand.
+struct Pass {
+  int32_t Side;
+  int32_t KeepOutside;
+  int32_t KeepOrientation;
+  int32_t KeepShared;
+};
+
+bool Keeps(const Pass& pass, PieceSide side) {
+  switch (side) {
+    case PieceOutside: return pass.KeepOutside == 1;
+    case PieceInside: return pass.KeepOutside == 0;
+    case PieceSharedSame: return pass.KeepShared == KeepSameFacing;
+    case PieceSharedOpposite: return pass.KeepShared == KeepOppositeFacing;
+  }
+  return false;
+}
+
+// The side of one region of a cut triangle, judged by its largest piece.
+struct RegionChoice {
+  int32_t Best;
+  double Area;
+  int32_t Side;
+};
+
+struct KeptPiece {
+  int32_t Polygon;
+  FacePiece Points;
+  int32_t Dropped;  // cancelled by a piece over the same corners facing the other way
+};
+
+// A kept piece by its corners' stand-ins in ascending order, and the way it faces in the result.
+struct PieceCorners {
+  int32_t Low, Middle, High;
+  int32_t Facing;  // 0 or 1
+  int32_t Side;
+  int32_t Index;  // in Pieces[Side]
+};
+
+// A seam point by the place its result vertex takes.
+struct SinglePlace {
+  float At[3];
+  int32_t Point;
+};
+
+enum PolygonFate : int32_t { PolygonDropped = 0, PolygonWhole = 1, PolygonCut = 2 };
+
+// One polygon edge seen from one of its corners: towards `Other` (Turn +1) or from it (-1).
+struct CornerEdge {
+  int32_t Vertex, Pass, Other, Turn;
+};
+
+// Everything one operation works on, obtained before the scene changes (the lists of touching
+// shells grow, if they must, after it; a refusal then takes the result back).
+struct Work {
+  Cut cut;
+  FaceWork faces;
+  WorkList<int32_t> Scratch;
+  WorkList<RegionChoice> Regions;
+  WorkList<KeptPiece> Pieces[2];
+  WorkList<int32_t> Fate[2];  // by polygon - FirstPolygon of each operand
+  WorkList<int32_t> Group;  // untouched polygons joined by edges, by polygon - FirstPolygon
+  WorkList<int32_t> GroupSide;      // by group root: its PieceSide, -1 until judged
+  WorkList<int32_t> FirstTriangle;  // by polygon - FirstPolygon
+  WorkList<CornerEdge> CornerEdges;
+  WorkList<int32_t> VertexState;
+  WorkList<int32_t> Stand;  // by seam point: the point standing for all at its single-precision place
+  WorkList<PieceCorners> Corners;  // kept pieces of both passes, to find opposed pairs
+  WorkList<SinglePlace> Places;    // seam points sorted by single-precision place
+};
+
+bool HasMarks(const Cut& cut, int32_t t) {
+  return cut.MarkStart[t + 1] > cut.MarkStart[t] || cut.SeamStart[t + 1] > cut.SeamStart[t];
+}
+
+void Use(Cut& cut, int32_t point, int32_t side) { cut.Points[point].Used |= 1 << side; }
+
+// [SECTION] Single-precision places
+
+bool PlaceLess(const SinglePlace& p, const SinglePlace& q) {
+  for (int k = 0; k < 3; ++k)
+    if (p.At[k] != q.At[k]) return p.At[k] < q.At[k];
+  return p.Point < q.Point;
+}
+
+bool SamePlace(const SinglePlace& p, const SinglePlace& q) {
+  return p.At[0] == q.At[0] && p.At[1] == q.At[1] && p.At[2] == q.At[2];
+}
+
+// Seam points a hair apart (where, in exact terms, three surfaces would meet in one point that the
+// operands' single-precision corners miss) become one vertex of the result: each point's Stand
+// is the lowest-numbered point at its single-precision place. A piece two of whose corners so meet
+// has no area in the result and is left out; as it is a triangle, dropping it after the merge
+// leaves every edge of the result met by its reverse. False when memory was refused.
+bool FindStandIns(Work& w) {
+  const WorkList<SeamPoint>& points = w.cut.Points;
+  WorkList<SinglePlace>& places = w.Places;
+  places.Clear(), w.Stand.Clear();
+  if (!places.Resize(points.Size()) || !w.Stand.Resize(points.Size())) return false;
+  for (size_t i = 0; i < points.Size(); ++i) {
+    const double* at = points[i].At;
+    places[i] = {{static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2])}, static_cast<int32_t>(i)};
+  }
+  std::sort(places.begin(), places.end(), PlaceLess);
+  for (size_t i = 0, j; i < places.Size(); i = j)
+    for (j = i; j < places.Size() && SamePlace(places[i], places[j]); ++j) w.Stand[places[j].Point] = places[i].Point;
+  return true;
+}
+
+// True when two corners of the piece become one vertex of the result.
+bool Collapses(const Work& w, const FacePiece& p) {
+  return w.Stand[p.a] == w.Stand[p.b] || w.Stand[p.b] == w.Stand[p.c] || w.Stand[p.c] == w.Stand[p.a];
+}
+
+double Area(const Cut& cut, const FacePiece& p) {
+  const double *a = cut.Points[p.a].At, *b = cut.Points[p.b].At, *c = cut.Points[p.c].At;
+  const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+  const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  return n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+}
+
+int32_t Root(WorkList<int32_t>& group, int32_t i) {
+  while (group[i] != i) i = group[i] = group[group[i]];
+  return i;
+}
+
+// Joins the untouched polygons of the operand on `side` across their shared edges into groups
+// (Group[i], by polygon - FirstPolygon; -1 for a touched polygon): the other surface crosses no
+// such edge, so a group lies wholly on one side and one ray judges it.
+bool GroupUntouched(const Scene& s, Work& w, int32_t side) {
+  const Cut& cut = w.cut;
+  const SceneObject& S = s.ObjectTable[cut.Object[side]];
+  WorkList<int32_t>& group = w.Group;
+  const size_t polygons = static_cast<size_t>(std::max(0, S.LastPolygon - S.FirstPolygon + 1));
+  group.Clear(), w.GroupSide.Clear(), w.FirstTriangle.Clear();
+  if (!group.Resize(polygons) || !w.GroupSide.Resize(polygons) || !w.FirstTriangle.Resize(polygons)) return false;
+  for (int32_t i = 0; i < static_cast<int32_t>(group.Size()); ++i) group[i] = i, w.GroupSide[i] = -1;
+  for (int32_t t = TrianglesEnd(cut, side) - 1; t >= TrianglesBegin(cut, side); --t)
+    w.FirstTriangle[cut.Triangles[t].Polygon - S.FirstPolygon] = t;
+  for (int32_t t = TrianglesBegin(cut, side); t < TrianglesEnd(cut, side); ++t)
+    if (HasMarks(cut, t)) group[cut.Triangles[t].Polygon - S.FirstPolygon] = -1;
+  for (int32_t t = TrianglesBegin(cut, side); t < TrianglesEnd(cut, side); ++t) {
+    const OperandTriangle& tri = cut.Triangles[t];
+    const int32_t p = tri.Polygon - S.FirstPolygon;
+    if (group[p] < 0) continue;
+    for (int32_t k = 0; k < 3; ++k) {
+      const int32_t a = tri.Corner[k], b = tri.Corner[(k + 1) % 3];
+      for (int32_t j = cut.PointTriangleStart[a]; j < cut.PointTriangleStart[a + 1]; ++j) {
+        const OperandTriangle& other = cut.Triangles[cut.PointTriangles[j]];
+        const int32_t o = other.Polygon - S.FirstPolygon;
+        if (other.Side != side || group[o] < 0) continue;
+        if (other.Corner[0] != b && other.Corner[1] != b && other.Corner[2] != b) continue;
+        const int32_t rp = Root(group, p), ro = Root(group, o);
+        if (rp != ro) group[std::max(rp, ro)] = std::min(rp, ro);
+      }
+    }
+  }
+  return true;
+}
+
+// Side of the group of untouched polygon p (by polygon - FirstPolygon) of the operand on `side`,
+// judged once from the centre of the first triangle of the group's first polygon.
+PieceSide GroupSide(Work& w, int32_t side, int32_t p) {
+  const Cut& cut = w.cut;
+  const int32_t root = Root(w.Group, p);
+  if (w.GroupSide[root] < 0) {
+    const OperandTriangle& tri = cut.Triangles[w.FirstTriangle[root]];
+    double centre[3];
+    for (int k = 0; k < 3; ++k)
+      centre[k] = (cut.Points[tri.Corner[0]].At[k] + cut.Points[tri.Corner[1]].At[k] +
+                   cut.Points[tri.Corner[2]].At[k]) / 3.0;
+    w.GroupSide[root] = SideOfPoint(cut, 1 - side, centre, w.Scratch);
+  }
+  return static_cast<PieceSide>(w.GroupSide[root]);
+}
+
+// The untouched polygon across edge k of triangle t (by polygon - first), or -1.
+int32_t UntouchedNeighbour(const Work& w, int32_t t, int32_t k, int32_t first) {
+  const Cut& cut = w.cut;
+  const OperandTriangle& tri = cut.Triangles[t];
+  const int32_t a = tri.Corner[k], b = tri.Corner[(k + 1) % 3];
+  for (int32_t j = cut.PointTriangleStart[a]; j < cut.PointTriangleStart[a + 1]; ++j) {
+    const OperandTriangle& other = cut.Triangles[cut.PointTriangles[j]];
+    if (other.Side != tri.Side || other.Polygon == tri.Polygon) continue;
+    if (other.Corner[0] != b && other.Corner[1] != b && other.Corner[2] != b) continue;
+    if (w.Group[other.Polygon - first] >= 0) return other.Polygon - first;
+  }
+  return -1;
+}
+
+// Classifies each region of triangle t's pieces in w.faces. A region holding a whole edge of t
+// whose neighbour across it the other surface does not touch lies on that neighbour's side;
+// any other region is judged by its largest piece.
+bool ClassifyRegions(const Scene& s, int32_t t, Work& w) {
+  const Cut& cut = w.cut;
+  const OperandTriangle& tri = cut.Triangles[t];
+  const int32_t first = s.ObjectTable[cut.Object[tri.Side]].FirstPolygon;
+  const WorkList<RegionPiece>& pieces = w.faces.Pieces;
+  w.Regions.Clear();
+  if (!w.Regions.Resize(pieces.Size())) return false;
+  for (size_t i = 0; i < pieces.Size(); ++i) {
+    RegionChoice& r = w.Regions[pieces[i].Region];
+    const double area = Area(cut, pieces[i].Points);
+    if (i == static_cast<size_t>(pieces[i].Region)) r.Side = -1;
+    if (i == static_cast<size_t>(pieces[i].Region) || area > r.Area) r.Best = static_cast<int32_t>(i), r.Area = area;
+  }
+  for (int32_t k = 0; k < 3; ++k) {
+    const int32_t a = tri.Corner[k], b = tri.Corner[(k + 1) % 3];
+    for (const RegionPiece& piece : pieces) {
+      const int32_t p[3] = {piece.Points.a, piece.Points.b, piece.Points.c};
+      bool whole = false;
+      for (int h = 0; h < 3; ++h) whole = whole || (p[h] == a && p[(h + 1) % 3] == b);
+      if (!whole || w.Regions[piece.Region].Side >= 0) continue;
+      const int32_t neighbour = UntouchedNeighbour(w, t, k, first);
+      if (neighbour >= 0) w.Regions[piece.Region].Side = GroupSide(w, tri.Side, neighbour);
+    }
+  }
+  for (size_t i = 0; i < pieces.Size(); ++i)
+    if (pieces[i].Region == static_cast<int32_t>(i) && w.Regions[i].Side < 0)
+      w.Regions[i].Side = ClassifyPiece(cut, t, pieces[w.Regions[i].Best].Points, w.Scratch);
+  return true;
+}
+
+// Decides, polygon by polygon of the pass's operand, what it keeps; touches no scene record.
+bool DecidePass(const Scene& s, Work& w, const Pass& pass) {
+  Cut& cut = w.cut;
+  const int32_t side = pass.Side;
+  const SceneObject& S = s.ObjectTable[cut.Object[side]];
+  WorkList<int32_t>& fate = w.Fate[side];
+  WorkList<KeptPiece>& pieces = w.Pieces[side];
+  fate.Clear(), pieces.Clear();
+  if (!fate.Resize(static_cast<size_t>(std::max(0, S.LastPolygon - S.FirstPolygon + 1))) ||
+      !GroupUntouched(s, w, side))
+    return false;
+  int32_t t = TrianglesBegin(cut, side);
+  for (int32_t q = S.FirstPolygon; q <= S.LastPolygon; ++q) {
+    const int32_t halves = s.PolygonTable[q].V4 != 0 ? 2 : 1;
+    int32_t& f = fate[q - S.FirstPolygon];
+    if (w.Group[q - S.FirstPolygon] >= 0) {
+      // Untouched by the other surface: on the side of its group.
+      f = Keeps(pass, GroupSide(w, side, q - S.FirstPolygon)) ? PolygonWhole : PolygonDropped;
+      if (f == PolygonWhole)
+        for (int32_t h = 0; h < halves; ++h)
+          for (int32_t corner : cut.Triangles[t + h].Corner) Use(cut, corner, side);
+    } else {
+      f = PolygonCut;
+      for (int32_t h = 0; h < halves; ++h) {
+        if (!TriangulateFace(cut, t + h, w.faces) || !ClassifyRegions(s, t + h, w)) return false;
+        for (const RegionPiece& piece : w.faces.Pieces) {
+          if (!Keeps(pass, static_cast<PieceSide>(w.Regions[piece.Region].Side))) continue;
+          const FacePiece& p = piece.Points;
+          if (!Collapses(w, p) && !pieces.Push({q, p, 0})) return false;
+        }
+      }
+    }
+    t += halves;
+  }
+  return true;
+}
+
+// Two kept pieces over the same three result vertices, facing opposite ways, are a sheet without
+// volume (left where merged seam points fold a hair-thin region flat); both are dropped, which
+// takes their edges from the result in matching pairs. Then the corners of the pieces still kept
+// are marked used.
+bool DropOpposedPieces(Work& w, const Pass* passes, int32_t count) {
+  WorkList<PieceCorners>& corners = w.Corners;
+  corners.Clear();
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t side = passes[i].Side;
+    for (size_t k = 0; k < w.Pieces[side].Size(); ++k) {
+      const FacePiece& p = w.Pieces[side][k].Points;
+      int32_t v[3] = {w.Stand[p.a], w.Stand[p.b], w.Stand[p.c]};
+      // The rotation that starts at the lowest corner keeps the piece's turn; ascending or not.
+      const int32_t first = v[0] < v[1] ? (v[0] < v[2] ? 0 : 2) : (v[1] < v[2] ? 1 : 2);
+      const int32_t b = v[(first + 1) % 3], c = v[(first + 2) % 3];
+      const int32_t facing = (b < c ? 1 : 0) ^ (passes[i].KeepOrientation == 0 ? 1 : 0);
+      if (!corners.Push({v[first], std::min(b, c), std::max(b, c), facing, side, static_cast<int32_t>(k)}))
+        return false;
+    }
+  }
+  std::sort(corners.begin(), corners.end(), [](const PieceCorners& x, const PieceCorners& y) {
+    if (x.Low != y.Low) return x.Low < y.Low;
+    if (x.Middle != y.Middle) return x.Middle < y.Middle;
+    if (x.High != y.High) return x.High < y.High;
+    if (x.Facing != y.Facing) return x.Facing < y.Facing;
+    return x.Side != y.Side ? x.Side < y.Side : x.Index < y.Index;
+  });
+  for (size_t i = 0, j; i < corners.Size(); i = j) {
+    size_t facing = i;  // first piece of the run facing the second way
+    for (j = i; j < corners.Size() && corners[j].Low == corners[i].Low && corners[j].Middle == corners[i].Middle &&
+                corners[j].High == corners[i].High;
+         ++j)
+      if (corners[j].Facing == 0) facing = j + 1;
+    for (size_t x = i, y = facing; x < facing && y < j; ++x, ++y) {
+      w.Pieces[corners[x].Side][corners[x].Index].Dropped = 1;
+      w.Pieces[corners[y].Side][corners[y].Index].Dropped = 1;
+    }
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t side = passes[i].Side;
+    for (const KeptPiece& piece : w.Pieces[side])
+      if (!piece.Dropped) Use(w.cut, piece.Points.a, side), Use(w.cut, piece.Points.b, side), Use(w.cut, piece.Points.c, side);
+  }
+  return true;
+}
+
+// [SECTION] Appending to the result
+
+void CopyColour(MeshPolygon& to, const MeshPolygon& from) {
+  to.Red = from.Red, to.Green = from.Green, to.Blue = from.Blue;
+}
+
+// The result's vertex at a seam point (shared by all at its single-precision place), made on first
+// use; 0 when the vertex table is full.
+int32_t ResultVertexOf(Scene& s, Work& w, int32_t point) {
+  SeamPoint& p = w.cut.Points[w.Stand[point]];
+  if (p.ResultVertex == 0 && AddVertex(s, static_cast<float>(p.At[0]), static_cast<float>(p.At[1]),
+                                       static_cast<float>(p.At[2])))
+    p.ResultVertex = s.VertexCount;
+  return p.ResultVertex;
+}
+
+void AppendPiece(Scene& s, Work& w, const KeptPiece& piece, int32_t keepOrientation) {
+  if (piece.Dropped) return;
+  int32_t slots[3] = {ResultVertexOf(s, w, piece.Points.a), ResultVertexOf(s, w, piece.Points.b),
+                      ResultVertexOf(s, w, piece.Points.c)};
+  if (slots[0] == 0 || slots[1] == 0 || slots[2] == 0) return;
+  const MeshPolygon source = s.PolygonTable[piece.Polygon];
+  if (!AppendBarePolygon(s, source.Faceted)) return;
+  const int32_t p = s.PolygonCount;
+  if (keepOrientation == 0) std::swap(slots[0], slots[2]);
+  MeshPolygon& q = s.PolygonTable[p];
+  q.V1 = slots[0], q.V2 = slots[1], q.V3 = slots[2];
+  s.ObjectTable[s.ObjectCount].LastPolygon = p;
+  UpdatePolygonGeometry(s, p);
+  CopyColour(q, source);
+}
+
+void AppendWhole(Scene& s, Work& w, int32_t side, int32_t q, int32_t keepOrientation) {
+  const Cut& cut = w.cut;
+  const MeshPolygon source = s.PolygonTable[q];
+  const SceneObject& S = s.ObjectTable[cut.Object[side]];
+  const int32_t firstVertex = s.ObjectTable[s.ObjectCount].FirstVertex;
+  const int32_t corners[4] = {source.V1, source.V2, source.V3, source.V4};
+  int32_t r[4] = {0, 0, 0, 0};
+  for (int32_t k = 0; k < (source.V4 != 0 ? 4 : 3); ++k) {
+    const int32_t v = ResultVertexOf(s, w, cut.VertexPoint[side][corners[k] - S.FirstVertex]);
+    if (v == 0) return;
+    r[k] = v - firstVertex + 1;
+  }
+  if (!AddPolygon(s, r[0], r[1], r[2], r[3], keepOrientation, source.Faceted)) return;
+  CopyColour(s.PolygonTable[s.PolygonCount], source);
+}
+
+// Appends what DecidePass chose: the operand's used vertices in its order, then its polygons.
+void AppendPass(Scene& s, Work& w, const Pass& pass) {
+  Cut& cut = w.cut;
+  const int32_t side = pass.Side;
+  const SceneObject S = s.ObjectTable[cut.Object[side]];
+  for (int32_t v = S.FirstVertex; v <= S.LastVertex; ++v) {
+    const int32_t point = cut.VertexPoint[side][v - S.FirstVertex];
+    if (cut.Points[point].Used & (1 << side)) ResultVertexOf(s, w, point);
+  }
+  size_t next = 0;
+  const WorkList<KeptPiece>& pieces = w.Pieces[side];
+  for (int32_t q = S.FirstPolygon; q <= S.LastPolygon; ++q) {
+    const int32_t fate = w.Fate[side][q - S.FirstPolygon];
+    if (fate == PolygonWhole) AppendWhole(s, w, side, q, pass.KeepOrientation);
+    for (; next < pieces.Size() && pieces[next].Polygon == q; ++next)
+      AppendPiece(s, w, pieces[next], pass.KeepOrientation);
+  }
+}
+
+// [SECTION] Touching shells
+
+bool CornerEdgeLess(const CornerEdge& x, const CornerEdge& y) {
+  if (x.Vertex != y.Vertex) return x.Vertex < y.Vertex;
+  if (x.Pass != y.Pass) return x.Pass < y.Pass;
+  return x.Other < y.Other;
+}
+
+// Where A's and B's kept surfaces only touch (along an edge or at a corner, as two solids joined
+// side by side), each is closed by itself around the shared vertex; B's polygons then get their own
+// copy of it, so that every edge of the result is used by exactly two polygons. A vertex on a
+// seam is left shared: there A's pieces are closed only together with B's. False when memory was
+// refused.
+bool SeparateTouchingShells(Scene& s, Work& w, int32_t result, int32_t firstOfB) {
+  const SceneObject o = s.ObjectTable[result];
+  // Per vertex and pass: 1 used, 2 open (some edge not met by its reverse within the pass).
+  WorkList<int32_t>& state = w.VertexState;
+  state.Clear();
+  if (!state.Resize(2 * static_cast<size_t>(std::max(0, o.LastVertex - o.FirstVertex + 1)))) return false;
+  auto stateOf = [&](int32_t v, int32_t pass) -> int32_t& {
+    return state[2 * static_cast<size_t>(v - o.FirstVertex) + static_cast<size_t>(pass)];
+  };
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    const MeshPolygon& q = s.PolygonTable[p];
+    for (int32_t v : {q.V1, q.V2, q.V3, q.V4})
+      if (v != 0) stateOf(v, p >= firstOfB ? 1 : 0) = 1;
+  }
+  // The edges at vertices both passes use, seen from those vertices.
+  WorkList<CornerEdge>& edges = w.CornerEdges;
+  edges.Clear();
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    const MeshPolygon& q = s.PolygonTable[p];
+    const int32_t c[4] = {q.V1, q.V2, q.V3, q.V4}, n = q.V4 != 0 ? 4 : 3, pass = p >= firstOfB ? 1 : 0;
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t a = c[k], b = c[(k + 1) % n];
+      if (stateOf(a, 0) && stateOf(a, 1) && !edges.Push({a, pass, b, 1})) return false;
+      if (stateOf(b, 0) && stateOf(b, 1) && !edges.Push({b, pass, a, -1})) return false;
+    }
+  }
+  std::sort(edges.begin(), edges.end(), [](const CornerEdge& x, const CornerEdge& y) { return CornerEdgeLess(x, y); });
+  for (size_t i = 0; i < edges.Size();) {
+    size_t j = i;
+    int32_t sum = 0;
+    for (; j < edges.Size() && edges[j].Vertex == edges[i].Vertex && edges[j].Pass == edges[i].Pass &&
+           edges[j].Other == edges[i].Other;
+         ++j)
+      sum += edges[j].Turn;
+    if (sum != 0) stateOf(edges[i].Vertex, edges[i].Pass) |= 2;
+    i = j;
+  }
+  const int32_t vertices = o.LastVertex - o.FirstVertex + 1;
+  for (int32_t v = 0; v < vertices; ++v) {
+    if (state[2 * static_cast<size_t>(v)] != 1 || state[2 * static_cast<size_t>(v) + 1] != 1) continue;
+    const float* at = s.VertexTable[o.FirstVertex + v].Position;
+    if (!AddVertex(s, at[0], at[1], at[2])) return true;  // the table is full: the caller backs out
+    const int32_t copy = s.VertexCount;
+    for (int32_t p = firstOfB; p <= o.LastPolygon; ++p) {
+      MeshPolygon& q = s.PolygonTable[p];
+      for (int32_t* slot : {&q.V1, &q.V2, &q.V3, &q.V4})
+        if (*slot == o.FirstVertex + v) *slot = copy;
+    }
+  }
+  return true;
+}
+
+// Cuts the operands and decides the passes; false when memory was refused.
+bool Prepare(const Scene& s, Work& w, WorkBudget& budget, int32_t a, int32_t b, const Pass* passes,
+             int32_t count, bool accelerated) {
+  if (!ObtainFaceWork(w.faces, budget) || !w.Scratch.Reserve(budget, 64) || !w.Regions.Reserve(budget, 64) ||
+      !w.Pieces[0].Reserve(budget, 16) || !w.Pieces[1].Reserve(budget, 16) ||
+      !w.Fate[0].Reserve(budget, 16) || !w.Fate[1].Reserve(budget, 16) ||
+      !w.CornerEdges.Reserve(budget, 64) || !w.VertexState.Reserve(budget, 64) || !w.Group.Reserve(budget, 64) ||
+      !w.GroupSide.Reserve(budget, 64) || !w.FirstTriangle.Reserve(budget, 64) || !w.Stand.Reserve(budget, 64) ||
+      !w.Corners.Reserve(budget, 64) || !w.Places.Reserve(budget, 64))
+    return false;
+  if (!CutOperands(s, a, b, accelerated, w.cut, budget) || !FindStandIns(w)) return false;
+  for (int32_t i = 0; i < count; ++i)
+    if (!DecidePass(s, w, passes[i])) return false;
+  return DropOpposedPieces(w, passes, count) && !budget.Refused;
+}
+
+bool ValidIndex(const Scene& s, int32_t o) { return o >= 1 && o <= s.ObjectCount; }
+
+bool IsOperand(const Scene& s, int32_t o) {
+  if (o <= s.SystemObjectCount || o > s.ObjectCount) return false;
+  const SceneObject& r = s.ObjectTable[o];
+  return r.GroupLink == 0 && (r.Kind == KindMesh || r.Kind == KindJointLink);
+}
+
+}  // namespace
+
+// [SECTION] Public operations
+
+int32_t PointInSolid(const Scene& s, int32_t T, float R, const ObjectBox& box, const float P[3]) {
+  if (!ValidIndex(s, T)) return 0;
+  return PointInMesh(s, T, R, box, P);
+}
+
+int32_t ClipAgainstSolid(Scene& s, int32_t S, int32_t T, int32_t keepOutside, int32_t keepOrientation,
+                         int32_t keepShared, const BooleanOptions& options) {
+  if (S == 0) S = s.ObjectCount;
+  if (T == 0) T = s.ObjectCount;
+  if (!ValidIndex(s, S) || !ValidIndex(s, T)) return 0;
+  WorkBudget budget{options.WorkMemoryLimit};
+  Work w;
+  const Pass pass{0, keepOutside, keepOrientation, keepShared};
+  if (!Prepare(s, w, budget, S, T, &pass, 1, options.Accelerated != 0)) return 0;
+  AppendPass(s, w, pass);
+  return 1;
+}
+
+BooleanResult BooleanCombine(Scene& s, int32_t op, int32_t a, int32_t b, const BooleanOptions& options) {
+  const BooleanResult refused{0, BooleanBadOperands, 0};
+  if (op != BooleanDifference && op != BooleanIntersection && op != BooleanUnion) return refused;
+  if (a == 0) a = s.ObjectCount;
+  if (b == 0) b = s.ObjectCount;
+  // Only independent user meshes: a container or group would put its members on both sides.
+  if (!IsOperand(s, a) || !IsOperand(s, b) || s.OpenGroup != 0) return refused;
+  if (a == b) {
+    if (op == BooleanDifference) DeleteSceneObject(s, a);
+    return {1, BooleanSameOperand, 0};
+  }
+
+  // A keeps what lies outside B (difference, union) or inside it (intersection), and the parts of
+  // B's surface it shares: facing the same way in a union or an intersection, facing against it
+  // in a difference. B keeps what lies inside A (difference, turned inside out; intersection) or
+  // outside it (union), and never a shared part, which A already holds.
+  const Pass passes[2] = {
+      {0, op == BooleanIntersection ? 0 : 1, 1, op == BooleanDifference ? KeepOppositeFacing : KeepSameFacing},
+      {1, op == BooleanUnion ? 1 : 0, op == BooleanDifference ? 0 : 1, KeepNoShared},
+  };
+  WorkBudget budget{options.WorkMemoryLimit};
+  Work w;
+  if (!Prepare(s, w, budget, a, b, passes, 2, options.Accelerated != 0)) return {0, BooleanNoMemory, 0};
+
+  const SceneObject A = s.ObjectTable[a];
+  const int32_t polygonsBefore = s.PolygonCount, verticesBefore = s.VertexCount;
+  const int32_t overflowBefore = s.TableOverflow;
+  if (!BeginObject(s, A.Kind, A.Closed)) return {0, BooleanTableFull, 0};
+  s.TableOverflow = 0;
+  const int32_t result = s.ObjectCount;
+  AppendPass(s, w, passes[0]);
+  const int32_t firstOfB = s.PolygonCount + 1;
+  AppendPass(s, w, passes[1]);
+  const bool separated = SeparateTouchingShells(s, w, result, firstOfB);
+
+  // An incomplete result never replaces the operands: take it back whole. The counts return to
+  // what they were, so every record in use is again exactly as before.
+  if (s.TableOverflow != 0 || !separated) {
+    s.ObjectCount = result - 1;
+    s.PolygonCount = polygonsBefore;
+    s.VertexCount = verticesBefore;
+    s.TableOverflow = separated ? 1 : overflowBefore;
+    return {0, separated ? BooleanTableFull : BooleanNoMemory, 0};
+  }
+
+  EndObject(s, A.Kind, 0);
+  SceneObject& r = s.ObjectTable[result];
+  r.RenderStage = StageProject;
+  std::copy(A.AxisB, A.AxisB + 3, r.AxisB);
+  std::copy(A.AxisC, A.AxisC + 3, r.AxisC);
+
+  DeleteSceneObject(s, a);
+  DeleteSceneObject(s, b > a ? b - 1 : b);
+  return {1, BooleanDone, s.ObjectCount};
+}
+
+}  // namespace reference

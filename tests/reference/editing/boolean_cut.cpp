@@ -1,0 +1,516 @@
+// Cutting: intersecting the triangles of the two operands.
+
+#include "reference/editing/boolean_cut.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "reference/editing/exact_predicates.h"
+
+namespace reference {
+
+namespace {
+
+// [SECTION] Seam points
+
+uint32_t HashKey(const PointKey& k) {
+  uint32_t h = 2166136261u;
+  for (int32_t x : {k.Kind, k.a, k.b, k.c, k.d}) h = (h ^ static_cast<uint32_t>(x)) * 16777619u;
+  return h ^ (h >> 15);
+}
+
+bool SameKey(const PointKey& x, const PointKey& y) {
+  return x.Kind == y.Kind && x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d;
+}
+
+bool GrowSlots(Cut& cut) {
+  const size_t slots = cut.PointSlots.Size() * 2;
+  cut.PointSlots.Clear();
+  if (!cut.PointSlots.Resize(slots)) return false;
+  for (size_t i = 0; i < cut.Points.Size(); ++i) {
+    uint32_t slot = HashKey(cut.Points[i].Key) & static_cast<uint32_t>(slots - 1);
+    while (cut.PointSlots[slot] != 0) slot = (slot + 1) & static_cast<uint32_t>(slots - 1);
+    cut.PointSlots[slot] = static_cast<int32_t>(i) + 1;
+  }
+  return true;
+}
+
+// The point named by key, made at `at` when new; -1 when memory was refused.
+template <class Where>
+int32_t PointFor(Cut& cut, const PointKey& key, Where at) {
+  const uint32_t mask = static_cast<uint32_t>(cut.PointSlots.Size() - 1);
+  uint32_t slot = HashKey(key) & mask;
+  while (cut.PointSlots[slot] != 0) {
+    const int32_t p = cut.PointSlots[slot] - 1;
+    if (SameKey(cut.Points[p].Key, key)) return p;
+    slot = (slot + 1) & mask;
+  }
+  SeamPoint point{key, {0, 0, 0}, 0, 0};
+  at(point.At);
+  if (!cut.Points.Push(point)) return -1;
+  const int32_t p = static_cast<int32_t>(cut.Points.Size()) - 1;
+  cut.PointSlots[slot] = p + 1;
+  if (2 * cut.Points.Size() > cut.PointSlots.Size() && !GrowSlots(cut)) return -1;
+  return p;
+}
+
+const double* At(const Cut& cut, int32_t p) { return cut.Points[p].At; }
+
+int32_t Bits(float x) {
+  x += 0.0f;  // -0 and +0 are one position
+  int32_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+int32_t VertexPointFor(Cut& cut, const float* position) {
+  const PointKey key{PointOfVertex, Bits(position[0]), Bits(position[1]), Bits(position[2]), 0};
+  return PointFor(cut, key, [&](double* at) {
+    for (int k = 0; k < 3; ++k) at[k] = position[k];
+  });
+}
+
+// Edge (a, b) with its points in increasing order.
+void Ordered(int32_t& a, int32_t& b) {
+  if (a > b) std::swap(a, b);
+}
+
+// Edge (lo, hi) crossing the plane of triangle t, between its ends by their heights.
+int32_t EdgeFacePoint(Cut& cut, int32_t lo, int32_t hi, int32_t t) {
+  Ordered(lo, hi);
+  const PointKey key{PointOfEdgeFace, lo, hi, t, 0};
+  return PointFor(cut, key, [&](double* at) {
+    const OperandTriangle& tri = cut.Triangles[t];
+    const double* c = At(cut, tri.Corner[0]);
+    const double *p = At(cut, lo), *q = At(cut, hi);
+    double dp = 0, dq = 0;
+    for (int k = 0; k < 3; ++k) {
+      dp += tri.Normal[k] * (p[k] - c[k]);
+      dq += tri.Normal[k] * (q[k] - c[k]);
+    }
+    const double s = dp == dq ? 0.5 : std::clamp(dp / (dp - dq), 0.0, 1.0);
+    for (int k = 0; k < 3; ++k) at[k] = p[k] + s * (q[k] - p[k]);
+  });
+}
+
+// Edge (a0, a1) of A crossing edge (b0, b1) of B: the point of A's edge nearest B's line.
+int32_t EdgeEdgePoint(Cut& cut, int32_t a0, int32_t a1, int32_t b0, int32_t b1) {
+  Ordered(a0, a1);
+  Ordered(b0, b1);
+  const PointKey key{PointOfEdgeEdge, a0, a1, b0, b1};
+  return PointFor(cut, key, [&](double* at) {
+    const double *p = At(cut, a0), *q = At(cut, a1), *r = At(cut, b0), *w = At(cut, b1);
+    double d1[3], d2[3], r0[3];
+    for (int k = 0; k < 3; ++k) d1[k] = q[k] - p[k], d2[k] = w[k] - r[k], r0[k] = p[k] - r[k];
+    auto dot = [](const double* x, const double* y) { return x[0] * y[0] + x[1] * y[1] + x[2] * y[2]; };
+    const double a = dot(d1, d1), b = dot(d1, d2), c = dot(d2, d2), d = dot(d1, r0), e = dot(d2, r0);
+    const double denominator = a * c - b * b;
+    const double s = denominator > 0 ? std::clamp((b * e - c * d) / denominator, 0.0, 1.0) : 0.5;
+    for (int k = 0; k < 3; ++k) at[k] = p[k] + s * d1[k];
+  });
+}
+
+// [SECTION] Operand triangles
+
+bool AddTriangle(Cut& cut, int32_t side, int32_t polygon, int32_t c0, int32_t c1, int32_t c2) {
+  OperandTriangle t{side, polygon, {c0, c1, c2}, 0, {0, 0, 0}};
+  const double *a = At(cut, c0), *b = At(cut, c1), *c = At(cut, c2);
+  const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+  t.Normal[0] = u[1] * v[2] - u[2] * v[1];
+  t.Normal[1] = u[2] * v[0] - u[0] * v[2];
+  t.Normal[2] = u[0] * v[1] - u[1] * v[0];
+  // A normal clearly off zero needs no exact test; the rounding of each component is far below
+  // 1e-12 of |u| |v|.
+  const double scale = (std::fabs(u[0]) + std::fabs(u[1]) + std::fabs(u[2])) *
+                       (std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]));
+  const bool clear = std::fabs(t.Normal[0]) + std::fabs(t.Normal[1]) + std::fabs(t.Normal[2]) > 1e-12 * scale;
+  t.Degenerate = !clear && Collinear(a, b, c) ? 1 : 0;
+  Box box = EmptyBox();
+  GrowBox(box, a), GrowBox(box, b), GrowBox(box, c);
+  for (const double* p : {a, b, c}) GrowBox(cut.Bounds[side], p);
+  return cut.Triangles.Push(t) && cut.Boxes.Push(box);
+}
+
+bool AddOperand(const Scene& s, Cut& cut, int32_t side) {
+  const SceneObject& o = s.ObjectTable[cut.Object[side]];
+  WorkList<int32_t>& vertexPoint = cut.VertexPoint[side];
+  cut.Bounds[side] = EmptyBox();
+  for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
+    const int32_t p = VertexPointFor(cut, s.VertexTable[v].Position);
+    if (p < 0 || !vertexPoint.Push(p)) return false;
+  }
+  for (int32_t q = o.FirstPolygon; q <= o.LastPolygon; ++q) {
+    const MeshPolygon& m = s.PolygonTable[q];
+    auto point = [&](int32_t v) { return vertexPoint[v - o.FirstVertex]; };
+    if (!AddTriangle(cut, side, q, point(m.V1), point(m.V2), point(m.V3))) return false;
+    if (m.V4 != 0 && !AddTriangle(cut, side, q, point(m.V3), point(m.V4), point(m.V1))) return false;
+  }
+  return true;
+}
+
+// [SECTION] Locating a point on a triangle
+
+// Place of a point from the three edge signs (all of one sign inside): zeros mark edges it lies on.
+int32_t PlaceFromSigns(const int o[3]) {
+  const bool positive = o[0] > 0 || o[1] > 0 || o[2] > 0;
+  const bool negative = o[0] < 0 || o[1] < 0 || o[2] < 0;
+  if (positive && negative) return -1;
+  const int zeros = (o[0] == 0) + (o[1] == 0) + (o[2] == 0);
+  if (zeros == 0) return PlaceInside;
+  if (zeros == 1) return PlaceEdge0 + (o[0] == 0 ? 0 : o[1] == 0 ? 1 : 2);
+  if (zeros == 2) {
+    if (o[0] == 0 && o[1] == 0) return PlaceCorner1;
+    if (o[1] == 0 && o[2] == 0) return PlaceCorner2;
+    return PlaceCorner0;
+  }
+  return -1;
+}
+
+// Place of x, a point in the plane of triangle t, seen along `axis`; -1 outside.
+int32_t PlaceInPlane(const Cut& cut, const OperandTriangle& t, const double* x, int axis) {
+  double c[3][2], p[2];
+  for (int k = 0; k < 3; ++k) Project(At(cut, t.Corner[k]), axis, c[k]);
+  Project(x, axis, p);
+  const int turn = Sign(Orient2d(c[0], c[1], c[2]));
+  if (turn == 0) return -1;
+  int o[3];
+  for (int k = 0; k < 3; ++k) o[k] = turn * Sign(Orient2d(c[k], c[(k + 1) % 3], p));
+  return PlaceFromSigns(o);
+}
+
+// Place where segment p-q, whose ends lie strictly on both sides of t's plane, crosses it; -1 outside.
+int32_t PlaceOfCrossing(const Cut& cut, const OperandTriangle& t, const double* p, const double* q) {
+  int o[3];
+  for (int k = 0; k < 3; ++k)
+    o[k] = Sign(Orient3d(p, q, At(cut, t.Corner[k]), At(cut, t.Corner[(k + 1) % 3])));
+  return PlaceFromSigns(o);
+}
+
+// [SECTION] Intersecting one pair
+
+struct Meeting {
+  int32_t Point, PlaceA, PlaceB;
+};
+
+struct Meetings {
+  Meeting m[16];
+  int32_t n = 0;
+  bool Refused = false;
+
+  void Add(int32_t point, int32_t placeA, int32_t placeB) {
+    if (point < 0) {
+      Refused = true;
+      return;
+    }
+    for (int32_t i = 0; i < n; ++i)
+      if (m[i].Point == point) return;
+    if (n < 16) m[n++] = {point, placeA, placeB};
+  }
+};
+
+bool OnEdge(int32_t place, int32_t k) {
+  return place == PlaceEdge0 + k || place == PlaceCorner0 + k || place == PlaceCorner0 + (k + 1) % 3;
+}
+
+// Orders the meetings along direction d (the seam's line).
+void SortAlong(const Cut& cut, Meeting* m, int32_t n, const double d[3]) {
+  std::sort(m, m + n, [&](const Meeting& x, const Meeting& y) {
+    const double *p = At(cut, x.Point), *q = At(cut, y.Point);
+    const double dx = p[0] * d[0] + p[1] * d[1] + p[2] * d[2];
+    const double dy = q[0] * d[0] + q[1] * d[1] + q[2] * d[2];
+    return dx < dy || (dx == dy && x.Point < y.Point);
+  });
+}
+
+bool Mark(Cut& cut, int32_t triangle, int32_t point, int32_t place) {
+  return cut.Marks.Push({triangle, point, place});
+}
+
+bool Seam(Cut& cut, int32_t triangle, int32_t p, int32_t q) {
+  if (p == q) return true;
+  return cut.Seams.Push({triangle, std::min(p, q), std::max(p, q)});
+}
+
+// Records every meeting on both triangles, and seams between neighbours along the line.
+bool RecordCrossing(Cut& cut, int32_t ta, int32_t tb, Meetings& found) {
+  const OperandTriangle &A = cut.Triangles[ta], &B = cut.Triangles[tb];
+  for (int32_t i = 0; i < found.n; ++i)
+    if (!Mark(cut, ta, found.m[i].Point, found.m[i].PlaceA) || !Mark(cut, tb, found.m[i].Point, found.m[i].PlaceB))
+      return false;
+  const double d[3] = {A.Normal[1] * B.Normal[2] - A.Normal[2] * B.Normal[1],
+                       A.Normal[2] * B.Normal[0] - A.Normal[0] * B.Normal[2],
+                       A.Normal[0] * B.Normal[1] - A.Normal[1] * B.Normal[0]};
+  SortAlong(cut, found.m, found.n, d);
+  for (int32_t i = 0; i + 1 < found.n; ++i)
+    if (!Seam(cut, ta, found.m[i].Point, found.m[i + 1].Point) ||
+        !Seam(cut, tb, found.m[i].Point, found.m[i + 1].Point))
+      return false;
+  return true;
+}
+
+// Two triangles in one plane: corners inside the other, crossing edges; each triangle keeps the
+// other's edges as seams.
+bool IntersectCoplanar(Cut& cut, int32_t ta, int32_t tb) {
+  const OperandTriangle A = cut.Triangles[ta], B = cut.Triangles[tb];
+  const int axis = DominantAxis(A.Normal);
+  Meetings found;
+  for (int k = 0; k < 3; ++k) {
+    const int32_t place = PlaceInPlane(cut, B, At(cut, A.Corner[k]), axis);
+    if (place >= 0) found.Add(A.Corner[k], PlaceCorner0 + k, place);
+  }
+  for (int k = 0; k < 3; ++k) {
+    const int32_t place = PlaceInPlane(cut, A, At(cut, B.Corner[k]), axis);
+    if (place >= 0) found.Add(B.Corner[k], place, PlaceCorner0 + k);
+  }
+  double a[3][2], b[3][2];
+  for (int k = 0; k < 3; ++k) Project(At(cut, A.Corner[k]), axis, a[k]), Project(At(cut, B.Corner[k]), axis, b[k]);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double *a0 = a[i], *a1 = a[(i + 1) % 3], *b0 = b[j], *b1 = b[(j + 1) % 3];
+      if (Sign(Orient2d(b0, b1, a0)) * Sign(Orient2d(b0, b1, a1)) < 0 &&
+          Sign(Orient2d(a0, a1, b0)) * Sign(Orient2d(a0, a1, b1)) < 0)
+        found.Add(EdgeEdgePoint(cut, A.Corner[i], A.Corner[(i + 1) % 3], B.Corner[j], B.Corner[(j + 1) % 3]),
+                  PlaceEdge0 + i, PlaceEdge0 + j);
+    }
+  if (found.Refused) return false;
+  if (found.n == 0) return true;
+  if (!cut.Coplanar.Push({ta, tb}) || !cut.Coplanar.Push({tb, ta})) return false;
+  for (int32_t i = 0; i < found.n; ++i)
+    if (!Mark(cut, ta, found.m[i].Point, found.m[i].PlaceA) || !Mark(cut, tb, found.m[i].Point, found.m[i].PlaceB))
+      return false;
+  // Each triangle keeps the parts of the other's edges that lie on it.
+  for (int side = 0; side < 2; ++side) {
+    const OperandTriangle& other = side == 0 ? B : A;
+    const int32_t keeper = side == 0 ? ta : tb;
+    for (int k = 0; k < 3; ++k) {
+      Meeting on[16];
+      int32_t n = 0;
+      for (int32_t i = 0; i < found.n; ++i)
+        if (OnEdge(side == 0 ? found.m[i].PlaceB : found.m[i].PlaceA, k)) on[n++] = found.m[i];
+      const double *p = At(cut, other.Corner[k]), *q = At(cut, other.Corner[(k + 1) % 3]);
+      const double d[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+      SortAlong(cut, on, n, d);
+      for (int32_t i = 0; i + 1 < n; ++i)
+        if (!Seam(cut, keeper, on[i].Point, on[i + 1].Point)) return false;
+    }
+  }
+  return true;
+}
+
+// Intersects triangle ta of A with triangle tb of B.
+bool IntersectPair(Cut& cut, int32_t ta, int32_t tb) {
+  const OperandTriangle A = cut.Triangles[ta], B = cut.Triangles[tb];
+  // Copies: making a seam point may move the point list.
+  double a[3][3], b[3][3];
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 3; ++i) a[k][i] = At(cut, A.Corner[k])[i], b[k][i] = At(cut, B.Corner[k])[i];
+  int sa[3], sb[3];
+  for (int k = 0; k < 3; ++k) sa[k] = Sign(Orient3d(b[0], b[1], b[2], a[k]));
+  if (sa[0] == sa[1] && sa[1] == sa[2] && sa[0] != 0) return true;
+  if (sa[0] == 0 && sa[1] == 0 && sa[2] == 0) return IntersectCoplanar(cut, ta, tb);
+  for (int k = 0; k < 3; ++k) sb[k] = Sign(Orient3d(a[0], a[1], a[2], b[k]));
+  if (sb[0] == sb[1] && sb[1] == sb[2]) return true;  // all zero is impossible here
+
+  Meetings found;
+  const int axisA = DominantAxis(A.Normal), axisB = DominantAxis(B.Normal);
+  for (int i = 0; i < 3; ++i) {
+    if (sa[i] != 0) continue;
+    const int32_t place = PlaceInPlane(cut, B, a[i], axisB);
+    if (place >= 0) found.Add(A.Corner[i], PlaceCorner0 + i, place);
+  }
+  for (int j = 0; j < 3; ++j) {
+    if (sb[j] != 0) continue;
+    const int32_t place = PlaceInPlane(cut, A, b[j], axisA);
+    if (place >= 0) found.Add(B.Corner[j], place, PlaceCorner0 + j);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3;
+    if (sa[i] * sa[i1] >= 0) continue;
+    const int32_t place = PlaceOfCrossing(cut, B, a[i], a[i1]);
+    if (place < 0) continue;
+    if (place <= PlaceCorner2)
+      found.Add(B.Corner[place], PlaceEdge0 + i, place);
+    else if (place <= PlaceEdge2)
+      found.Add(EdgeEdgePoint(cut, A.Corner[i], A.Corner[i1], B.Corner[place - PlaceEdge0],
+                              B.Corner[(place - PlaceEdge0 + 1) % 3]),
+                PlaceEdge0 + i, place);
+    else
+      found.Add(EdgeFacePoint(cut, A.Corner[i], A.Corner[i1], tb), PlaceEdge0 + i, PlaceInside);
+  }
+  for (int j = 0; j < 3; ++j) {
+    const int j1 = (j + 1) % 3;
+    if (sb[j] * sb[j1] >= 0) continue;
+    const int32_t place = PlaceOfCrossing(cut, A, b[j], b[j1]);
+    if (place < 0) continue;
+    if (place <= PlaceCorner2)
+      found.Add(A.Corner[place], place, PlaceEdge0 + j);
+    else if (place <= PlaceEdge2)
+      found.Add(EdgeEdgePoint(cut, A.Corner[place - PlaceEdge0], A.Corner[(place - PlaceEdge0 + 1) % 3],
+                              B.Corner[j], B.Corner[j1]),
+                place, PlaceEdge0 + j);
+    else
+      found.Add(EdgeFacePoint(cut, B.Corner[j], B.Corner[j1], ta), PlaceInside, PlaceEdge0 + j);
+  }
+  if (found.Refused) return false;
+  return RecordCrossing(cut, ta, tb, found);
+}
+
+// [SECTION] Sharing edge points
+
+// Lists, for every point, the triangles that have it as a corner (counting sort by point).
+bool ListPointTriangles(Cut& cut) {
+  const size_t points = cut.Points.Size(), triangles = cut.Triangles.Size();
+  cut.PointTriangleStart.Clear(), cut.PointTriangles.Clear();
+  if (!cut.PointTriangleStart.Resize(points + 1) || !cut.PointTriangles.Resize(3 * triangles)) return false;
+  for (const OperandTriangle& t : cut.Triangles)
+    for (int32_t p : t.Corner) cut.PointTriangleStart[p + 1] += 1;
+  for (size_t p = 0; p < points; ++p) cut.PointTriangleStart[p + 1] += cut.PointTriangleStart[p];
+  for (size_t t = 0; t < triangles; ++t)
+    for (int32_t p : cut.Triangles[t].Corner) {
+      int32_t& fill = cut.PointTriangleStart[p];
+      cut.PointTriangles[fill++] = static_cast<int32_t>(t);
+    }
+  for (size_t p = points; p > 0; --p) cut.PointTriangleStart[p] = cut.PointTriangleStart[p - 1];
+  cut.PointTriangleStart[0] = 0;
+  return true;
+}
+
+// A point on an edge of one triangle is marked on every triangle of that operand with the edge.
+bool ShareEdgePoints(Cut& cut) {
+  if (!ListPointTriangles(cut)) return false;
+  const size_t marks = cut.Marks.Size();
+  for (size_t i = 0; i < marks; ++i) {
+    const TriangleMark m = cut.Marks[i];
+    if (m.Place < PlaceEdge0 || m.Place > PlaceEdge2) continue;
+    const OperandTriangle& t = cut.Triangles[m.Triangle];
+    const int32_t k = m.Place - PlaceEdge0, a = t.Corner[k], b = t.Corner[(k + 1) % 3];
+    for (int32_t j = cut.PointTriangleStart[a]; j < cut.PointTriangleStart[a + 1]; ++j) {
+      const int32_t u = cut.PointTriangles[j];
+      const OperandTriangle& other = cut.Triangles[u];
+      if (u == m.Triangle || other.Side != t.Side) continue;
+      for (int32_t h = 0; h < 3; ++h) {
+        const int32_t c = other.Corner[h], d = other.Corner[(h + 1) % 3];
+        if (((c == a && d == b) || (c == b && d == a)) && !Mark(cut, u, m.Point, PlaceEdge0 + h)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// [SECTION] Per-triangle lists
+
+template <class Record, class Less, class Same>
+void SortUnique(WorkList<Record>& list, Less less, Same same) {
+  std::sort(list.begin(), list.end(), less);
+  size_t kept = 0;
+  for (size_t i = 0; i < list.Size(); ++i)
+    if (kept == 0 || !same(list[kept - 1], list[i])) list[kept++] = list[i];
+  list.Resize(kept);
+}
+
+template <class Record>
+bool Starts(WorkList<Record>& list, WorkList<int32_t>& start, size_t triangles) {
+  start.Clear();
+  if (!start.Resize(triangles + 1)) return false;
+  size_t i = 0;
+  for (size_t t = 0; t <= triangles; ++t) {
+    while (i < list.Size() && static_cast<size_t>(list[i].Triangle) < t) ++i;
+    start[t] = static_cast<int32_t>(i);
+  }
+  return true;
+}
+
+bool SortPerTriangle(Cut& cut) {
+  SortUnique(
+      cut.Marks,
+      [](const TriangleMark& x, const TriangleMark& y) {
+        return x.Triangle != y.Triangle ? x.Triangle < y.Triangle : x.Point < y.Point;
+      },
+      [](const TriangleMark& x, const TriangleMark& y) { return x.Triangle == y.Triangle && x.Point == y.Point; });
+  SortUnique(
+      cut.Seams,
+      [](const TriangleSeam& x, const TriangleSeam& y) {
+        if (x.Triangle != y.Triangle) return x.Triangle < y.Triangle;
+        return x.p != y.p ? x.p < y.p : x.q < y.q;
+      },
+      [](const TriangleSeam& x, const TriangleSeam& y) {
+        return x.Triangle == y.Triangle && x.p == y.p && x.q == y.q;
+      });
+  SortUnique(
+      cut.Coplanar,
+      [](const CoplanarPair& x, const CoplanarPair& y) {
+        return x.Triangle != y.Triangle ? x.Triangle < y.Triangle : x.Other < y.Other;
+      },
+      [](const CoplanarPair& x, const CoplanarPair& y) { return x.Triangle == y.Triangle && x.Other == y.Other; });
+  const size_t n = cut.Triangles.Size();
+  return Starts(cut.Marks, cut.MarkStart, n) && Starts(cut.Seams, cut.SeamStart, n) &&
+         Starts(cut.Coplanar, cut.CoplanarStart, n);
+}
+
+// The accelerated path indexes an operand of at least IndexThreshold triangles when the other
+// operand, which queries it, has at least QueryThreshold.
+constexpr int32_t IndexThreshold = 256;
+constexpr int32_t QueryThreshold = 64;
+
+}  // namespace
+
+int32_t TrianglesBegin(const Cut& cut, int32_t side) { return side == 0 ? 0 : cut.FirstOfB; }
+int32_t TrianglesEnd(const Cut& cut, int32_t side) {
+  return side == 0 ? cut.FirstOfB : static_cast<int32_t>(cut.Triangles.Size());
+}
+
+bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cut, WorkBudget& budget) {
+  cut.Object[0] = a, cut.Object[1] = b;
+  const SceneObject &A = s.ObjectTable[a], &B = s.ObjectTable[b];
+  const size_t vertices = static_cast<size_t>(std::max(0, A.LastVertex - A.FirstVertex + 1)) +
+                          static_cast<size_t>(std::max(0, B.LastVertex - B.FirstVertex + 1));
+  const size_t triangles = 2 * static_cast<size_t>(std::max(0, A.LastPolygon - A.FirstPolygon + 1) +
+                                                   std::max(0, B.LastPolygon - B.FirstPolygon + 1));
+  size_t slots = 64;
+  while (slots < 4 * vertices) slots *= 2;
+  cut.Points.Clear(), cut.Triangles.Clear(), cut.Boxes.Clear(), cut.Marks.Clear(), cut.Seams.Clear();
+  cut.Coplanar.Clear(), cut.VertexPoint[0].Clear(), cut.VertexPoint[1].Clear(), cut.PointSlots.Clear();
+  if (!cut.Points.Reserve(budget, 2 * vertices + 16) || !cut.PointSlots.Reserve(budget, slots) ||
+      !cut.PointSlots.Resize(slots) || !cut.Triangles.Reserve(budget, triangles + 1) ||
+      !cut.Boxes.Reserve(budget, triangles + 1) || !cut.Marks.Reserve(budget, 64) ||
+      !cut.Seams.Reserve(budget, 64) || !cut.Coplanar.Reserve(budget, 16) ||
+      !cut.VertexPoint[0].Reserve(budget, vertices + 1) || !cut.VertexPoint[1].Reserve(budget, vertices + 1) ||
+      !cut.Candidates.Reserve(budget, 64) || !cut.PointTriangles.Reserve(budget, 3 * triangles + 1) ||
+      !cut.PointTriangleStart.Reserve(budget, 2 * vertices + 16) ||
+      !cut.MarkStart.Reserve(budget, triangles + 2) || !cut.SeamStart.Reserve(budget, triangles + 2) ||
+      !cut.CoplanarStart.Reserve(budget, triangles + 2))
+    return false;
+  if (!AddOperand(s, cut, 0)) return false;
+  cut.FirstOfB = static_cast<int32_t>(cut.Triangles.Size());
+  if (!AddOperand(s, cut, 1)) return false;
+
+  // A small operand, or one met by a small one only, is scanned faster than its index is built.
+  for (int32_t side = 0; side < 2; ++side) {
+    const int32_t first = TrianglesBegin(cut, side), count = TrianglesEnd(cut, side) - first;
+    const int32_t other = TrianglesEnd(cut, 1 - side) - TrianglesBegin(cut, 1 - side);
+    cut.Indexed[side] = accelerated && count >= IndexThreshold && other >= QueryThreshold;
+    if (cut.Indexed[side] && !BuildBoxIndex(cut.Index[side], budget, cut.Boxes.begin(), first, count)) return false;
+  }
+
+  for (int32_t ta = 0; ta < cut.FirstOfB; ++ta) {
+    if (cut.Triangles[ta].Degenerate) continue;
+    const Box box = cut.Boxes[ta];
+    if (cut.Indexed[1]) {
+      if (!CollectBoxes(cut.Index[1], [&](const Box& other) { return BoxesMeet(box, other); }, cut.Candidates))
+        return false;
+    } else {
+      cut.Candidates.Clear();
+      for (int32_t tb = cut.FirstOfB; tb < TrianglesEnd(cut, 1); ++tb)
+        if (BoxesMeet(box, cut.Boxes[tb]) && !cut.Candidates.Push(tb)) return false;
+    }
+    for (size_t i = 0; i < cut.Candidates.Size(); ++i) {
+      const int32_t tb = cut.Candidates[i];
+      if (!cut.Triangles[tb].Degenerate && !IntersectPair(cut, ta, tb)) return false;
+    }
+  }
+  return ShareEdgePoints(cut) && SortPerTriangle(cut);
+}
+
+}  // namespace reference

@@ -1,0 +1,93 @@
+// Work memory of one Boolean operation.
+//
+// Every list an operation uses is obtained through one WorkBudget, so that a caller can bound the
+// memory an operation may take and so that a refusal is noticed before the scene is touched. Lists
+// are obtained once per operation and reused for every polygon; a list that fills up grows by
+// doubling (a budgeted allocation, not a per-polygon one). A refused allocation leaves the list as
+// it was and marks the budget Refused, which the operation checks before it changes the scene.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+namespace reference {
+
+// Bytes the running operation may still obtain; Refused once any request was turned down.
+struct WorkBudget {
+  size_t Left;
+  bool Refused = false;
+};
+
+// A growable array of plain records whose memory comes from a WorkBudget.
+template <class T>
+class WorkList {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  WorkList() = default;
+  WorkList(const WorkList&) = delete;
+  WorkList& operator=(const WorkList&) = delete;
+  ~WorkList() { Release(); }
+
+  // Makes room for `count` records in all; false (and the budget marked) when refused.
+  bool Reserve(WorkBudget& budget, size_t count) {
+    budget_ = &budget;
+    if (count <= capacity_) return true;
+    if (count > budget.Left / sizeof(T)) return Refuse();
+    T* grown = new (std::nothrow) T[count];  // filled by Push or Resize
+    if (grown == nullptr) return Refuse();
+    if (size_ > 0) std::memcpy(static_cast<void*>(grown), data_, size_ * sizeof(T));
+    delete[] data_;
+    budget.Left -= (count - capacity_) * sizeof(T);
+    data_ = grown;
+    capacity_ = count;
+    return true;
+  }
+
+  // Appends r, doubling the capacity when full; false when the growth was refused.
+  bool Push(const T& r) {
+    if (size_ == capacity_ && !Reserve(*budget_, capacity_ < 16 ? 16 : 2 * capacity_)) return false;
+    data_[size_++] = r;
+    return true;
+  }
+
+  // Sets the size to n records, zero-filled beyond the old size; false when refused.
+  bool Resize(size_t n) {
+    if (n > capacity_ && !Reserve(*budget_, n)) return false;
+    if (n > size_) std::memset(static_cast<void*>(data_ + size_), 0, (n - size_) * sizeof(T));
+    size_ = n;
+    return true;
+  }
+
+  void Clear() { size_ = 0; }
+  size_t Size() const { return size_; }
+  T& operator[](size_t i) { return data_[i]; }
+  const T& operator[](size_t i) const { return data_[i]; }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+
+  void Release() {
+    if (data_ == nullptr) return;
+    delete[] data_;
+    budget_->Left += capacity_ * sizeof(T);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+  }
+
+ private:
+  bool Refuse() {
+    budget_->Refused = true;
+    return false;
+  }
+
+  T* data_ = nullptr;
+  size_t size_ = 0, capacity_ = 0;
+  WorkBudget* budget_ = nullptr;
+};
+
+}  // namespace reference
