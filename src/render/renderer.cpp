@@ -86,7 +86,9 @@ void UploadRows(Renderer& r, RowBand band) {
 }
 
 // Depth-buffered: the band's rows cleared, then the polygons nearest first, a quadrilateral as
-// (V1, V2, V3) and (V3, V4, V1), then the rows shown. Clearing and showing by band lets the two
+// (V1, V2, V3) and (V3, V4, V1), then the rows shown. Phong pixels are lit after every polygon
+// has passed, once each, from what the surface that stayed nearest left there: the colour a
+// pixel ends with is the last one written, which is that surface's. Clearing and showing by band lets the two
 // threads share that work too.
 void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band) {
   ClearRows(r, band);
@@ -95,13 +97,14 @@ void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band) {
     const MeshPolygon& q = s.PolygonTable[p];
     if (q.Visible != 1) continue;
     if (phong) {
-      FillPhongTriangle(r, s, p, q.V1, q.V2, q.V3, band);
-      if (q.V4 != 0) FillPhongTriangle(r, s, p, q.V3, q.V4, q.V1, band);
+      MarkPhongTriangle(r, s, p, q.V1, q.V2, q.V3, band);
+      if (q.V4 != 0) MarkPhongTriangle(r, s, p, q.V3, q.V4, q.V1, band);
     } else {
       FillGouraudTriangle(r, s, p, q.V1, q.V2, q.V3, band);
       if (q.V4 != 0) FillGouraudTriangle(r, s, p, q.V3, q.V4, q.V1, band);
     }
   }
+  if (phong) ShadePhongRows(r, s, band);
   UploadRows(r, band);
 }
 
@@ -172,6 +175,7 @@ int32_t InitialiseRenderer(Renderer& r, int32_t left, int32_t top, int32_t right
     r.FrameBuffer = Image(W, H);
     r.DepthBuffer.assign(static_cast<size_t>(W) * static_cast<size_t>(H), 0.0f);
     r.DepthClearRow.assign(static_cast<size_t>(W), DepthFar);
+    r.PhongSamples.assign(static_cast<size_t>(W) * static_cast<size_t>(H), PhongSample{});
     SizeFrameMemory(r);
   } catch (const std::bad_alloc&) {
     return 0;
