@@ -244,6 +244,7 @@ void ReleaseBuffers(Editor& e) {
   r.DepthBuffer = std::vector<float>();
   r.DepthClearRow = std::vector<float>();
   r.PhongSamples = std::vector<PhongSample>();
+  r.RowCoverage = std::vector<int32_t>();
   r.LastFrame = FrameMemory();
   Scene& s = e.Model;
   s.PolygonTable = std::vector<MeshPolygon>();

@@ -348,8 +348,8 @@ void MarkPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_
     PhongSample* samples = &r.PhongSamples[static_cast<size_t>(y) * W];
     double run[6];
     for (int i = 0; i < 6; ++i) run[i] = at[i];
-    for (int32_t x = xl; x <= xr; ++x) {
-      const float w = static_cast<float>(1.0 / run[5]);
+    auto pixel = [&](int32_t x, double wide) __attribute__((always_inline)) {
+      const float w = static_cast<float>(wide);
       const float z = ez - w;
       if (z > depth[x]) {
         depth[x] = z;
@@ -360,7 +360,16 @@ void MarkPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_
                                   static_cast<float>(run[2])}};
       }
       for (int i = 0; i < 6; ++i) run[i] += step[i];
+    };
+    // Two pixels' 1 / Z by one division: the second Z is the first plus its step, as the running
+    // sum gives it.
+    int32_t x = xl;
+    for (; x < xr; x += 2) {
+      const DoublePair w = DoublePair{1.0, 1.0} / DoublePair{run[5], run[5] + step[5]};
+      pixel(x, w[0]);
+      pixel(x + 1, w[1]);
     }
+    if (x == xr) pixel(x, 1.0 / run[5]);
   });
 }
 

@@ -74,6 +74,10 @@ struct Renderer {
   // caller draws the lower half; none (one thread draws everything) when it could not be
   // started. Copies of a Renderer share it, which is safe since one thread drives all of them.
   std::shared_ptr<BandWorker> Bands;
+  // First row of the lower band of the next depth-buffered picture, chosen from RowCoverage
+  // (the written depths in each row of the last one) so that both threads get as much work.
+  int32_t BandSplit = 0;
+  std::vector<int32_t> RowCoverage;  // H entries, y = 0 the top row
 
   // The last frame and what it was drawn from, for redraws that change nothing.
   FrameMemory LastFrame;
