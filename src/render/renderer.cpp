@@ -157,12 +157,13 @@ void RunBandJob(void* context) {
 
 // The two bands of the picture share no row and each is drawn in the full drawing order, so
 // drawing them on two threads changes no pixel, wherever they are split. Depth-buffered
-// pictures are split where the last one's covered pixels balance, others in the middle. The wireframe stays on one thread: its cost is
-// in the per-polygon work both halves would repeat, not in its few pixels per line.
+// pictures are split where the last one's covered pixels balance, flat ones in the middle. The
+// wireframe stays on one thread: its cost is in the per-polygon work both bands would repeat,
+// not in its few pixels per line.
 void DrawInBands(Renderer& r, const Scene& s, BandDrawing what) {
   const int32_t H = r.ViewportHeight;
+  const bool shaded = what == BandDrawing::Gouraud || what == BandDrawing::Phong;
   if (r.Bands != nullptr && H > 1 && what != BandDrawing::Wireframe) {
-    const bool shaded = what == BandDrawing::Gouraud || what == BandDrawing::Phong;
     const int32_t split = shaded ? std::clamp(r.BandSplit, 1, H - 1) : H / 2;
     BandJob upper{&r, &s, what, RowBand{0, split - 1}};
     r.Bands->Start(RunBandJob, &upper);
@@ -171,7 +172,7 @@ void DrawInBands(Renderer& r, const Scene& s, BandDrawing what) {
   } else {
     DrawRows(r, s, what, RowBand{0, H - 1});
   }
-  if (what == BandDrawing::Gouraud || what == BandDrawing::Phong) r.BandSplit = ChooseBandSplit(r);
+  if (shaded && H > 1) r.BandSplit = ChooseBandSplit(r);
 }
 
 
