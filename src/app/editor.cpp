@@ -243,6 +243,8 @@ void ReleaseBuffers(Editor& e) {
   r.ViewportBitmap = Image();
   r.DepthBuffer = std::vector<float>();
   r.DepthClearRow = std::vector<float>();
+  r.PhongSamples = std::vector<PhongSample>();
+  r.RowCoverage = std::vector<int32_t>();
   r.LastFrame = FrameMemory();
   Scene& s = e.Model;
   s.PolygonTable = std::vector<MeshPolygon>();

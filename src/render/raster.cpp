@@ -178,6 +178,46 @@ bool ReachesBand(const Scene& s, int32_t a, int32_t b, int32_t c, RowBand band) 
   return std::max({ya, yb, yc}) >= band.First && std::min({ya, yb, yc}) <= band.Last;
 }
 
+// Phong attributes of the corners of triangle (a, b, c) of polygon p: normal (nx, ny, nz), then
+// the perspective-divided position X, Y and Z = 1 / w. False when the triangle draws nothing in
+// the band (also when a corner is less than 1.0 in front of the eye plane).
+bool PhongCorners(const Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c,
+                  RowBand& band, ScanVertex<6> v[3]) {
+  if (!CornersExist(s, p, a, b, c)) return false;
+  band.Last = std::min(band.Last, r.ViewportHeight - 1);
+  if (!ReachesBand(s, a, b, c, band)) return false;
+  const MeshPolygon& q = s.PolygonTable[p];
+  const float ez = r.EyePoint[2];
+  const int32_t corners[3] = {a, b, c};
+  for (int k = 0; k < 3; ++k) {
+    const MeshVertex& src = s.VertexTable[corners[k]];
+    // Position and normal as the view sees them; the Phong rule then works in view coordinates.
+    float viewed[3], turned[3];
+    const float* at = src.Position;
+    const float* n = q.Faceted == 1 ? q.Normal : src.VertexNormal;
+    if (!r.Camera.Transform.Home) {
+      ViewPoint(r.Camera.Transform, at, viewed);
+      ViewDirection(r.Camera.Transform, n, turned);
+      at = viewed;
+      n = turned;
+    }
+    const float w = ez - at[2];
+    if (w < 1.0f) return false;
+    const float sign = q.BackFacing == 1 ? -1.0f : 1.0f;
+    v[k] = ScanVertex<6>{src.ScreenX,
+                         src.ScreenY,
+                         {sign * n[0], sign * n[1], sign * n[2], at[0] / w, at[1] / w, 1.0f / w}};
+  }
+  return true;
+}
+
+void WritePixel(uint8_t* row, int32_t x, PixelColour colour) {
+  uint8_t* px = row + 3 * static_cast<size_t>(x);
+  px[0] = colour.Blue;
+  px[1] = colour.Green;
+  px[2] = colour.Red;
+}
+
 // Colour byte times a light level, truncated and held to a byte.
 uint8_t Shade(double channel, double level) {
   const int32_t v = TruncateColour(channel * level);
@@ -272,34 +312,9 @@ void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_
 
 void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c,
                        RowBand band) {
-  if (!CornersExist(s, p, a, b, c)) return;
-  band.Last = std::min(band.Last, r.ViewportHeight - 1);
-  if (!ReachesBand(s, a, b, c, band)) return;
-  const MeshPolygon& q = s.PolygonTable[p];
-  const float ez = r.EyePoint[2];
-  // Attributes: normal (nx, ny, nz), then the perspective-divided position X, Y and Z = 1 / w.
   ScanVertex<6> v[3];
-  const int32_t corners[3] = {a, b, c};
-  for (int k = 0; k < 3; ++k) {
-    const MeshVertex& src = s.VertexTable[corners[k]];
-    // Position and normal as the view sees them; the Phong rule then works in view coordinates.
-    float viewed[3], turned[3];
-    const float* at = src.Position;
-    const float* n = q.Faceted == 1 ? q.Normal : src.VertexNormal;
-    if (!r.Camera.Transform.Home) {
-      ViewPoint(r.Camera.Transform, at, viewed);
-      ViewDirection(r.Camera.Transform, n, turned);
-      at = viewed;
-      n = turned;
-    }
-    const float w = ez - at[2];
-    if (w < 1.0f) return;
-    const float sign = q.BackFacing == 1 ? -1.0f : 1.0f;
-    v[k] = ScanVertex<6>{src.ScreenX,
-                         src.ScreenY,
-                         {sign * n[0], sign * n[1], sign * n[2], at[0] / w, at[1] / w, 1.0f / w}};
-  }
-
+  if (!PhongCorners(r, s, p, a, b, c, band, v)) return;
+  const float ez = r.EyePoint[2];
   const int32_t W = r.ViewportWidth, H = r.ViewportHeight;
   const PhongSurface surface = PreparePhongSurface(r, s, p);
   ScanTriangle<6>(W, band, v, [&](int32_t y, int32_t xl, int32_t xr, const double* at, const double* step) {
@@ -315,13 +330,65 @@ void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_
         const float P[3] = {w * static_cast<float>(run[3]), w * static_cast<float>(run[4]), z};
         const float N[3] = {static_cast<float>(run[0]), static_cast<float>(run[1]),
                             static_cast<float>(run[2])};
-        const PixelColour colour = ShadePhongPixel(r, s, surface, P, N);
-        uint8_t* px = row + 3 * static_cast<size_t>(x);
-        px[0] = colour.Blue;
-        px[1] = colour.Green;
-        px[2] = colour.Red;
+        WritePixel(row, x, ShadePhongPixel(r, s, surface, P, N));
       }
       for (int i = 0; i < 6; ++i) run[i] += step[i];
     }
   });
+}
+
+void MarkPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c,
+                       RowBand band) {
+  ScanVertex<6> v[3];
+  if (!PhongCorners(r, s, p, a, b, c, band, v)) return;
+  const float ez = r.EyePoint[2];
+  const int32_t W = r.ViewportWidth, H = r.ViewportHeight;
+  ScanTriangle<6>(W, band, v, [&](int32_t y, int32_t xl, int32_t xr, const double* at, const double* step) {
+    float* depth = &r.DepthBuffer[static_cast<size_t>(H - 1 - y) * W];
+    PhongSample* samples = &r.PhongSamples[static_cast<size_t>(y) * W];
+    double run[6];
+    for (int i = 0; i < 6; ++i) run[i] = at[i];
+    auto pixel = [&](int32_t x, double wide) __attribute__((always_inline)) {
+      const float w = static_cast<float>(wide);
+      const float z = ez - w;
+      if (z > depth[x]) {
+        depth[x] = z;
+        samples[x] = PhongSample{p,
+                                 w * static_cast<float>(run[3]),
+                                 w * static_cast<float>(run[4]),
+                                 {static_cast<float>(run[0]), static_cast<float>(run[1]),
+                                  static_cast<float>(run[2])}};
+      }
+      for (int i = 0; i < 6; ++i) run[i] += step[i];
+    };
+    // Two pixels' 1 / Z by one division: the second Z is the first plus its step, as the running
+    // sum gives it.
+    int32_t x = xl;
+    for (; x < xr; x += 2) {
+      const DoublePair w = DoublePair{1.0, 1.0} / DoublePair{run[5], run[5] + step[5]};
+      pixel(x, w[0]);
+      pixel(x + 1, w[1]);
+    }
+    if (x == xr) pixel(x, 1.0 / run[5]);
+  });
+}
+
+void ShadePhongRows(Renderer& r, const Scene& s, RowBand band) {
+  const int32_t W = r.ViewportWidth, H = r.ViewportHeight;
+  band.First = std::max(band.First, 0);
+  band.Last = std::min(band.Last, H - 1);
+  PhongSurface surface{};  // polygon 0: none prepared yet
+  for (int32_t y = band.First; y <= band.Last; ++y) {
+    const float* depth = &r.DepthBuffer[static_cast<size_t>(H - 1 - y) * W];
+    const PhongSample* samples = &r.PhongSamples[static_cast<size_t>(y) * W];
+    uint8_t* row = &r.FrameBuffer.Bytes[r.FrameBuffer.Offset(0, y)];
+    for (int32_t x = 0; x < W; ++x) {
+      // Every depth written is nearer than DepthFar, so a farther one was never written.
+      if (!(depth[x] > DepthFar)) continue;
+      const PhongSample& m = samples[x];
+      if (m.Polygon != surface.Polygon) surface = PreparePhongSurface(r, s, m.Polygon);
+      const float P[3] = {m.X, m.Y, depth[x]};
+      WritePixel(row, x, ShadePhongPixel(r, s, surface, P, m.N));
+    }
+  }
 }

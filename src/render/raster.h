@@ -37,3 +37,13 @@ void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_
 // The same, drawing only the rows of the band.
 void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c,
                        RowBand band);
+
+// The depth pass of a deferred Phong picture: FillPhongTriangle's depth test over the band's
+// rows, keeping in Renderer::PhongSamples what each pixel it wins is to be lit from, instead of
+// lighting it.
+void MarkPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c,
+                       RowBand band);
+// The shading pass: lights every pixel of the band whose depth was written since the band's
+// depth rows were cleared, from its PhongSample, giving it the colour FillPhongTriangle would
+// have left there.
+void ShadePhongRows(Renderer& r, const Scene& s, RowBand band);

@@ -85,8 +85,35 @@ void UploadRows(Renderer& r, RowBand band) {
     std::memcpy(&v.Bytes[v.Offset(0, y)], &f.Bytes[f.Offset(0, y)], static_cast<size_t>(f.Stride));
 }
 
+// Written depths in each row of the band, into RowCoverage.
+void CountCoverage(Renderer& r, RowBand band) {
+  const size_t W = static_cast<size_t>(r.ViewportWidth);
+  for (int32_t y = band.First; y <= band.Last; ++y) {
+    const float* depth = &r.DepthBuffer[static_cast<size_t>(r.ViewportHeight - 1 - y) * W];
+    int32_t n = 0;
+    for (size_t x = 0; x < W; ++x) n += depth[x] > DepthFar ? 1 : 0;
+    r.RowCoverage[static_cast<size_t>(y)] = n;
+  }
+}
+
+// The split row for the next depth-buffered picture: where the work of the rows above reaches
+// half of the whole, a row's work being its covered pixels plus a share for walking, clearing
+// and showing it. Both bands keep at least one row.
+int32_t ChooseBandSplit(const Renderer& r) {
+  const int32_t H = r.ViewportHeight;
+  const int64_t rowShare = r.ViewportWidth / 8 + 1;
+  int64_t total = 0;
+  for (int32_t y = 0; y < H; ++y) total += r.RowCoverage[static_cast<size_t>(y)] + rowShare;
+  int64_t above = 0;
+  int32_t split = 0;
+  while (split < H - 1 && 2 * above < total) above += r.RowCoverage[static_cast<size_t>(split++)] + rowShare;
+  return std::clamp(split, 1, H - 1);
+}
+
 // Depth-buffered: the band's rows cleared, then the polygons nearest first, a quadrilateral as
-// (V1, V2, V3) and (V3, V4, V1), then the rows shown. Clearing and showing by band lets the two
+// (V1, V2, V3) and (V3, V4, V1), then the rows shown. Phong pixels are lit after every polygon
+// has passed, once each, from what the surface that stayed nearest left there: the colour a
+// pixel ends with is the last one written, which is that surface's. Clearing and showing by band lets the two
 // threads share that work too.
 void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band) {
   ClearRows(r, band);
@@ -95,13 +122,15 @@ void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band) {
     const MeshPolygon& q = s.PolygonTable[p];
     if (q.Visible != 1) continue;
     if (phong) {
-      FillPhongTriangle(r, s, p, q.V1, q.V2, q.V3, band);
-      if (q.V4 != 0) FillPhongTriangle(r, s, p, q.V3, q.V4, q.V1, band);
+      MarkPhongTriangle(r, s, p, q.V1, q.V2, q.V3, band);
+      if (q.V4 != 0) MarkPhongTriangle(r, s, p, q.V3, q.V4, q.V1, band);
     } else {
       FillGouraudTriangle(r, s, p, q.V1, q.V2, q.V3, band);
       if (q.V4 != 0) FillGouraudTriangle(r, s, p, q.V3, q.V4, q.V1, band);
     }
   }
+  if (phong) ShadePhongRows(r, s, band);
+  CountCoverage(r, band);
   UploadRows(r, band);
 }
 
@@ -126,19 +155,24 @@ void RunBandJob(void* context) {
   DrawRows(*job.r, *job.s, job.what, job.band);
 }
 
-// The two halves of the picture share no row and each is drawn in the full drawing order, so
-// drawing them on two threads changes no pixel. The wireframe stays on one thread: its cost is
-// in the per-polygon work both halves would repeat, not in its few pixels per line.
+// The two bands of the picture share no row and each is drawn in the full drawing order, so
+// drawing them on two threads changes no pixel, wherever they are split. Depth-buffered
+// pictures are split where the last one's covered pixels balance, flat ones in the middle. The
+// wireframe stays on one thread: its cost is in the per-polygon work both bands would repeat,
+// not in its few pixels per line.
 void DrawInBands(Renderer& r, const Scene& s, BandDrawing what) {
   const int32_t H = r.ViewportHeight;
+  const bool shaded = what == BandDrawing::Gouraud || what == BandDrawing::Phong;
   if (r.Bands != nullptr && H > 1 && what != BandDrawing::Wireframe) {
-    BandJob upper{&r, &s, what, RowBand{0, H / 2 - 1}};
+    const int32_t split = shaded ? std::clamp(r.BandSplit, 1, H - 1) : H / 2;
+    BandJob upper{&r, &s, what, RowBand{0, split - 1}};
     r.Bands->Start(RunBandJob, &upper);
-    DrawRows(r, s, what, RowBand{H / 2, H - 1});
+    DrawRows(r, s, what, RowBand{split, H - 1});
     r.Bands->Wait();
   } else {
     DrawRows(r, s, what, RowBand{0, H - 1});
   }
+  if (shaded && H > 1) r.BandSplit = ChooseBandSplit(r);
 }
 
 
@@ -172,6 +206,9 @@ int32_t InitialiseRenderer(Renderer& r, int32_t left, int32_t top, int32_t right
     r.FrameBuffer = Image(W, H);
     r.DepthBuffer.assign(static_cast<size_t>(W) * static_cast<size_t>(H), 0.0f);
     r.DepthClearRow.assign(static_cast<size_t>(W), DepthFar);
+    r.PhongSamples.assign(static_cast<size_t>(W) * static_cast<size_t>(H), PhongSample{});
+    r.RowCoverage.assign(static_cast<size_t>(H), 0);
+    r.BandSplit = H / 2;
     SizeFrameMemory(r);
   } catch (const std::bad_alloc&) {
     return 0;

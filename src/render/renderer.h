@@ -36,6 +36,14 @@ constexpr int32_t ShadowPolygonLimit = 12;
 // Depth of an empty pixel; larger depths are nearer to the eye.
 constexpr float DepthFar = -10000.0f;
 
+// What a Phong pixel's colour is found from, kept for the surface nearest at that pixel: its
+// polygon, the surface point's X and Y (its Z is the pixel's depth) and the interpolated normal.
+struct PhongSample {
+  int32_t Polygon;
+  float X, Y;
+  float N[3];
+};
+
 struct Renderer {
   // The viewport in window client coordinates, and its size W x H.
   int32_t ViewportLeft = 0, ViewportTop = 0, ViewportRight = -1, ViewportBottom = -1;
@@ -59,12 +67,17 @@ struct Renderer {
   Image FrameBuffer;                // Gouraud and Phong pictures are drawn here pixel by pixel
   std::vector<float> DepthBuffer;   // W * H depths, rows bottom-up like the FrameBuffer
   std::vector<float> DepthClearRow; // W entries of DepthFar, copied into each depth row
+  std::vector<PhongSample> PhongSamples;  // W * H, rows top-down: the nearest surface's Phong inputs
   Image ViewportBitmap;             // the picture the window shows and Save Image writes
 
   // Helper thread that draws the upper half of flat, Gouraud and Phong pictures while the
   // caller draws the lower half; none (one thread draws everything) when it could not be
   // started. Copies of a Renderer share it, which is safe since one thread drives all of them.
   std::shared_ptr<BandWorker> Bands;
+  // First row of the lower band of the next depth-buffered picture, chosen from RowCoverage
+  // (the written depths in each row of the last one) so that both threads get as much work.
+  int32_t BandSplit = 0;
+  std::vector<int32_t> RowCoverage;  // H entries, y = 0 the top row
 
   // The last frame and what it was drawn from, for redraws that change nothing.
   FrameMemory LastFrame;

@@ -23,6 +23,7 @@
 #include "render/draw.h"
 #include "render/camera.h"
 #include "render/picking.h"
+#include "render/raster.h"
 #include "render/renderer.h"
 #include "render/shading.h"
 #include "scene/lifecycle.h"
@@ -326,6 +327,38 @@ TEST(RenderIdentity, PolygonsDrawnInTwoBandsEqualThemDrawnWhole) {
           PolylineRows(banded, shapes[k].data(), n, colours[k], first, last);
       }
     ASSERT_EQ(whole.Bytes, banded.Bytes) << "round " << round << ", split at row " << split;
+  }
+}
+
+// Lighting each Phong pixel once, after the depth pass, from what the last surface to win it
+// left there gives the picture that lighting it at every win gives. The polygons of random
+// scenes come in table order, hidden ones too, so that many pixels are won several times over;
+// the deferred picture is marked and lit in two bands split at a random row.
+TEST(RenderIdentity, DeferredPhongLightingEqualsLightingEveryWin) {
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    Corpus c(seed);
+    View lit = c.Build(c.Int(1, 6));
+    SetRenderMode(lit.r, lit.s, RenderModePhong);
+    RenderScene(lit.r, lit.s, 0, 0);  // projects and classifies
+    View marked = lit;
+    for (View* v : {&lit, &marked}) {
+      ClearFrameBuffer(v->r);
+      ClearDepthBuffer(v->r);
+    }
+    const int32_t H = lit.r.ViewportHeight, split = c.Int(0, H);
+    const RowBand bands[2] = {{0, split - 1}, {split, H - 1}};
+    for (int32_t p = lit.s.SystemPolygonCount + 1; p <= lit.s.PolygonCount; ++p) {
+      const MeshPolygon& q = lit.s.PolygonTable[p];
+      FillPhongTriangle(lit.r, lit.s, p, q.V1, q.V2, q.V3);
+      if (q.V4 != 0) FillPhongTriangle(lit.r, lit.s, p, q.V3, q.V4, q.V1);
+      for (const RowBand& band : bands) {
+        MarkPhongTriangle(marked.r, marked.s, p, q.V1, q.V2, q.V3, band);
+        if (q.V4 != 0) MarkPhongTriangle(marked.r, marked.s, p, q.V3, q.V4, q.V1, band);
+      }
+    }
+    for (const RowBand& band : bands) ShadePhongRows(marked.r, marked.s, band);
+    ASSERT_TRUE(SameBytes(lit.r.FrameBuffer.Bytes, marked.r.FrameBuffer.Bytes)) << "seed " << seed;
+    ASSERT_TRUE(SameBytes(lit.r.DepthBuffer, marked.r.DepthBuffer)) << "seed " << seed;
   }
 }
 

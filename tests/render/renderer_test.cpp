@@ -121,6 +121,31 @@ TEST(RenderScene, NearerPolygonCoversFartherInShadedModes) {
   }
 }
 
+// Depth-buffered pictures are split between the two threads where the last picture's covered
+// pixels balance: with a square only in the upper rows the split moves into the square's rows,
+// and the picture stays the one a single thread draws.
+TEST(RenderScene, BandSplitFollowsTheCoveredRows) {
+  StartupScene f;
+  f.Square(255.5f, 320, 0, 60, false, 1);
+  for (int32_t mode : {RenderModeGouraud, RenderModePhong}) {
+    SetRenderMode(f.r, f.s, mode);
+    RenderScene(f.r, f.s, 0, 0);
+    int32_t top = f.r.ViewportHeight, bottom = -1;
+    for (int32_t y = 0; y < f.r.ViewportHeight; ++y)
+      if (f.r.RowCoverage[static_cast<size_t>(y)] > 0) top = std::min(top, y), bottom = y;
+    ASSERT_LT(bottom, f.r.ViewportHeight / 2) << mode;  // the square is wholly in the upper half
+    EXPECT_GT(f.r.BandSplit, top) << mode;
+    EXPECT_LE(f.r.BandSplit, bottom) << mode;
+    Renderer alone = f.r;
+    alone.Bands = nullptr;
+    // No kept frame to hand back: both pictures are drawn, the first split at BandSplit.
+    f.r.LastFrame.HasFrame = alone.LastFrame.HasFrame = false;
+    RenderScene(f.r, f.s, 0, 0);
+    RenderScene(alone, f.s, 0, 0);
+    EXPECT_EQ(f.r.ViewportBitmap.Bytes, alone.ViewportBitmap.Bytes) << mode;
+  }
+}
+
 TEST(RenderScene, FlatColourIsChannelTimesFlatLight) {
   StartupScene f;
   const int32_t o = f.Square(255.5f, 207, 0, 50, false, 1, MakeColourRef(200, 100, 50));
