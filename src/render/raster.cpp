@@ -306,37 +306,6 @@ void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int3
   });
 }
 
-void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c) {
-  FillPhongTriangle(r, s, p, a, b, c, RowBand{0, r.ViewportHeight - 1});
-}
-
-void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c,
-                       RowBand band) {
-  ScanVertex<6> v[3];
-  if (!PhongCorners(r, s, p, a, b, c, band, v)) return;
-  const float ez = r.EyePoint[2];
-  const int32_t W = r.ViewportWidth, H = r.ViewportHeight;
-  const PhongSurface surface = PreparePhongSurface(r, s, p);
-  ScanTriangle<6>(W, band, v, [&](int32_t y, int32_t xl, int32_t xr, const double* at, const double* step) {
-    float* depth = &r.DepthBuffer[static_cast<size_t>(H - 1 - y) * W];
-    uint8_t* row = &r.FrameBuffer.Bytes[r.FrameBuffer.Offset(0, y)];
-    double run[6];
-    for (int i = 0; i < 6; ++i) run[i] = at[i];
-    for (int32_t x = xl; x <= xr; ++x) {
-      const float w = static_cast<float>(1.0 / run[5]);
-      const float z = ez - w;
-      if (z > depth[x]) {
-        depth[x] = z;
-        const float P[3] = {w * static_cast<float>(run[3]), w * static_cast<float>(run[4]), z};
-        const float N[3] = {static_cast<float>(run[0]), static_cast<float>(run[1]),
-                            static_cast<float>(run[2])};
-        WritePixel(row, x, ShadePhongPixel(r, s, surface, P, N));
-      }
-      for (int i = 0; i < 6; ++i) run[i] += step[i];
-    }
-  });
-}
-
 void MarkPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c,
                        RowBand band) {
   ScanVertex<6> v[3];

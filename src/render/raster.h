@@ -32,18 +32,12 @@ void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int3
 void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c,
                          RowBand band);
 
-// Draws triangle (a, b, c) of polygon p, lighting each visible pixel with its own normal.
-void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c);
-// The same, drawing only the rows of the band.
-void FillPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c,
-                       RowBand band);
-
-// The depth pass of a deferred Phong picture: FillPhongTriangle's depth test over the band's
-// rows, keeping in Renderer::PhongSamples what each pixel it wins is to be lit from, instead of
-// lighting it.
+// Phong pictures are drawn in two passes, so that each visible pixel is lit once.
+// The depth pass: the depth test of triangle (a, b, c) of polygon p over the band's rows, keeping
+// in Renderer::PhongSamples what each pixel it wins is to be lit from (its own normal and place).
 void MarkPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c,
                        RowBand band);
 // The shading pass: lights every pixel of the band whose depth was written since the band's
-// depth rows were cleared, from its PhongSample, giving it the colour FillPhongTriangle would
-// have left there.
+// depth rows were cleared, from its PhongSample: the colour lighting it at every win would have
+// left there.
 void ShadePhongRows(Renderer& r, const Scene& s, RowBand band);

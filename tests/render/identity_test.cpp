@@ -349,8 +349,8 @@ TEST(RenderIdentity, DeferredPhongLightingEqualsLightingEveryWin) {
     const RowBand bands[2] = {{0, split - 1}, {split, H - 1}};
     for (int32_t p = lit.s.SystemPolygonCount + 1; p <= lit.s.PolygonCount; ++p) {
       const MeshPolygon& q = lit.s.PolygonTable[p];
-      FillPhongTriangle(lit.r, lit.s, p, q.V1, q.V2, q.V3);
-      if (q.V4 != 0) FillPhongTriangle(lit.r, lit.s, p, q.V3, q.V4, q.V1);
+      reference::FillPhongTriangle(lit.r, lit.s, p, q.V1, q.V2, q.V3);
+      if (q.V4 != 0) reference::FillPhongTriangle(lit.r, lit.s, p, q.V3, q.V4, q.V1);
       for (const RowBand& band : bands) {
         MarkPhongTriangle(marked.r, marked.s, p, q.V1, q.V2, q.V3, band);
         if (q.V4 != 0) MarkPhongTriangle(marked.r, marked.s, p, q.V3, q.V4, q.V1, band);

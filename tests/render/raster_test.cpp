@@ -46,6 +46,13 @@ struct RasterScene {
     const MeshPolygon& q = s.PolygonTable[p];
     FillGouraudTriangle(r, s, p, q.V1, q.V2, q.V3);
   }
+  // The depth pass of the triangle, then every won pixel lit.
+  void Phong(int32_t p) {
+    const MeshPolygon& q = s.PolygonTable[p];
+    const RowBand all{0, r.ViewportHeight - 1};
+    MarkPhongTriangle(r, s, p, q.V1, q.V2, q.V3, all);
+    ShadePhongRows(r, s, all);
+  }
   ColourRef Pixel(int32_t x, int32_t y) const { return r.FrameBuffer.GetPixel(x, y); }
   float Depth(int32_t x, int32_t y) const {
     return r.DepthBuffer[static_cast<size_t>(r.ViewportHeight - 1 - y) * r.ViewportWidth + x];
@@ -178,19 +185,19 @@ TEST(FillGouraudTriangle, FacetedPolygonUsesItsOwnNormal) {
   EXPECT_EQ(ColourRed(f.Pixel(30, 20)), 60);
 }
 
-TEST(FillPhongTriangle, StoresSurfaceDepthAndLightsBackFacesThroughNegatedNormal) {
+TEST(PhongPasses, StoreSurfaceDepthAndLightBackFacesThroughNegatedNormal) {
   RasterScene f;
   const int32_t p = f.Triangle({10, 10}, {50, 10}, {30, 50}, -200, MakeColourRef(200, 100, 0));
   MeshPolygon& q = f.s.PolygonTable[p];
   q.Faceted = 1;
   q.Normal[0] = 0, q.Normal[1] = 0, q.Normal[2] = -1;  // faces away from the light and eye
   f.r.LightPosition[0] = 0, f.r.LightPosition[1] = 0, f.r.LightPosition[2] = 1e6f;
-  FillPhongTriangle(f.r, f.s, p, q.V1, q.V2, q.V3);
+  f.Phong(p);
   EXPECT_NEAR(f.Depth(30, 20), -200, 1e-2);
   EXPECT_EQ(ColourRed(f.Pixel(30, 20)), 60);  // ambient only
   ClearDepthBuffer(f.r);
   q.BackFacing = 1;
-  FillPhongTriangle(f.r, f.s, p, q.V1, q.V2, q.V3);
+  f.Phong(p);
   EXPECT_GT(ColourRed(f.Pixel(30, 20)), 150);  // lit from the front through the negated normal
 }
 
