@@ -113,8 +113,8 @@ int32_t ChooseBandSplit(const Renderer& r) {
 // Depth-buffered: the band's rows cleared, then the polygons nearest first, a quadrilateral as
 // (V1, V2, V3) and (V3, V4, V1), then the rows shown. Phong pixels are lit after every polygon
 // has passed, once each, from what the surface that stayed nearest left there: the colour a
-// pixel ends with is the last one written, which is that surface's. Clearing and showing by band lets the two
-// threads share that work too.
+// pixel ends with is the last one written, which is that surface's. Clearing and showing by
+// band lets the two threads share that work too.
 void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band) {
   ClearRows(r, band);
   for (int32_t k = s.PolygonCount; k >= s.SystemPolygonCount + 1; --k) {
@@ -174,7 +174,6 @@ void DrawInBands(Renderer& r, const Scene& s, BandDrawing what) {
   }
   if (shaded && H > 1) r.BandSplit = ChooseBandSplit(r);
 }
-
 
 void DrawHighlight(Renderer& r, const Scene& s, int32_t selected) {
   const SceneObject& o = s.ObjectTable[selected];
