@@ -240,11 +240,14 @@ void Editor::Close() {
 void ReleaseBuffers(Editor& e) {
   Renderer& r = e.View;
   r.FrameBuffer = Image();
+  r.WireLayer = Image();
   r.ViewportBitmap = Image();
   r.DepthBuffer = std::vector<float>();
   r.DepthClearRow = std::vector<float>();
   r.PhongSamples = std::vector<PhongSample>();
   r.RowCoverage = std::vector<int32_t>();
+  r.PolygonRows = std::vector<RowBand>();
+  r.RowCrossings = std::vector<int32_t>();
   r.LastFrame = FrameMemory();
   Scene& s = e.Model;
   s.PolygonTable = std::vector<MeshPolygon>();

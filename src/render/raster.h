@@ -21,11 +21,6 @@ void ClearFrameBuffer(Renderer& r);
 // Sets every DepthBuffer entry to DepthFar, row by row from DepthClearRow.
 void ClearDepthBuffer(Renderer& r);
 
-// Rows First..Last of the picture (y = 0 the top row), both included.
-struct RowBand {
-  int32_t First, Last;
-};
-
 // Draws triangle (a, b, c) of polygon p, shading each pixel by the interpolated light level.
 void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c);
 // The same, drawing only the rows of the band; its pixels get what the whole triangle gives them.

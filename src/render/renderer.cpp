@@ -1,6 +1,7 @@
 #include "render/renderer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -40,23 +41,25 @@ void OutlinePolygon(Image& image, const Scene& s, int32_t p, ColourRef colour) {
 }
 
 // What one band of rows draws; every kind visits the polygons in the same order in each band.
-enum class BandDrawing { Wireframe, Flat, Gouraud, Phong };
+enum class BandDrawing { Flat, Gouraud, Phong };
 
-// Every user polygon's outline, in table order.
-void DrawWireframeRows(Renderer& r, const Scene& s, RowBand band) {
-  for (int32_t p = s.SystemPolygonCount + 1; p <= s.PolygonCount; ++p) {
-    PixelPoint points[5];
-    const int32_t n = ProjectedCorners(s, s.PolygonTable[p], points);
-    points[n] = points[0];
-    PolylineRows(r.ViewportBitmap, points, n + 1, WireColour, band.First, band.Last);
-  }
+// The outlines of user polygons first..last, in table order.
+void DrawOutlines(Image& image, const Scene& s, int32_t first, int32_t last) {
+  for (int32_t p = first; p <= last; ++p) OutlinePolygon(image, s, p, WireColour);
 }
+
+// A polygon drawn in no row, and one whose rows are left for the fills to find.
+constexpr RowBand NoRows{INT32_MAX, INT32_MIN};
+constexpr RowBand EveryRow{INT32_MIN, INT32_MAX};
+
+bool Meets(RowBand rows, RowBand band) { return rows.First <= band.Last && rows.Last >= band.First; }
 
 // Painter's order: farthest first, each visible face filled in its colour times its flat light.
 void DrawFlatRows(Renderer& r, const Scene& s, RowBand band) {
   for (int32_t k = s.SystemPolygonCount + 1; k <= s.PolygonCount; ++k) {
-    const MeshPolygon& q = s.PolygonTable[s.PolygonTable[k].DrawOrder];
-    if (q.Visible != 1) continue;
+    const int32_t p = s.PolygonTable[k].DrawOrder;
+    if (!Meets(r.PolygonRows[static_cast<size_t>(p)], band)) continue;
+    const MeshPolygon& q = s.PolygonTable[p];
     const float f = q.FlatLight;
     const ColourRef colour =
         MakeColourRef(TruncateColour(q.Red * f), TruncateColour(q.Green * f), TruncateColour(q.Blue * f));
@@ -110,17 +113,16 @@ int32_t ChooseBandSplit(const Renderer& r) {
   return std::clamp(split, 1, H - 1);
 }
 
-// Depth-buffered: the band's rows cleared, then the polygons nearest first, a quadrilateral as
+// Depth-buffered, into rows cleared beforehand: the polygons nearest first, a quadrilateral as
 // (V1, V2, V3) and (V3, V4, V1), then the rows shown. Phong pixels are lit after every polygon
 // has passed, once each, from what the surface that stayed nearest left there: the colour a
-// pixel ends with is the last one written, which is that surface's. Clearing and showing by
-// band lets the two threads share that work too.
+// pixel ends with is the last one written, which is that surface's. Showing by band lets the
+// two threads share that work too.
 void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band) {
-  ClearRows(r, band);
   for (int32_t k = s.PolygonCount; k >= s.SystemPolygonCount + 1; --k) {
     const int32_t p = s.PolygonTable[k].DrawOrder;
+    if (!Meets(r.PolygonRows[static_cast<size_t>(p)], band)) continue;
     const MeshPolygon& q = s.PolygonTable[p];
-    if (q.Visible != 1) continue;
     if (phong) {
       MarkPhongTriangle(r, s, p, q.V1, q.V2, q.V3, band);
       if (q.V4 != 0) MarkPhongTriangle(r, s, p, q.V3, q.V4, q.V1, band);
@@ -136,7 +138,6 @@ void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band) {
 
 void DrawRows(Renderer& r, const Scene& s, BandDrawing what, RowBand band) {
   switch (what) {
-    case BandDrawing::Wireframe: DrawWireframeRows(r, s, band); break;
     case BandDrawing::Flat: DrawFlatRows(r, s, band); break;
     case BandDrawing::Gouraud: DrawShadedRows(r, s, false, band); break;
     case BandDrawing::Phong: DrawShadedRows(r, s, true, band); break;
@@ -155,16 +156,131 @@ void RunBandJob(void* context) {
   DrawRows(*job.r, *job.s, job.what, job.band);
 }
 
+// The rows the corners of q span. Corners outside the vertex table's records leave the
+// decision to the fills, which check their corners: such a polygon may meet any row.
+RowBand CornerRows(const Scene& s, const MeshPolygon& q) {
+  const int32_t corners[4] = {q.V1, q.V2, q.V3, q.V4};
+  const int32_t n = q.V4 != 0 ? 4 : 3;
+  RowBand rows = NoRows;
+  for (int32_t i = 0; i < n; ++i) {
+    if (corners[i] < 1 || corners[i] > s.VertexCount) return EveryRow;
+    const int32_t y = s.VertexTable[corners[i]].ScreenY;
+    rows.First = std::min(rows.First, y);
+    rows.Last = std::max(rows.Last, y);
+  }
+  return rows;
+}
+
+// PolygonRows for every user polygon of a filled picture (the visible ones span rows), and for
+// a flat one the differences of RowCrossings.
+void MeasurePolygonRows(Renderer& r, const Scene& s, bool flat) {
+  const int32_t H = r.ViewportHeight;
+  if (flat) std::fill(r.RowCrossings.begin(), r.RowCrossings.end(), 0);
+  for (int32_t p = s.SystemPolygonCount + 1; p <= s.PolygonCount; ++p) {
+    const MeshPolygon& q = s.PolygonTable[p];
+    const RowBand rows = q.Visible == 1 ? CornerRows(s, q) : NoRows;
+    r.PolygonRows[static_cast<size_t>(p)] = rows;
+    if (!flat || !Meets(rows, RowBand{0, H - 1})) continue;
+    ++r.RowCrossings[static_cast<size_t>(std::max(rows.First, 0))];
+    --r.RowCrossings[static_cast<size_t>(std::min(rows.Last, H - 1)) + 1];
+  }
+}
+
+// The split row of a flat picture: where the polygon rows above reach half of them all, each
+// row also counting a share for clearing it. Both bands keep at least one row.
+int32_t ChooseFlatSplit(const Renderer& r) {
+  const int32_t H = r.ViewportHeight;
+  const int64_t rowShare = r.ViewportWidth / 64 + 1;
+  int64_t total = 0, crossing = 0;
+  for (int32_t y = 0; y < H; ++y) total += (crossing += r.RowCrossings[static_cast<size_t>(y)]) + rowShare;
+  int64_t above = 0;
+  int32_t split = 0;
+  crossing = 0;
+  while (split < H - 1 && 2 * above < total)
+    above += (crossing += r.RowCrossings[static_cast<size_t>(split++)]) + rowShare;
+  return std::clamp(split, 1, H - 1);
+}
+
+// What a filled picture needs once its polygons are classified, besides their order: the rows
+// each polygon spans, and the picture it is drawn into cleared.
+void SetUpFilledFrame(Renderer& r, const Scene& s, BandDrawing what) {
+  const bool flat = what == BandDrawing::Flat;
+  MeasurePolygonRows(r, s, flat);
+  if (flat) {
+    ClearViewportBitmap(r);
+  } else {
+    ClearRows(r, RowBand{0, r.ViewportHeight - 1});
+  }
+}
+
+struct SetUpJob {
+  Renderer* r;
+  const Scene* s;
+  BandDrawing what;
+};
+
+void RunSetUpJob(void* context) {
+  const SetUpJob& job = *static_cast<const SetUpJob*>(context);
+  SetUpFilledFrame(*job.r, *job.s, job.what);
+}
+
+void ProjectStaleObjects(Renderer& r, Scene& s) {
+  if (r.RenderMode == RenderModeWireframe && r.Projection == ProjectionOrthogonal) {
+    ProjectAllOrthographic(r, s);
+    return;
+  }
+  for (int32_t o = s.SystemObjectCount + 1; o <= s.ObjectCount; ++o) {
+    SceneObject& obj = s.ObjectTable[o];
+    if (obj.RenderStage != StageProject || IsContainer(obj)) continue;
+    ProjectObject(r, s, o);
+    obj.RenderStage = StageClassify;
+  }
+}
+
+void ClassifyStaleObjects(Renderer& r, Scene& s) {
+  for (int32_t o = s.SystemObjectCount + 1; o <= s.ObjectCount; ++o) {
+    SceneObject& obj = s.ObjectTable[o];
+    if (obj.RenderStage != StageClassify || IsContainer(obj)) continue;
+    ClassifyAndMeasure(r, s, obj.FirstPolygon, obj.LastPolygon);
+    obj.RenderStage = StageLightVertices;
+  }
+}
+
+void LightStaleObjects(Renderer& r, Scene& s) {
+  for (int32_t o = s.SystemObjectCount + 1; o <= s.ObjectCount; ++o) {
+    SceneObject& obj = s.ObjectTable[o];
+    if (obj.RenderStage != StageLightVertices || IsContainer(obj)) continue;
+    LightVertices(r, s, o);
+    obj.RenderStage = StageCurrent;
+  }
+}
+
+// PrepareFrame for a filled picture (level 0 for Gouraud, else 1), with the set-up of the
+// picture done on the helper thread while this one orders the polygons: the set-up reads only
+// what classifying leaves, and writes nothing ordering or lighting reads.
+void PrepareFilledFrame(Renderer& r, Scene& s, BandDrawing what) {
+  ProjectStaleObjects(r, s);
+  ClassifyStaleObjects(r, s);
+  SetUpJob setUp{&r, &s, what};
+  if (r.Bands != nullptr) {
+    r.Bands->Start(RunSetUpJob, &setUp);
+  } else {
+    RunSetUpJob(&setUp);
+  }
+  OrderUserPolygons(s);
+  if (what == BandDrawing::Gouraud) LightStaleObjects(r, s);
+  if (r.Bands != nullptr) r.Bands->Wait();
+}
+
 // The two bands of the picture share no row and each is drawn in the full drawing order, so
 // drawing them on two threads changes no pixel, wherever they are split. Depth-buffered
-// pictures are split where the last one's covered pixels balance, flat ones in the middle. The
-// wireframe stays on one thread: its cost is in the per-polygon work both bands would repeat,
-// not in its few pixels per line.
+// pictures are split where the last one's covered pixels balance, flat ones where the rows of
+// their polygons do.
 void DrawInBands(Renderer& r, const Scene& s, BandDrawing what) {
   const int32_t H = r.ViewportHeight;
   const bool shaded = what == BandDrawing::Gouraud || what == BandDrawing::Phong;
-  if (r.Bands != nullptr && H > 1 && what != BandDrawing::Wireframe) {
-    const int32_t split = shaded ? std::clamp(r.BandSplit, 1, H - 1) : H / 2;
+  if (r.Bands != nullptr && H > 1) {
+    const int32_t split = shaded ? std::clamp(r.BandSplit, 1, H - 1) : ChooseFlatSplit(r);
     BandJob upper{&r, &s, what, RowBand{0, split - 1}};
     r.Bands->Start(RunBandJob, &upper);
     DrawRows(r, s, what, RowBand{split, H - 1});
@@ -173,6 +289,51 @@ void DrawInBands(Renderer& r, const Scene& s, BandDrawing what) {
     DrawRows(r, s, what, RowBand{0, H - 1});
   }
   if (shaded && H > 1) r.BandSplit = ChooseBandSplit(r);
+}
+
+// picture[i] |= drawn[i] for n bytes, eight at a time.
+void OrBytes(uint8_t* picture, const uint8_t* drawn, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, picture + i, 8);
+    std::memcpy(&b, drawn + i, 8);
+    a |= b;
+    std::memcpy(picture + i, &a, 8);
+  }
+  for (; i < n; ++i) picture[i] |= drawn[i];
+}
+
+struct OutlineJob {
+  Image* layer;
+  const Scene* s;
+  int32_t first, last;
+};
+
+void RunOutlineJob(void* context) {
+  const OutlineJob& job = *static_cast<const OutlineJob*>(context);
+  Image& layer = *job.layer;
+  std::memset(layer.Bytes.data(), 0, layer.Bytes.size());
+  DrawOutlines(layer, *job.s, job.first, job.last);
+}
+
+// Every user polygon's outline onto the black ViewportBitmap. Every outline pixel gets the one
+// wire colour, so the picture is black wherever no outline passes and that colour wherever one
+// does, in whatever order they are drawn: the helper draws the second half of the polygons onto
+// a black layer of its own, and the layer's bytes are or-ed into the picture.
+void DrawWireframe(Renderer& r, const Scene& s) {
+  const int32_t first = s.SystemPolygonCount + 1, last = s.PolygonCount;
+  Image& layer = r.WireLayer;
+  if (r.Bands == nullptr || layer.Bytes.size() != r.ViewportBitmap.Bytes.size()) {
+    DrawOutlines(r.ViewportBitmap, s, first, last);
+    return;
+  }
+  const int32_t middle = first + (last - first + 1) / 2;
+  OutlineJob second{&layer, &s, middle, last};
+  r.Bands->Start(RunOutlineJob, &second);
+  DrawOutlines(r.ViewportBitmap, s, first, middle - 1);
+  r.Bands->Wait();
+  OrBytes(r.ViewportBitmap.Bytes.data(), layer.Bytes.data(), layer.Bytes.size());
 }
 
 void DrawHighlight(Renderer& r, const Scene& s, int32_t selected) {
@@ -203,10 +364,13 @@ int32_t InitialiseRenderer(Renderer& r, int32_t left, int32_t top, int32_t right
   try {
     r.ViewportBitmap = Image(W, H);  // zero bytes: black
     r.FrameBuffer = Image(W, H);
+    r.WireLayer = Image(W, H);
     r.DepthBuffer.assign(static_cast<size_t>(W) * static_cast<size_t>(H), 0.0f);
     r.DepthClearRow.assign(static_cast<size_t>(W), DepthFar);
     r.PhongSamples.assign(static_cast<size_t>(W) * static_cast<size_t>(H), PhongSample{});
     r.RowCoverage.assign(static_cast<size_t>(H), 0);
+    r.PolygonRows.assign(static_cast<size_t>(PolygonCapacity) + 1, RowBand{});
+    r.RowCrossings.assign(static_cast<size_t>(H) + 1, 0);
     r.BandSplit = H / 2;
     SizeFrameMemory(r);
   } catch (const std::bad_alloc&) {
@@ -227,19 +391,18 @@ void RenderScene(Renderer& r, Scene& s, int32_t selectedObject, int32_t highligh
     case RenderModeWireframe:
       PrepareFrame(r, s, 2);
       ClearViewportBitmap(r);
-      DrawInBands(r, s, BandDrawing::Wireframe);
+      DrawWireframe(r, s);
       break;
     case RenderModeFlat:
-      PrepareFrame(r, s, 1);
-      ClearViewportBitmap(r);
+      PrepareFilledFrame(r, s, BandDrawing::Flat);
       DrawInBands(r, s, BandDrawing::Flat);
       break;
     case RenderModeGouraud:
-      PrepareFrame(r, s, 0);
+      PrepareFilledFrame(r, s, BandDrawing::Gouraud);
       DrawInBands(r, s, BandDrawing::Gouraud);
       break;
     case RenderModePhong:
-      PrepareFrame(r, s, 1);
+      PrepareFilledFrame(r, s, BandDrawing::Phong);
       DrawInBands(r, s, BandDrawing::Phong);
       break;
   }
@@ -249,34 +412,12 @@ void RenderScene(Renderer& r, Scene& s, int32_t selectedObject, int32_t highligh
 }
 
 void PrepareFrame(Renderer& r, Scene& s, int32_t level) {
-  const int32_t firstUser = s.SystemObjectCount + 1;
-  if (r.RenderMode == RenderModeWireframe && r.Projection == ProjectionOrthogonal) {
-    ProjectAllOrthographic(r, s);
-  } else {
-    for (int32_t o = firstUser; o <= s.ObjectCount; ++o) {
-      SceneObject& obj = s.ObjectTable[o];
-      if (obj.RenderStage != StageProject || IsContainer(obj)) continue;
-      ProjectObject(r, s, o);
-      obj.RenderStage = StageClassify;
-    }
-  }
+  ProjectStaleObjects(r, s);
   if (level > 1) return;
-
-  for (int32_t o = firstUser; o <= s.ObjectCount; ++o) {
-    SceneObject& obj = s.ObjectTable[o];
-    if (obj.RenderStage != StageClassify || IsContainer(obj)) continue;
-    ClassifyAndMeasure(r, s, obj.FirstPolygon, obj.LastPolygon);
-    obj.RenderStage = StageLightVertices;
-  }
+  ClassifyStaleObjects(r, s);
   OrderUserPolygons(s);
   if (level > 0) return;
-
-  for (int32_t o = firstUser; o <= s.ObjectCount; ++o) {
-    SceneObject& obj = s.ObjectTable[o];
-    if (obj.RenderStage != StageLightVertices || IsContainer(obj)) continue;
-    LightVertices(r, s, o);
-    obj.RenderStage = StageCurrent;
-  }
+  LightStaleObjects(r, s);
 }
 
 void SetRenderMode(Renderer& r, Scene& s, int32_t mode) {

@@ -44,6 +44,11 @@ struct PhongSample {
   float N[3];
 };
 
+// Rows First..Last of the picture (y = 0 the top row), both included; none when First > Last.
+struct RowBand {
+  int32_t First, Last;
+};
+
 struct Renderer {
   // The viewport in window client coordinates, and its size W x H.
   int32_t ViewportLeft = 0, ViewportTop = 0, ViewportRight = -1, ViewportBottom = -1;
@@ -69,15 +74,24 @@ struct Renderer {
   std::vector<float> DepthClearRow; // W entries of DepthFar, copied into each depth row
   std::vector<PhongSample> PhongSamples;  // W * H, rows top-down: the nearest surface's Phong inputs
   Image ViewportBitmap;             // the picture the window shows and Save Image writes
+  Image WireLayer;                  // the helper thread's outlines of a wireframe picture
 
-  // Helper thread that draws the upper half of flat, Gouraud and Phong pictures while the
-  // caller draws the lower half; none (one thread draws everything) when it could not be
-  // started. Copies of a Renderer share it, which is safe since one thread drives all of them.
+  // Helper thread that draws the upper band of flat, Gouraud and Phong pictures while the
+  // caller draws the lower one, and half the outlines of a wireframe picture; none (one thread
+  // draws everything) when it could not be started. Copies of a Renderer share it, which is
+  // safe since one thread drives all of them.
   std::shared_ptr<BandWorker> Bands;
   // First row of the lower band of the next depth-buffered picture, chosen from RowCoverage
   // (the written depths in each row of the last one) so that both threads get as much work.
   int32_t BandSplit = 0;
   std::vector<int32_t> RowCoverage;  // H entries, y = 0 the top row
+  // The rows each polygon's projected corners span in the picture being drawn, by polygon
+  // index (PolygonCapacity + 1 entries); none for a polygon the mode leaves out. A band skips
+  // a polygon outside its rows without reading the polygon or its corners.
+  std::vector<RowBand> PolygonRows;
+  // Polygons crossing each row of the flat picture being drawn, as differences from the row
+  // above (H + 1 entries): what the flat split balances.
+  std::vector<int32_t> RowCrossings;
 
   // The last frame and what it was drawn from, for redraws that change nothing.
   FrameMemory LastFrame;
