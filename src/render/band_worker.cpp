@@ -1,5 +1,21 @@
 #include "render/band_worker.h"
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Longest a Wait polls for the helper's job to end before it sleeps: longer than any band of a
+// picture takes, so that a frame does not pay for a wake-up at its end.
+constexpr std::chrono::milliseconds WaitPollWindow{50};
+
+void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
 BandWorker::BandWorker() : Helper([this] { Run(); }) {}
 
 BandWorker::~BandWorker() {
@@ -11,42 +27,73 @@ BandWorker::~BandWorker() {
   Helper.join();
 }
 
-void BandWorker::Start(void (*job)(void*), void* context) {
+void BandWorker::Wake() {
   {
     std::lock_guard<std::mutex> hold(Lock);
-    Job = job;
-    Context = context;
-    Pending = true;
-    Taken = false;
+    WakeAsked = true;
   }
   Changed.notify_all();
 }
 
-void BandWorker::RunPending(std::unique_lock<std::mutex>& hold) {
-  Taken = true;
-  void (*job)(void*) = Job;
-  void* context = Context;
-  hold.unlock();
-  job(context);
-  hold.lock();
-  Pending = false;
+void BandWorker::Start(void (*job)(void*), void* context) {
+  Job = job;
+  Context = context;
+  {
+    std::lock_guard<std::mutex> hold(Lock);
+    State.store(Posted, std::memory_order_release);
+  }
+  Changed.notify_all();
+}
+
+bool BandWorker::RunIfPosted() {
+  int posted = Posted;
+  if (!State.compare_exchange_strong(posted, Running, std::memory_order_acq_rel)) return false;
+  Job(Context);
+  return true;
+}
+
+bool BandWorker::PollForJob(Clock::time_point until) const {
+  for (int k = 0;; ++k) {
+    if (State.load(std::memory_order_acquire) == Posted) return true;
+    // Reading the clock costs more than a poll: look at it every few dozen.
+    if (k % 32 == 31 && Clock::now() >= until) return false;
+    Relax();
+  }
 }
 
 void BandWorker::Wait() {
-  std::unique_lock<std::mutex> hold(Lock);
-  if (Pending && !Taken) {
-    RunPending(hold);
+  if (RunIfPosted()) {
+    State.store(NoJob, std::memory_order_relaxed);
     return;
   }
-  Changed.wait(hold, [this] { return !Pending; });
+  const Clock::time_point until = Clock::now() + WaitPollWindow;
+  for (int k = 0; State.load(std::memory_order_acquire) != Finished; ++k) {
+    if (k % 32 == 31 && Clock::now() >= until) {
+      std::unique_lock<std::mutex> hold(Lock);
+      Changed.wait(hold, [this] { return State.load(std::memory_order_acquire) == Finished; });
+      break;
+    }
+    Relax();
+  }
+  State.store(NoJob, std::memory_order_relaxed);
 }
 
 void BandWorker::Run() {
-  std::unique_lock<std::mutex> hold(Lock);
   for (;;) {
-    Changed.wait(hold, [this] { return (Pending && !Taken) || Stopping; });
-    if (Stopping) return;
-    RunPending(hold);
-    Changed.notify_all();
+    {
+      std::unique_lock<std::mutex> hold(Lock);
+      Changed.wait(hold, [this] { return State.load(std::memory_order_acquire) == Posted || WakeAsked || Stopping; });
+      if (Stopping) return;
+      WakeAsked = false;
+    }
+    // Awake: take jobs as they come until none has come for a while.
+    while (PollForJob(Clock::now() + HelperPollWindow)) {
+      if (!RunIfPosted()) continue;  // the waiting caller took it
+      {
+        std::lock_guard<std::mutex> hold(Lock);
+        State.store(Finished, std::memory_order_release);
+      }
+      Changed.notify_all();
+    }
   }
 }

@@ -47,6 +47,19 @@ void DivideAll(const double* difference, double d, double* out) {
   }
 }
 
+// q[i] += dq[i] for the N attributes, a pair at a time, so that the row set-up reading a pair
+// back finds it stored whole rather than waiting for two halves.
+template <int N>
+void AddPairs(double* q, const double* dq) {
+  for (int i = 0; i < N; i += 2) {
+    DoublePair a, b;
+    std::memcpy(&a, q + i, sizeof a);
+    std::memcpy(&b, dq + i, sizeof b);
+    a += b;
+    std::memcpy(q + i, &a, sizeof a);
+  }
+}
+
 // Steps per row from u to v; an edge with no height keeps zero steps and is never drawn with.
 template <int N>
 EdgeSlope<N> Slope(const ScanVertex<N>& u, const ScanVertex<N>& v) {
@@ -82,27 +95,51 @@ int64_t RoundSpanEnd(double v) {
   return t + (v - static_cast<double>(t) >= 0.5 ? 1 : 0);
 }
 
-// One row between the two cursors: span ends, span steps, the left clip, then the span.
-template <int N, class SpanStep>
-void DrawRow(int32_t width, int32_t y, const EdgeCursor<N>& left, const EdgeCursor<N>& right,
-             SpanStep& span) {
-  int64_t xl = RoundSpanEnd(left.x), xr = RoundSpanEnd(right.x);
-  if (std::max<int64_t>(xl, 0) > std::min<int64_t>(xr, width - 1)) return;  // nothing in the picture
-  double run[N], step[N];
-  if (xr != xl) {
-    double difference[N];
-    for (int i = 0; i < N; ++i) difference[i] = right.q[i] - left.q[i];
-    DivideAll<N>(difference, static_cast<double>(xr - xl), step);
-  } else {
-    for (int i = 0; i < N; ++i) step[i] = 0.0;
+// A row's span between the two cursors: its ends as rounded, the attributes at the left end and
+// their differences to the right end, and once divided, their steps per column.
+template <int N>
+struct RowSpan {
+  int32_t y;
+  int64_t xl, xr;
+  double at[N], step[N];  // step holds the differences until the row is divided
+};
+
+// Rows are set up this many at a time before they are drawn, so that their divisions overlap.
+constexpr int32_t RowBatch = 32;
+
+// The span ends and differences of row y; false when the span has no column in the picture.
+template <int N>
+bool StartRow(int32_t width, int32_t y, const EdgeCursor<N>& left, const EdgeCursor<N>& right, RowSpan<N>& row) {
+  row.xl = RoundSpanEnd(left.x), row.xr = RoundSpanEnd(right.x);
+  if (std::max<int64_t>(row.xl, 0) > std::min<int64_t>(row.xr, width - 1)) return false;
+  row.y = y;
+  for (int i = 0; i < N; ++i) {
+    row.at[i] = left.q[i];
+    row.step[i] = right.q[i] - left.q[i];
   }
-  for (int i = 0; i < N; ++i) run[i] = left.q[i];
+  return true;
+}
+
+// The span's steps per column.
+template <int N>
+void DivideRow(RowSpan<N>& row) {
+  if (row.xr != row.xl) {
+    DivideAll<N>(row.step, static_cast<double>(row.xr - row.xl), row.step);
+  } else {
+    for (int i = 0; i < N; ++i) row.step[i] = 0.0;
+  }
+}
+
+// The left clip, then the span.
+template <int N, class SpanStep>
+void DrawRow(int32_t width, RowSpan<N>& row, SpanStep& span) {
+  int64_t xl = row.xl;
   if (xl < 0) {
-    for (int i = 0; i < N; ++i) run[i] = left.q[i] - static_cast<double>(xl) * step[i];
+    for (int i = 0; i < N; ++i) row.at[i] -= static_cast<double>(xl) * row.step[i];
     xl = 0;
   }
-  xr = std::min<int64_t>(xr, width - 1);
-  span(y, static_cast<int32_t>(xl), static_cast<int32_t>(xr), run, step);
+  const int64_t xr = std::min<int64_t>(row.xr, width - 1);
+  span(row.y, static_cast<int32_t>(xl), static_cast<int32_t>(xr), row.at, row.step);
 }
 
 // The perspective projection keeps every pixel position within the eye's depth (1000) of the
@@ -148,12 +185,19 @@ void ScanTriangle(int32_t width, RowBand band, ScanVertex<N> v[3], SpanStep span
   const EdgeCursor<N>& left = longIsLeft ? longCursor : shortCursor;
   const EdgeCursor<N>& right = longIsLeft ? shortCursor : longCursor;
 
+  RowSpan<N> rows[RowBatch];
+  int32_t batched = 0;
   for (int32_t y = firstRow; y <= lastRow; ++y) {
     if (y == M.ScreenY) TakeSlope(shortCursor, lowerEdge);
-    if (y >= firstDrawn) DrawRow<N>(width, y, left, right, span);
+    if (y >= firstDrawn && StartRow<N>(width, y, left, right, rows[batched])) ++batched;
+    if (batched == RowBatch || (y == lastRow && batched > 0)) {
+      for (int32_t k = 0; k < batched; ++k) DivideRow<N>(rows[k]);
+      for (int32_t k = 0; k < batched; ++k) DrawRow<N>(width, rows[k], span);
+      batched = 0;
+    }
     for (EdgeCursor<N>* c : {&longCursor, &shortCursor}) {
       c->x += c->dx;
-      for (int i = 0; i < N; ++i) c->q[i] += c->dq[i];
+      AddPairs<N>(c->q, c->dq);
     }
   }
 }
@@ -249,29 +293,58 @@ void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int3
 void FillGouraudTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c,
                          RowBand band) {
   if (!CornersExist(s, p, a, b, c)) return;
-  band.Last = std::min(band.Last, r.ViewportHeight - 1);
-  if (!ReachesBand(s, a, b, c, band)) return;
   const MeshPolygon& q = s.PolygonTable[p];
-  const float ez = r.EyePoint[2];
-  // Attributes: light level I, then Z = 1 / w with w the distance in front of the eye plane.
-  ScanVertex<2> v[3];
+  GouraudPolygon g{};
   const int32_t corners[3] = {a, b, c};
-  for (int k = 0; k < 3; ++k) {
-    const MeshVertex& src = s.VertexTable[corners[k]];
-    const float w = ez - ViewDepth(r, src);
-    if (w < 1.0f) return;  // no clipping against the eye plane: the triangle is left out
-    float cosine = src.VertexLight;
-    if (q.Faceted == 1) {
-      const float L[3] = {r.LightPosition[0] - src.Position[0], r.LightPosition[1] - src.Position[1],
-                          r.LightPosition[2] - src.Position[2]};
-      const float len = std::sqrt(L[0] * L[0] + L[1] * L[1] + L[2] * L[2]);
-      cosine = len > 0 ? (L[0] * q.Normal[0] + L[1] * q.Normal[1] + L[2] * q.Normal[2]) / len : 0.0f;
-    }
-    v[k] = ScanVertex<2>{src.ScreenX, src.ScreenY, {LightLevel(r, cosine, q.BackFacing), 1.0f / w}};
-  }
+  for (int k = 0; k < 3; ++k)
+    if (PrepareGouraudCorner(r, s, q, corners[k], g.Corners[k])) g.Drawable |= static_cast<uint8_t>(1u << k);
+  g.Blue = q.Blue, g.Green = q.Green, g.Red = q.Red;
+  FillGouraudCorners(r, g, 0, 1, 2, band);
+}
 
+bool PrepareGouraudCorner(const Renderer& r, const Scene& s, const MeshPolygon& q, int32_t v,
+                          GouraudCorner& out) {
+  const MeshVertex& src = s.VertexTable[v];
+  // w is the distance in front of the eye plane.
+  const float w = r.EyePoint[2] - ViewDepth(r, src);
+  if (w < 1.0f) return false;  // no clipping against the eye plane: its triangles are left out
+  float cosine = src.VertexLight;
+  if (q.Faceted == 1) {
+    const float L[3] = {r.LightPosition[0] - src.Position[0], r.LightPosition[1] - src.Position[1],
+                        r.LightPosition[2] - src.Position[2]};
+    const float len = std::sqrt(L[0] * L[0] + L[1] * L[1] + L[2] * L[2]);
+    cosine = len > 0 ? (L[0] * q.Normal[0] + L[1] * q.Normal[1] + L[2] * q.Normal[2]) / len : 0.0f;
+  }
+  out = GouraudCorner{src.ScreenX, src.ScreenY, LightLevel(r, cosine, q.BackFacing), 1.0f / w};
+  return true;
+}
+
+void PrepareGouraudPolygon(const Renderer& r, const Scene& s, int32_t p, GouraudPolygon& out) {
+  const MeshPolygon& q = s.PolygonTable[p];
+  const int32_t corners[4] = {q.V1, q.V2, q.V3, q.V4};
+  out.Drawable = 0;
+  for (int k = 0; k < 4; ++k)
+    if (corners[k] >= 1 && corners[k] <= s.VertexCount && PrepareGouraudCorner(r, s, q, corners[k], out.Corners[k]))
+      out.Drawable |= static_cast<uint8_t>(1u << k);
+  out.Blue = q.Blue, out.Green = q.Green, out.Red = q.Red;
+}
+
+void FillGouraudCorners(Renderer& r, const GouraudPolygon& g, int i, int j, int k, RowBand band) {
+  const unsigned needed = (1u << i) | (1u << j) | (1u << k);
+  if ((g.Drawable & needed) != needed) return;
+  band.Last = std::min(band.Last, r.ViewportHeight - 1);
+  const GouraudCorner& A = g.Corners[i];
+  const GouraudCorner& B = g.Corners[j];
+  const GouraudCorner& C = g.Corners[k];
+  if (std::max({A.ScreenY, B.ScreenY, C.ScreenY}) < band.First || std::min({A.ScreenY, B.ScreenY, C.ScreenY}) > band.Last)
+    return;
+  // Attributes: light level I, then Z = 1 / w.
+  ScanVertex<2> v[3] = {{A.ScreenX, A.ScreenY, {A.Level, A.InverseW}},
+                        {B.ScreenX, B.ScreenY, {B.Level, B.InverseW}},
+                        {C.ScreenX, C.ScreenY, {C.Level, C.InverseW}}};
+  const float ez = r.EyePoint[2];
   const int32_t W = r.ViewportWidth, H = r.ViewportHeight;
-  const double blue = q.Blue, green = q.Green, red = q.Red;
+  const double blue = g.Blue, green = g.Green, red = g.Red;
   ScanTriangle<2>(W, band, v, [&](int32_t y, int32_t xl, int32_t xr, const double* at, const double* step) {
     float* depth = &r.DepthBuffer[static_cast<size_t>(H - 1 - y) * W];
     uint8_t* row = &r.FrameBuffer.Bytes[r.FrameBuffer.Offset(0, y)];

@@ -41,6 +41,8 @@ void OutlinePolygon(Image& image, const Scene& s, int32_t p, ColourRef colour) {
 }
 
 // What one band of rows draws; every kind visits the polygons in the same order in each band.
+// The filled kinds draw just after the user polygons were ordered, so they read the drawing
+// order from the sort's own compact copy of the DrawOrder entries.
 enum class BandDrawing { Flat, Gouraud, Phong };
 
 // The outlines of user polygons first..last, in table order.
@@ -56,8 +58,9 @@ bool Meets(RowBand rows, RowBand band) { return rows.First <= band.Last && rows.
 
 // Painter's order: farthest first, each visible face filled in its colour times its flat light.
 void DrawFlatRows(Renderer& r, const Scene& s, RowBand band) {
+  const int32_t* order = s.OrderedPolygons.data();
   for (int32_t k = s.SystemPolygonCount + 1; k <= s.PolygonCount; ++k) {
-    const int32_t p = s.PolygonTable[k].DrawOrder;
+    const int32_t p = order[k];
     if (!Meets(r.PolygonRows[static_cast<size_t>(p)], band)) continue;
     const MeshPolygon& q = s.PolygonTable[p];
     const float f = q.FlatLight;
@@ -99,17 +102,27 @@ void CountCoverage(Renderer& r, RowBand band) {
   }
 }
 
-// The split row for the next depth-buffered picture: where the work of the rows above reaches
-// half of the whole, a row's work being its covered pixels plus a share for walking, clearing
-// and showing it. Both bands keep at least one row.
-int32_t ChooseBandSplit(const Renderer& r) {
+// A polygon row of a depth-buffered picture costs about as much as filling this many pixels.
+constexpr int64_t ShadedPolygonRowWork = 16;
+
+// The split row: where the work of the rows above reaches half of the whole. A row's work is
+// the rows of polygons crossing it, its covered pixels in a depth-buffered picture, and a share
+// for walking, clearing and showing it. Both bands keep at least one row.
+int32_t ChooseBandSplit(const Renderer& r, bool shaded) {
   const int32_t H = r.ViewportHeight;
-  const int64_t rowShare = r.ViewportWidth / 8 + 1;
+  const int64_t polygonRowWork = shaded ? ShadedPolygonRowWork : 1;
+  const int64_t rowShare = r.ViewportWidth / (shaded ? 8 : 64) + 1;
+  int64_t crossing = 0;
+  auto work = [&](int32_t y) {
+    crossing += r.RowCrossings[static_cast<size_t>(y)];
+    return crossing * polygonRowWork + (shaded ? r.RowCoverage[static_cast<size_t>(y)] : 0) + rowShare;
+  };
   int64_t total = 0;
-  for (int32_t y = 0; y < H; ++y) total += r.RowCoverage[static_cast<size_t>(y)] + rowShare;
+  for (int32_t y = 0; y < H; ++y) total += work(y);
+  crossing = 0;
   int64_t above = 0;
   int32_t split = 0;
-  while (split < H - 1 && 2 * above < total) above += r.RowCoverage[static_cast<size_t>(split++)] + rowShare;
+  while (split < H - 1 && 2 * above < total) above += work(split++);
   return std::clamp(split, 1, H - 1);
 }
 
@@ -119,16 +132,19 @@ int32_t ChooseBandSplit(const Renderer& r) {
 // pixel ends with is the last one written, which is that surface's. Showing by band lets the
 // two threads share that work too.
 void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band) {
+  const int32_t* order = s.OrderedPolygons.data();
   for (int32_t k = s.PolygonCount; k >= s.SystemPolygonCount + 1; --k) {
-    const int32_t p = s.PolygonTable[k].DrawOrder;
+    const int32_t p = order[k];
     if (!Meets(r.PolygonRows[static_cast<size_t>(p)], band)) continue;
-    const MeshPolygon& q = s.PolygonTable[p];
     if (phong) {
+      const MeshPolygon& q = s.PolygonTable[p];
       MarkPhongTriangle(r, s, p, q.V1, q.V2, q.V3, band);
       if (q.V4 != 0) MarkPhongTriangle(r, s, p, q.V3, q.V4, q.V1, band);
     } else {
-      FillGouraudTriangle(r, s, p, q.V1, q.V2, q.V3, band);
-      if (q.V4 != 0) FillGouraudTriangle(r, s, p, q.V3, q.V4, q.V1, band);
+      GouraudPolygon g;
+      PrepareGouraudPolygon(r, s, p, g);
+      FillGouraudCorners(r, g, 0, 1, 2, band);
+      FillGouraudCorners(r, g, 2, 3, 0, band);
     }
   }
   if (phong) ShadePhongRows(r, s, band);
@@ -171,42 +187,27 @@ RowBand CornerRows(const Scene& s, const MeshPolygon& q) {
   return rows;
 }
 
-// PolygonRows for every user polygon of a filled picture (the visible ones span rows), and for
-// a flat one the differences of RowCrossings.
-void MeasurePolygonRows(Renderer& r, const Scene& s, bool flat) {
+// PolygonRows and the differences of RowCrossings for every user polygon of a filled picture
+// (the visible ones span rows).
+void MeasurePolygonRows(Renderer& r, const Scene& s) {
   const int32_t H = r.ViewportHeight;
-  if (flat) std::fill(r.RowCrossings.begin(), r.RowCrossings.end(), 0);
+  std::fill(r.RowCrossings.begin(), r.RowCrossings.end(), 0);
   for (int32_t p = s.SystemPolygonCount + 1; p <= s.PolygonCount; ++p) {
     const MeshPolygon& q = s.PolygonTable[p];
     const RowBand rows = q.Visible == 1 ? CornerRows(s, q) : NoRows;
     r.PolygonRows[static_cast<size_t>(p)] = rows;
-    if (!flat || !Meets(rows, RowBand{0, H - 1})) continue;
+    if (!Meets(rows, RowBand{0, H - 1})) continue;
     ++r.RowCrossings[static_cast<size_t>(std::max(rows.First, 0))];
     --r.RowCrossings[static_cast<size_t>(std::min(rows.Last, H - 1)) + 1];
   }
 }
 
-// The split row of a flat picture: where the polygon rows above reach half of them all, each
-// row also counting a share for clearing it. Both bands keep at least one row.
-int32_t ChooseFlatSplit(const Renderer& r) {
-  const int32_t H = r.ViewportHeight;
-  const int64_t rowShare = r.ViewportWidth / 64 + 1;
-  int64_t total = 0, crossing = 0;
-  for (int32_t y = 0; y < H; ++y) total += (crossing += r.RowCrossings[static_cast<size_t>(y)]) + rowShare;
-  int64_t above = 0;
-  int32_t split = 0;
-  crossing = 0;
-  while (split < H - 1 && 2 * above < total)
-    above += (crossing += r.RowCrossings[static_cast<size_t>(split++)]) + rowShare;
-  return std::clamp(split, 1, H - 1);
-}
 
 // What a filled picture needs once its polygons are classified, besides their order: the rows
 // each polygon spans, and the picture it is drawn into cleared.
 void SetUpFilledFrame(Renderer& r, const Scene& s, BandDrawing what) {
-  const bool flat = what == BandDrawing::Flat;
-  MeasurePolygonRows(r, s, flat);
-  if (flat) {
+  MeasurePolygonRows(r, s);
+  if (what == BandDrawing::Flat) {
     ClearViewportBitmap(r);
   } else {
     ClearRows(r, RowBand{0, r.ViewportHeight - 1});
@@ -280,7 +281,7 @@ void DrawInBands(Renderer& r, const Scene& s, BandDrawing what) {
   const int32_t H = r.ViewportHeight;
   const bool shaded = what == BandDrawing::Gouraud || what == BandDrawing::Phong;
   if (r.Bands != nullptr && H > 1) {
-    const int32_t split = shaded ? std::clamp(r.BandSplit, 1, H - 1) : ChooseFlatSplit(r);
+    const int32_t split = shaded ? std::clamp(r.BandSplit, 1, H - 1) : ChooseBandSplit(r, false);
     BandJob upper{&r, &s, what, RowBand{0, split - 1}};
     r.Bands->Start(RunBandJob, &upper);
     DrawRows(r, s, what, RowBand{split, H - 1});
@@ -288,7 +289,7 @@ void DrawInBands(Renderer& r, const Scene& s, BandDrawing what) {
   } else {
     DrawRows(r, s, what, RowBand{0, H - 1});
   }
-  if (shaded && H > 1) r.BandSplit = ChooseBandSplit(r);
+  if (shaded && H > 1) r.BandSplit = ChooseBandSplit(r, true);
 }
 
 // picture[i] |= drawn[i] for n bytes, eight at a time.
@@ -386,6 +387,7 @@ int32_t InitialiseRenderer(Renderer& r, int32_t left, int32_t top, int32_t right
 
 void RenderScene(Renderer& r, Scene& s, int32_t selectedObject, int32_t highlight) {
   if (ReuseKeptFrame(r, s, selectedObject, highlight)) return;
+  if (r.Bands != nullptr) r.Bands->Wake();  // it has a job in a moment
   RefreshViewLight(r);
   switch (r.RenderMode) {
     case RenderModeWireframe:

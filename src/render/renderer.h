@@ -89,8 +89,8 @@ struct Renderer {
   // index (PolygonCapacity + 1 entries); none for a polygon the mode leaves out. A band skips
   // a polygon outside its rows without reading the polygon or its corners.
   std::vector<RowBand> PolygonRows;
-  // Polygons crossing each row of the flat picture being drawn, as differences from the row
-  // above (H + 1 entries): what the flat split balances.
+  // Polygons crossing each row of the filled picture being drawn, as differences from the row
+  // above (H + 1 entries): part of the work the band split balances.
   std::vector<int32_t> RowCrossings;
 
   // The last frame and what it was drawn from, for redraws that change nothing.
