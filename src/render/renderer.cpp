@@ -172,8 +172,8 @@ void RunBandJob(void* context) {
   DrawRows(*job.r, *job.s, job.what, job.band);
 }
 
-// The rows the corners of q span. Corners outside the vertex table's records leave the
-// decision to the fills, which check their corners: such a polygon may meet any row.
+// The rows the corners of q span. Corners that are not vertices leave the decision to the
+// fills (the depth-buffered ones check their corners): such a polygon may meet any row.
 RowBand CornerRows(const Scene& s, const MeshPolygon& q) {
   const int32_t corners[4] = {q.V1, q.V2, q.V3, q.V4};
   const int32_t n = q.V4 != 0 ? 4 : 3;
