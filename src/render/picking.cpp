@@ -268,7 +268,10 @@ void OrderUserPolygons(Scene& s) {
     s.OrderedFirst = lo;
     s.OrderedLast = hi;
   }
-  for (int32_t k = lo; k <= hi; ++k) s.PolygonTable[k].DrawOrder = order[k];
+  // Only entries that change are written: a record left alone stays in the other core's cache
+  // too, where the helper thread that draws half the picture reads it next.
+  for (int32_t k = lo; k <= hi; ++k)
+    if (s.PolygonTable[k].DrawOrder != order[k]) s.PolygonTable[k].DrawOrder = order[k];
 }
 
 PickResult PickPolygon(const Renderer& r, Scene& s, float x, float y, int32_t systemOnly) {

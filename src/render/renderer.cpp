@@ -195,7 +195,9 @@ void MeasurePolygonRows(Renderer& r, const Scene& s) {
   for (int32_t p = s.SystemPolygonCount + 1; p <= s.PolygonCount; ++p) {
     const MeshPolygon& q = s.PolygonTable[p];
     const RowBand rows = q.Visible == 1 ? CornerRows(s, q) : NoRows;
-    r.PolygonRows[static_cast<size_t>(p)] = rows;
+    RowBand& kept = r.PolygonRows[static_cast<size_t>(p)];
+    // Written only when changed, so that the other core keeps its copy (as for DrawOrder).
+    if (kept.First != rows.First || kept.Last != rows.Last) kept = rows;
     if (!Meets(rows, RowBand{0, H - 1})) continue;
     ++r.RowCrossings[static_cast<size_t>(std::max(rows.First, 0))];
     --r.RowCrossings[static_cast<size_t>(std::min(rows.Last, H - 1)) + 1];
