@@ -264,12 +264,13 @@ void OrderUserPolygons(Scene& s) {
   }
   if (changed != 0) {
     const Scene::DrawOrderEntry* sorted = OrderEntries(s, lo, hi);
-    for (int32_t k = lo; k <= hi; ++k) order[k] = sorted[k].Polygon;
+    for (int32_t k = lo; k <= hi; ++k)
+      if (order[k] != sorted[k].Polygon) order[k] = sorted[k].Polygon;
     s.OrderedFirst = lo;
     s.OrderedLast = hi;
   }
-  // Only entries that change are written: a record left alone stays in the other core's cache
-  // too, where the helper thread that draws half the picture reads it next.
+  // Only entries that change are written, here and above: a record left alone stays in the
+  // other core's cache too, where the helper thread that draws half the picture reads it next.
   for (int32_t k = lo; k <= hi; ++k)
     if (s.PolygonTable[k].DrawOrder != order[k]) s.PolygonTable[k].DrawOrder = order[k];
 }
