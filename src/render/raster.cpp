@@ -95,51 +95,27 @@ int64_t RoundSpanEnd(double v) {
   return t + (v - static_cast<double>(t) >= 0.5 ? 1 : 0);
 }
 
-// A row's span between the two cursors: its ends as rounded, the attributes at the left end and
-// their differences to the right end, and once divided, their steps per column.
-template <int N>
-struct RowSpan {
-  int32_t y;
-  int64_t xl, xr;
-  double at[N], step[N];  // step holds the differences until the row is divided
-};
-
-// Rows are set up this many at a time before they are drawn, so that their divisions overlap.
-constexpr int32_t RowBatch = 32;
-
-// The span ends and differences of row y; false when the span has no column in the picture.
-template <int N>
-bool StartRow(int32_t width, int32_t y, const EdgeCursor<N>& left, const EdgeCursor<N>& right, RowSpan<N>& row) {
-  row.xl = RoundSpanEnd(left.x), row.xr = RoundSpanEnd(right.x);
-  if (std::max<int64_t>(row.xl, 0) > std::min<int64_t>(row.xr, width - 1)) return false;
-  row.y = y;
-  for (int i = 0; i < N; ++i) {
-    row.at[i] = left.q[i];
-    row.step[i] = right.q[i] - left.q[i];
-  }
-  return true;
-}
-
-// The span's steps per column.
-template <int N>
-void DivideRow(RowSpan<N>& row) {
-  if (row.xr != row.xl) {
-    DivideAll<N>(row.step, static_cast<double>(row.xr - row.xl), row.step);
-  } else {
-    for (int i = 0; i < N; ++i) row.step[i] = 0.0;
-  }
-}
-
-// The left clip, then the span.
+// One row between the two cursors: span ends, span steps, the left clip, then the span.
 template <int N, class SpanStep>
-void DrawRow(int32_t width, RowSpan<N>& row, SpanStep& span) {
-  int64_t xl = row.xl;
+void DrawRow(int32_t width, int32_t y, const EdgeCursor<N>& left, const EdgeCursor<N>& right,
+             SpanStep& span) {
+  int64_t xl = RoundSpanEnd(left.x), xr = RoundSpanEnd(right.x);
+  if (std::max<int64_t>(xl, 0) > std::min<int64_t>(xr, width - 1)) return;  // nothing in the picture
+  double run[N], step[N];
+  if (xr != xl) {
+    double difference[N];
+    for (int i = 0; i < N; ++i) difference[i] = right.q[i] - left.q[i];
+    DivideAll<N>(difference, static_cast<double>(xr - xl), step);
+  } else {
+    for (int i = 0; i < N; ++i) step[i] = 0.0;
+  }
+  for (int i = 0; i < N; ++i) run[i] = left.q[i];
   if (xl < 0) {
-    for (int i = 0; i < N; ++i) row.at[i] -= static_cast<double>(xl) * row.step[i];
+    for (int i = 0; i < N; ++i) run[i] = left.q[i] - static_cast<double>(xl) * step[i];
     xl = 0;
   }
-  const int64_t xr = std::min<int64_t>(row.xr, width - 1);
-  span(row.y, static_cast<int32_t>(xl), static_cast<int32_t>(xr), row.at, row.step);
+  xr = std::min<int64_t>(xr, width - 1);
+  span(y, static_cast<int32_t>(xl), static_cast<int32_t>(xr), run, step);
 }
 
 // The perspective projection keeps every pixel position within the eye's depth (1000) of the
@@ -185,16 +161,9 @@ void ScanTriangle(int32_t width, RowBand band, ScanVertex<N> v[3], SpanStep span
   const EdgeCursor<N>& left = longIsLeft ? longCursor : shortCursor;
   const EdgeCursor<N>& right = longIsLeft ? shortCursor : longCursor;
 
-  RowSpan<N> rows[RowBatch];
-  int32_t batched = 0;
   for (int32_t y = firstRow; y <= lastRow; ++y) {
     if (y == M.ScreenY) TakeSlope(shortCursor, lowerEdge);
-    if (y >= firstDrawn && StartRow<N>(width, y, left, right, rows[batched])) ++batched;
-    if (batched == RowBatch || (y == lastRow && batched > 0)) {
-      for (int32_t k = 0; k < batched; ++k) DivideRow<N>(rows[k]);
-      for (int32_t k = 0; k < batched; ++k) DrawRow<N>(width, rows[k], span);
-      batched = 0;
-    }
+    if (y >= firstDrawn) DrawRow<N>(width, y, left, right, span);
     for (EdgeCursor<N>* c : {&longCursor, &shortCursor}) {
       c->x += c->dx;
       AddPairs<N>(c->q, c->dq);
