@@ -187,8 +187,7 @@ bool CornersExist(const Scene& s, int32_t p, int32_t a, int32_t b, int32_t c) {
 // Does the triangle reach into the band's rows? One that does not draws nothing there, so its
 // corners need not be lit or measured.
 bool ReachesBand(const Scene& s, int32_t a, int32_t b, int32_t c, RowBand band) {
-  const int32_t ya = s.VertexTable[a].ScreenY, yb = s.VertexTable[b].ScreenY, yc = s.VertexTable[c].ScreenY;
-  return std::max({ya, yb, yc}) >= band.First && std::min({ya, yb, yc}) <= band.Last;
+  return Meets(RowsOf(s.VertexTable[a].ScreenY, s.VertexTable[b].ScreenY, s.VertexTable[c].ScreenY), band);
 }
 
 // Phong attributes of the corners of triangle (a, b, c) of polygon p: normal (nx, ny, nz), then
@@ -305,8 +304,7 @@ void FillGouraudCorners(Renderer& r, const GouraudPolygon& g, int i, int j, int 
   const GouraudCorner& A = g.Corners[i];
   const GouraudCorner& B = g.Corners[j];
   const GouraudCorner& C = g.Corners[k];
-  if (std::max({A.ScreenY, B.ScreenY, C.ScreenY}) < band.First || std::min({A.ScreenY, B.ScreenY, C.ScreenY}) > band.Last)
-    return;
+  if (!Meets(RowsOf(A.ScreenY, B.ScreenY, C.ScreenY), band)) return;
   // Attributes: light level I, then Z = 1 / w.
   ScanVertex<2> v[3] = {{A.ScreenX, A.ScreenY, {A.Level, A.InverseW}},
                         {B.ScreenX, B.ScreenY, {B.Level, B.InverseW}},

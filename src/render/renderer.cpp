@@ -54,8 +54,6 @@ void DrawOutlines(Image& image, const Scene& s, int32_t first, int32_t last) {
 constexpr RowBand NoRows{INT32_MAX, INT32_MIN};
 constexpr RowBand EveryRow{INT32_MIN, INT32_MAX};
 
-bool Meets(RowBand rows, RowBand band) { return rows.First <= band.Last && rows.Last >= band.First; }
-
 // Painter's order: farthest first, each visible face filled in its colour times its flat light.
 void DrawFlatRows(Renderer& r, const Scene& s, RowBand band) {
   const int32_t* order = s.OrderedPolygons.data();

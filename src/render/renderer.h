@@ -8,6 +8,7 @@
 // part of the tables (after the system prefix). Nothing here allocates after InitialiseRenderer.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -48,6 +49,12 @@ struct PhongSample {
 struct RowBand {
   int32_t First, Last;
 };
+
+// Do rows and band share a row?
+inline bool Meets(RowBand rows, RowBand band) { return rows.First <= band.Last && rows.Last >= band.First; }
+
+// The rows from the highest to the lowest of three.
+inline RowBand RowsOf(int32_t a, int32_t b, int32_t c) { return RowBand{std::min({a, b, c}), std::max({a, b, c})}; }
 
 struct Renderer {
   // The viewport in window client coordinates, and its size W x H.
