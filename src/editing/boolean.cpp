@@ -3,6 +3,8 @@
 #include "editing/boolean.h"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 
 #include "editing/boolean_classify.h"
 #include "editing/boolean_cut.h"
@@ -93,16 +95,15 @@ int32_t Root(WorkList<int32_t>& group, int32_t i) {
 // Joins the untouched polygons of the operand on `side` across their shared edges into groups
 // (Group[i], by polygon - FirstPolygon; -1 for a touched polygon): the other surface crosses no
 // such edge, so a group lies wholly on one side and one ray judges it.
-bool GroupUntouched(const Scene& s, BooleanWorkspace& w, int32_t side) {
-  const Cut& cut = w.cut;
+bool GroupUntouched(const Scene& s, const Cut& cut, DecideWork& d, int32_t side) {
   const SceneObject& S = s.ObjectTable[cut.Object[side]];
-  WorkList<int32_t>& group = w.Group;
+  WorkList<int32_t>& group = d.Group;
   const size_t polygons = static_cast<size_t>(std::max(0, S.LastPolygon - S.FirstPolygon + 1));
-  group.Clear(), w.GroupSide.Clear(), w.FirstTriangle.Clear();
-  if (!group.Resize(polygons) || !w.GroupSide.Resize(polygons) || !w.FirstTriangle.Resize(polygons)) return false;
-  for (int32_t i = 0; i < static_cast<int32_t>(group.Size()); ++i) group[i] = i, w.GroupSide[i] = -1;
+  group.Clear(), d.GroupSide.Clear(), d.FirstTriangle.Clear();
+  if (!group.Resize(polygons) || !d.GroupSide.Resize(polygons) || !d.FirstTriangle.Resize(polygons)) return false;
+  for (int32_t i = 0; i < static_cast<int32_t>(group.Size()); ++i) group[i] = i, d.GroupSide[i] = -1;
   for (int32_t t = TrianglesEnd(cut, side) - 1; t >= TrianglesBegin(cut, side); --t)
-    w.FirstTriangle[cut.Triangles[t].Polygon - S.FirstPolygon] = t;
+    d.FirstTriangle[cut.Triangles[t].Polygon - S.FirstPolygon] = t;
   for (int32_t t = TrianglesBegin(cut, side); t < TrianglesEnd(cut, side); ++t)
     if (HasMarks(cut, t)) group[cut.Triangles[t].Polygon - S.FirstPolygon] = -1;
   for (int32_t t = TrianglesBegin(cut, side); t < TrianglesEnd(cut, side); ++t) {
@@ -127,46 +128,43 @@ bool GroupUntouched(const Scene& s, BooleanWorkspace& w, int32_t side) {
 
 // Side of the group of untouched polygon p (by polygon - FirstPolygon) of the operand on `side`,
 // judged once from the centre of the first triangle of the group's first polygon.
-PieceSide GroupSide(BooleanWorkspace& w, int32_t side, int32_t p) {
-  const Cut& cut = w.cut;
-  const int32_t root = Root(w.Group, p);
-  if (w.GroupSide[root] < 0) {
-    const OperandTriangle& tri = cut.Triangles[w.FirstTriangle[root]];
+PieceSide GroupSide(const Cut& cut, DecideWork& d, int32_t side, int32_t p) {
+  const int32_t root = Root(d.Group, p);
+  if (d.GroupSide[root] < 0) {
+    const OperandTriangle& tri = cut.Triangles[d.FirstTriangle[root]];
     double centre[3];
     for (int k = 0; k < 3; ++k)
       centre[k] = (cut.Points[tri.Corner[0]].At[k] + cut.Points[tri.Corner[1]].At[k] +
                    cut.Points[tri.Corner[2]].At[k]) / 3.0;
-    w.GroupSide[root] = SideOfPoint(cut, 1 - side, centre, w.Scratch);
+    d.GroupSide[root] = SideOfPoint(cut, 1 - side, centre, d.Scratch);
   }
-  return static_cast<PieceSide>(w.GroupSide[root]);
+  return static_cast<PieceSide>(d.GroupSide[root]);
 }
 
 // The untouched polygon across edge k of triangle t (by polygon - first), or -1.
-int32_t UntouchedNeighbour(const BooleanWorkspace& w, int32_t t, int32_t k, int32_t first) {
-  const Cut& cut = w.cut;
+int32_t UntouchedNeighbour(const Cut& cut, const DecideWork& d, int32_t t, int32_t k, int32_t first) {
   const OperandTriangle& tri = cut.Triangles[t];
   const int32_t a = tri.Corner[k], b = tri.Corner[(k + 1) % 3];
   for (int32_t j = cut.PointTriangleStart[a]; j < cut.PointTriangleStart[a + 1]; ++j) {
     const OperandTriangle& other = cut.Triangles[cut.PointTriangles[j]];
     if (other.Side != tri.Side || other.Polygon == tri.Polygon) continue;
     if (other.Corner[0] != b && other.Corner[1] != b && other.Corner[2] != b) continue;
-    if (w.Group[other.Polygon - first] >= 0) return other.Polygon - first;
+    if (d.Group[other.Polygon - first] >= 0) return other.Polygon - first;
   }
   return -1;
 }
 
-// Classifies each region of triangle t's pieces in w.faces. A region holding a whole edge of t
+// Classifies each region of triangle t's pieces in d.faces. A region holding a whole edge of t
 // whose neighbour across it the other surface does not touch lies on that neighbour's side;
 // any other region is judged by its largest piece.
-bool ClassifyRegions(const Scene& s, int32_t t, BooleanWorkspace& w) {
-  const Cut& cut = w.cut;
+bool ClassifyRegions(const Scene& s, const Cut& cut, int32_t t, DecideWork& d) {
   const OperandTriangle& tri = cut.Triangles[t];
   const int32_t first = s.ObjectTable[cut.Object[tri.Side]].FirstPolygon;
-  const WorkList<RegionPiece>& pieces = w.faces.Pieces;
-  w.Regions.Clear();
-  if (!w.Regions.Resize(pieces.Size())) return false;
+  const WorkList<RegionPiece>& pieces = d.faces.Pieces;
+  d.Regions.Clear();
+  if (!d.Regions.Resize(pieces.Size())) return false;
   for (size_t i = 0; i < pieces.Size(); ++i) {
-    RegionChoice& r = w.Regions[pieces[i].Region];
+    RegionChoice& r = d.Regions[pieces[i].Region];
     const double area = Area(cut, pieces[i].Points);
     if (i == static_cast<size_t>(pieces[i].Region)) r.Side = -1;
     if (i == static_cast<size_t>(pieces[i].Region) || area > r.Area) r.Best = static_cast<int32_t>(i), r.Area = area;
@@ -177,46 +175,46 @@ bool ClassifyRegions(const Scene& s, int32_t t, BooleanWorkspace& w) {
       const int32_t p[3] = {piece.Points.a, piece.Points.b, piece.Points.c};
       bool whole = false;
       for (int h = 0; h < 3; ++h) whole = whole || (p[h] == a && p[(h + 1) % 3] == b);
-      if (!whole || w.Regions[piece.Region].Side >= 0) continue;
-      const int32_t neighbour = UntouchedNeighbour(w, t, k, first);
-      if (neighbour >= 0) w.Regions[piece.Region].Side = GroupSide(w, tri.Side, neighbour);
+      if (!whole || d.Regions[piece.Region].Side >= 0) continue;
+      const int32_t neighbour = UntouchedNeighbour(cut, d, t, k, first);
+      if (neighbour >= 0) d.Regions[piece.Region].Side = GroupSide(cut, d, tri.Side, neighbour);
     }
   }
   for (size_t i = 0; i < pieces.Size(); ++i)
-    if (pieces[i].Region == static_cast<int32_t>(i) && w.Regions[i].Side < 0)
-      w.Regions[i].Side = ClassifyPiece(cut, t, pieces[w.Regions[i].Best].Points, w.Scratch);
+    if (pieces[i].Region == static_cast<int32_t>(i) && d.Regions[i].Side < 0)
+      d.Regions[i].Side = ClassifyPiece(cut, t, pieces[d.Regions[i].Best].Points, d.Scratch);
   return true;
 }
 
-// Decides, polygon by polygon of the pass's operand, what it keeps; touches no scene record.
-bool DecidePass(const Scene& s, BooleanWorkspace& w, const Pass& pass) {
-  Cut& cut = w.cut;
+// Decides, polygon by polygon of the pass's operand, what it keeps, with the lists of d. Writes
+// only the pass's own Fate and Pieces, so the two passes may be decided at once. Pieces that
+// collapse are left out when the stand-ins are known (standsKnown), else kept for
+// DropCollapsedPieces.
+bool DecidePass(const Scene& s, BooleanWorkspace& w, DecideWork& d, const Pass& pass, bool standsKnown) {
+  const Cut& cut = w.cut;
   const int32_t side = pass.Side;
   const SceneObject& S = s.ObjectTable[cut.Object[side]];
   WorkList<int32_t>& fate = w.Fate[side];
   WorkList<KeptPiece>& pieces = w.Pieces[side];
   fate.Clear(), pieces.Clear();
   if (!fate.Resize(static_cast<size_t>(std::max(0, S.LastPolygon - S.FirstPolygon + 1))) ||
-      !GroupUntouched(s, w, side))
+      !GroupUntouched(s, cut, d, side))
     return false;
   int32_t t = TrianglesBegin(cut, side);
   for (int32_t q = S.FirstPolygon; q <= S.LastPolygon; ++q) {
     const int32_t halves = s.PolygonTable[q].V4 != 0 ? 2 : 1;
     int32_t& f = fate[q - S.FirstPolygon];
-    if (w.Group[q - S.FirstPolygon] >= 0) {
+    if (d.Group[q - S.FirstPolygon] >= 0) {
       // Untouched by the other surface: on the side of its group.
-      f = Keeps(pass, GroupSide(w, side, q - S.FirstPolygon)) ? PolygonWhole : PolygonDropped;
-      if (f == PolygonWhole)
-        for (int32_t h = 0; h < halves; ++h)
-          for (int32_t corner : cut.Triangles[t + h].Corner) Use(cut, corner, side);
+      f = Keeps(pass, GroupSide(cut, d, side, q - S.FirstPolygon)) ? PolygonWhole : PolygonDropped;
     } else {
       f = PolygonCut;
       for (int32_t h = 0; h < halves; ++h) {
-        if (!TriangulateFace(cut, t + h, w.faces) || !ClassifyRegions(s, t + h, w)) return false;
-        for (const RegionPiece& piece : w.faces.Pieces) {
-          if (!Keeps(pass, static_cast<PieceSide>(w.Regions[piece.Region].Side))) continue;
+        if (!TriangulateFace(cut, t + h, d.faces) || !ClassifyRegions(s, cut, t + h, d)) return false;
+        for (const RegionPiece& piece : d.faces.Pieces) {
+          if (!Keeps(pass, static_cast<PieceSide>(d.Regions[piece.Region].Side))) continue;
           const FacePiece& p = piece.Points;
-          if (!Collapses(w, p) && !pieces.Push({q, p, 0})) return false;
+          if ((!standsKnown || !Collapses(w, p)) && !pieces.Push({q, p, 0})) return false;
         }
       }
     }
@@ -225,16 +223,22 @@ bool DecidePass(const Scene& s, BooleanWorkspace& w, const Pass& pass) {
   return true;
 }
 
+// Drops the pieces a pass decided before the stand-ins were known that collapse.
+void DropCollapsedPieces(BooleanWorkspace& w, int32_t side) {
+  for (KeptPiece& piece : w.Pieces[side])
+    if (Collapses(w, piece.Points)) piece.Dropped = 1;
+}
+
 // Two kept pieces over the same three result vertices, facing opposite ways, are a sheet without
 // volume (left where merged seam points fold a hair-thin region flat); both are dropped, which
-// takes their edges from the result in matching pairs. Then the corners of the pieces still kept
-// are marked used.
+// takes their edges from the result in matching pairs.
 bool DropOpposedPieces(BooleanWorkspace& w, const Pass* passes, int32_t count) {
   WorkList<PieceCorners>& corners = w.Corners;
   corners.Clear();
   for (int32_t i = 0; i < count; ++i) {
     const int32_t side = passes[i].Side;
     for (size_t k = 0; k < w.Pieces[side].Size(); ++k) {
+      if (w.Pieces[side][k].Dropped) continue;
       const FacePiece& p = w.Pieces[side][k].Points;
       int32_t v[3] = {w.Stand[p.a], w.Stand[p.b], w.Stand[p.c]};
       // The rotation that starts at the lowest corner keeps the piece's turn; ascending or not.
@@ -263,12 +267,23 @@ bool DropOpposedPieces(BooleanWorkspace& w, const Pass* passes, int32_t count) {
       w.Pieces[corners[y].Side][corners[y].Index].Dropped = 1;
     }
   }
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t side = passes[i].Side;
-    for (const KeptPiece& piece : w.Pieces[side])
-      if (!piece.Dropped) Use(w.cut, piece.Points.a, side), Use(w.cut, piece.Points.b, side), Use(w.cut, piece.Points.c, side);
-  }
   return true;
+}
+
+// Marks the seam points the pass's kept polygons and pieces use.
+void UseKeptCorners(const Scene& s, BooleanWorkspace& w, int32_t side) {
+  Cut& cut = w.cut;
+  const SceneObject& S = s.ObjectTable[cut.Object[side]];
+  int32_t t = TrianglesBegin(cut, side);
+  for (int32_t q = S.FirstPolygon; q <= S.LastPolygon; ++q) {
+    const int32_t halves = s.PolygonTable[q].V4 != 0 ? 2 : 1;
+    if (w.Fate[side][q - S.FirstPolygon] == PolygonWhole)
+      for (int32_t h = 0; h < halves; ++h)
+        for (int32_t corner : cut.Triangles[t + h].Corner) Use(cut, corner, side);
+    t += halves;
+  }
+  for (const KeptPiece& piece : w.Pieces[side])
+    if (!piece.Dropped) Use(cut, piece.Points.a, side), Use(cut, piece.Points.b, side), Use(cut, piece.Points.c, side);
 }
 
 // [SECTION] Appending to the result
@@ -407,20 +422,75 @@ bool SeparateTouchingShells(Scene& s, BooleanWorkspace& w, int32_t result, int32
   return true;
 }
 
+bool ObtainDecideWork(DecideWork& d, WorkBudget& budget) {
+  return ObtainFaceWork(d.faces, budget) && Obtain(d.Scratch, budget, 64) && Obtain(d.Regions, budget, 64) &&
+         Obtain(d.Group, budget, 64) && Obtain(d.GroupSide, budget, 64) && Obtain(d.FirstTriangle, budget, 64);
+}
+
+// The second pass and the stand-ins, decided on the helper thread while the caller decides the
+// first pass.
+struct SecondPass {
+  const Scene* s;
+  BooleanWorkspace* w;
+  const Pass* pass;
+  bool Done;
+};
+
+void DecideSecondPass(void* context) {
+  SecondPass& job = *static_cast<SecondPass*>(context);
+  job.Done = DecidePass(*job.s, *job.w, job.w->Decide[1], *job.pass, false) && FindStandIns(*job.w);
+}
+
+// Decides both passes at once; false when memory was refused. The helper's lists draw on a budget
+// of their own, as only an unbounded operation takes this way.
+bool DecideTogether(const Scene& s, BooleanWorkspace& w, const Pass* passes) {
+  WorkBudget helperBudget{std::numeric_limits<size_t>::max()};
+  const int32_t second = passes[1].Side;
+  if (!ObtainDecideWork(w.Decide[1], helperBudget) || !Obtain(w.Pieces[second], helperBudget, 16) ||
+      !Obtain(w.Fate[second], helperBudget, 16) || !Obtain(w.Stand, helperBudget, 64) ||
+      !Obtain(w.Places, helperBudget, 64))
+    return false;
+  SecondPass job{&s, &w, &passes[1], false};
+  w.Helper->Start(DecideSecondPass, &job);
+  const bool first = DecidePass(s, w, w.Decide[0], passes[0], false);
+  w.Helper->Wait();
+  if (!first || !job.Done) return false;
+  for (int32_t i = 0; i < 2; ++i) DropCollapsedPieces(w, passes[i].Side);
+  return true;
+}
+
 // Cuts the operands and decides the passes; false when memory was refused.
 bool Prepare(const Scene& s, BooleanWorkspace& w, WorkBudget& budget, int32_t a, int32_t b, const Pass* passes,
-             int32_t count, bool accelerated) {
-  if (!ObtainFaceWork(w.faces, budget) || !Obtain(w.Scratch, budget, 64) || !Obtain(w.Regions, budget, 64) ||
-      !Obtain(w.Pieces[0], budget, 16) || !Obtain(w.Pieces[1], budget, 16) ||
-      !Obtain(w.Fate[0], budget, 16) || !Obtain(w.Fate[1], budget, 16) ||
-      !Obtain(w.CornerEdges, budget, 64) || !Obtain(w.VertexState, budget, 64) || !Obtain(w.Group, budget, 64) ||
-      !Obtain(w.GroupSide, budget, 64) || !Obtain(w.FirstTriangle, budget, 64) || !Obtain(w.Stand, budget, 64) ||
+             int32_t count, bool accelerated, BandWorker* helper) {
+  if (!ObtainFaceWork(w.Decide[0].faces, budget) || !Obtain(w.Decide[0].Scratch, budget, 64) ||
+      !Obtain(w.Decide[0].Regions, budget, 64) || !Obtain(w.Pieces[0], budget, 16) ||
+      !Obtain(w.Pieces[1], budget, 16) || !Obtain(w.Fate[0], budget, 16) || !Obtain(w.Fate[1], budget, 16) ||
+      !Obtain(w.CornerEdges, budget, 64) || !Obtain(w.VertexState, budget, 64) ||
+      !Obtain(w.Decide[0].Group, budget, 64) || !Obtain(w.Decide[0].GroupSide, budget, 64) ||
+      !Obtain(w.Decide[0].FirstTriangle, budget, 64) || !Obtain(w.Stand, budget, 64) ||
       !Obtain(w.Corners, budget, 64) || !Obtain(w.Places, budget, 64))
     return false;
-  if (!CutOperands(s, a, b, accelerated, w.cut, budget) || !FindStandIns(w)) return false;
-  for (int32_t i = 0; i < count; ++i)
-    if (!DecidePass(s, w, passes[i])) return false;
-  return DropOpposedPieces(w, passes, count) && !budget.Refused;
+  if (!CutOperands(s, a, b, accelerated, w.cut, budget, helper)) return false;
+  if (helper != nullptr && count == 2) {
+    if (!DecideTogether(s, w, passes)) return false;
+  } else {
+    if (!FindStandIns(w)) return false;
+    for (int32_t i = 0; i < count; ++i)
+      if (!DecidePass(s, w, w.Decide[0], passes[i], true)) return false;
+  }
+  if (!DropOpposedPieces(w, passes, count)) return false;
+  for (int32_t i = 0; i < count; ++i) UseKeptCorners(s, w, passes[i].Side);
+  return !budget.Refused;
+}
+
+// The helper thread an operation shares its work with, or none: only an operation with a
+// workspace, which keeps the thread, and without a bound on its memory, as the helper's lists
+// draw on a budget of their own.
+BandWorker* HelperFor(BooleanWorkspace& w, const BooleanOptions& options) {
+  if (options.Workspace == nullptr || options.WorkMemoryLimit != std::numeric_limits<size_t>::max()) return nullptr;
+  if (!w.Helper) w.Helper = std::make_unique<BandWorker>();
+  w.Helper->Wake();
+  return w.Helper.get();
 }
 
 bool ValidIndex(const Scene& s, int32_t o) { return o >= 1 && o <= s.ObjectCount; }
@@ -449,7 +519,7 @@ int32_t ClipAgainstSolid(Scene& s, int32_t S, int32_t T, int32_t keepOutside, in
   BooleanWorkspace own;
   BooleanWorkspace& w = options.Workspace != nullptr ? *options.Workspace : own;
   const Pass pass{0, keepOutside, keepOrientation, keepShared};
-  if (!Prepare(s, w, budget, S, T, &pass, 1, options.Accelerated != 0)) return 0;
+  if (!Prepare(s, w, budget, S, T, &pass, 1, options.Accelerated != 0, nullptr)) return 0;
   AppendPass(s, w, pass);
   return 1;
 }
@@ -477,7 +547,8 @@ BooleanResult BooleanCombine(Scene& s, int32_t op, int32_t a, int32_t b, const B
   WorkBudget budget{options.WorkMemoryLimit};
   BooleanWorkspace own;
   BooleanWorkspace& w = options.Workspace != nullptr ? *options.Workspace : own;
-  if (!Prepare(s, w, budget, a, b, passes, 2, options.Accelerated != 0)) return {0, BooleanNoMemory, 0};
+  if (!Prepare(s, w, budget, a, b, passes, 2, options.Accelerated != 0, HelperFor(w, options)))
+    return {0, BooleanNoMemory, 0};
 
   const SceneObject A = s.ObjectTable[a];
   const int32_t polygonsBefore = s.PolygonCount, verticesBefore = s.VertexCount;

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "editing/exact_predicates.h"
+#include "render/band_worker.h"
 
 namespace {
 
@@ -477,7 +479,74 @@ int32_t TrianglesEnd(const Cut& cut, int32_t side) {
   return side == 0 ? cut.FirstOfB : static_cast<int32_t>(cut.Triangles.Size());
 }
 
-bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cut, WorkBudget& budget) {
+namespace {
+
+int32_t TrianglesOf(const Scene& s, int32_t object) {
+  const SceneObject& o = s.ObjectTable[object];
+  int32_t count = 0;
+  for (int32_t q = o.FirstPolygon; q <= o.LastPolygon; ++q) count += s.PolygonTable[q].V4 != 0 ? 2 : 1;
+  return count;
+}
+
+// The triangles of B whose boxes meet A's triangle ta, in increasing order, into `out`; false when
+// memory was refused.
+bool CollectCandidates(const Cut& cut, int32_t ta, WorkList<int32_t>& out) {
+  const Box box = cut.Boxes[ta];
+  if (cut.Indexed[1]) {
+    const ItemBox rounded = ItemBoxOf(box);
+    return CollectBoxes(
+        cut.Index[1], [&](const ItemBox& other) { return ItemBoxesMeet(rounded, other); },
+        [&](const Box& other) { return BoxesMeet(box, other); }, out);
+  }
+  out.Clear();
+  for (int32_t tb = cut.FirstOfB; tb < TrianglesEnd(cut, 1); ++tb)
+    if (BoxesMeet(box, cut.Boxes[tb]) && !out.Push(tb)) return false;
+  return true;
+}
+
+bool IntersectCandidates(Cut& cut, int32_t ta, const int32_t* candidates, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (!cut.Triangles[candidates[i]].Degenerate && !IntersectPair(cut, ta, candidates[i])) return false;
+  return true;
+}
+
+// Intersects A's triangles [from, to) with the triangles of B their boxes meet.
+bool IntersectRange(Cut& cut, int32_t from, int32_t to) {
+  for (int32_t ta = from; ta < to; ++ta)
+    if (!cut.Triangles[ta].Degenerate &&
+        (!CollectCandidates(cut, ta, cut.Candidates) ||
+         !IntersectCandidates(cut, ta, cut.Candidates.begin(), cut.Candidates.Size())))
+      return false;
+  return true;
+}
+
+// A's index, built on the helper thread while the caller adds B and indexes it. Its lists draw on
+// a budget of their own.
+struct IndexJob {
+  Cut* cut;
+  bool Built;
+};
+
+void BuildIndexOfA(void* context) {
+  IndexJob& job = *static_cast<IndexJob*>(context);
+  WorkBudget own{std::numeric_limits<size_t>::max()};
+  job.Built = BuildBoxIndex(job.cut->Index[0], own, job.cut->Boxes.begin(), 0, job.cut->FirstOfB);
+}
+
+bool CutWithHelper(const Scene& s, Cut& cut, WorkBudget& budget, BandWorker& helper) {
+  IndexJob job{&cut, false};
+  helper.Start(BuildIndexOfA, &job);
+  const bool added = AddOperand(s, cut, 1) &&
+                     (!cut.Indexed[1] || BuildBoxIndex(cut.Index[1], budget, cut.Boxes.begin(), cut.FirstOfB,
+                                                       TrianglesEnd(cut, 1) - cut.FirstOfB));
+  helper.Wait();
+  return added && job.Built && IntersectRange(cut, 0, cut.FirstOfB) && ShareEdgePoints(cut) && SortPerTriangle(cut);
+}
+
+}  // namespace
+
+bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cut, WorkBudget& budget,
+                 BandWorker* helper) {
   cut.Object[0] = a, cut.Object[1] = b;
   const SceneObject &A = s.ObjectTable[a], &B = s.ObjectTable[b];
   const size_t vertices = static_cast<size_t>(std::max(0, A.LastVertex - A.FirstVertex + 1)) +
@@ -488,6 +557,8 @@ bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cu
   while (slots < 4 * vertices) slots *= 2;
   cut.Points.Clear(), cut.Triangles.Clear(), cut.Boxes.Clear(), cut.Marks.Clear(), cut.Seams.Clear();
   cut.Coplanar.Clear(), cut.VertexPoint[0].Clear(), cut.VertexPoint[1].Clear(), cut.PointSlots.Clear();
+  // Boxes has room for every triangle from here on, so A's boxes stay where the helper reads them
+  // while B's are added.
   if (!Obtain(cut.Points, budget, 2 * vertices + 16) || !Obtain(cut.PointSlots, budget, slots) ||
       !cut.PointSlots.Resize(slots) || !Obtain(cut.Triangles, budget, triangles + 1) ||
       !Obtain(cut.Boxes, budget, triangles + 1) || !Obtain(cut.Marks, budget, 64) ||
@@ -500,34 +571,16 @@ bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cu
     return false;
   if (!AddOperand(s, cut, 0)) return false;
   cut.FirstOfB = static_cast<int32_t>(cut.Triangles.Size());
-  if (!AddOperand(s, cut, 1)) return false;
 
   // A small operand, or one met by a small one only, is scanned faster than its index is built.
-  for (int32_t side = 0; side < 2; ++side) {
-    const int32_t first = TrianglesBegin(cut, side), count = TrianglesEnd(cut, side) - first;
-    const int32_t other = TrianglesEnd(cut, 1 - side) - TrianglesBegin(cut, 1 - side);
-    cut.Indexed[side] = accelerated && count >= IndexThreshold && other >= QueryThreshold;
-    if (cut.Indexed[side] && !BuildBoxIndex(cut.Index[side], budget, cut.Boxes.begin(), first, count)) return false;
-  }
-
-  for (int32_t ta = 0; ta < cut.FirstOfB; ++ta) {
-    if (cut.Triangles[ta].Degenerate) continue;
-    const Box box = cut.Boxes[ta];
-    if (cut.Indexed[1]) {
-      const ItemBox rounded = ItemBoxOf(box);
-      if (!CollectBoxes(
-              cut.Index[1], [&](const ItemBox& other) { return ItemBoxesMeet(rounded, other); },
-              [&](const Box& other) { return BoxesMeet(box, other); }, cut.Candidates))
-        return false;
-    } else {
-      cut.Candidates.Clear();
-      for (int32_t tb = cut.FirstOfB; tb < TrianglesEnd(cut, 1); ++tb)
-        if (BoxesMeet(box, cut.Boxes[tb]) && !cut.Candidates.Push(tb)) return false;
-    }
-    for (size_t i = 0; i < cut.Candidates.Size(); ++i) {
-      const int32_t tb = cut.Candidates[i];
-      if (!cut.Triangles[tb].Degenerate && !IntersectPair(cut, ta, tb)) return false;
-    }
-  }
-  return ShareEdgePoints(cut) && SortPerTriangle(cut);
+  const int32_t count[2] = {cut.FirstOfB, TrianglesOf(s, b)};
+  for (int32_t side = 0; side < 2; ++side)
+    cut.Indexed[side] = accelerated && count[side] >= IndexThreshold && count[1 - side] >= QueryThreshold;
+  if (helper != nullptr && cut.Indexed[0]) return CutWithHelper(s, cut, budget, *helper);
+  if (!AddOperand(s, cut, 1)) return false;
+  for (int32_t side = 0; side < 2; ++side)
+    if (cut.Indexed[side] && !BuildBoxIndex(cut.Index[side], budget, cut.Boxes.begin(), TrianglesBegin(cut, side),
+                                            TrianglesEnd(cut, side) - TrianglesBegin(cut, side)))
+      return false;
+  return IntersectRange(cut, 0, cut.FirstOfB) && ShareEdgePoints(cut) && SortPerTriangle(cut);
 }

@@ -87,8 +87,13 @@ struct Cut {
   WorkList<int32_t> PointTriangleStart;
 };
 
+class BandWorker;  // render/band_worker.h
+
 // Intersects operands a and b of the scene into `cut`; false when memory was refused.
-bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cut, WorkBudget& budget);
+// With a helper thread, A's index is built on it; only an operation without a bound on its memory
+// may hand one, as the index's lists then draw on a budget of their own.
+bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cut, WorkBudget& budget,
+                 BandWorker* helper = nullptr);
 
 // The triangles of the operand on `side`: [TrianglesBegin, TrianglesEnd).
 int32_t TrianglesBegin(const Cut& cut, int32_t side);

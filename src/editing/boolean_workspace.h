@@ -5,13 +5,22 @@
 // have grown to its size, and zeroes only the records it uses. Each operation starts every list it
 // uses empty (Obtain), so nothing of an earlier operation is seen, and is charged against its
 // budget as if it started from nothing. An operation without a workspace uses one of its own.
+//
+// A workspace also keeps a helper thread, made on its first operation. An operation without a
+// bound on its memory shares its work with the helper: A's box index is built on it while the
+// caller adds and indexes B, and it decides B's pass and finds the stand-ins while the caller
+// decides A's pass, each pass with a set of decision lists of its own. Each job reads the cut and
+// writes only lists that are its own until it has ended. A bounded operation does all of it in
+// turn with one set of lists, so it is charged exactly what it was charged on one thread.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "editing/boolean_cut.h"
 #include "editing/boolean_faces.h"
 #include "editing/boolean_work.h"
+#include "render/band_worker.h"
 
 // The side of one region of a cut triangle, judged by its largest piece.
 struct RegionChoice {
@@ -45,21 +54,27 @@ struct CornerEdge {
   int32_t Vertex, Pass, Other, Turn;
 };
 
+// The lists one pass decides with, by polygon - FirstPolygon of its operand where so marked.
+struct DecideWork {
+  FaceWork faces;
+  WorkList<int32_t> Scratch;
+  WorkList<RegionChoice> Regions;
+  WorkList<int32_t> Group;          // untouched polygons joined by edges, by polygon
+  WorkList<int32_t> GroupSide;      // by group root: its PieceSide, -1 until judged
+  WorkList<int32_t> FirstTriangle;  // by polygon
+};
+
 // Everything one operation works on, obtained before the scene changes (the lists of touching
 // shells grow, if they must, after it; a refusal then takes the result back).
 struct BooleanWorkspace {
   Cut cut;
-  FaceWork faces;
-  WorkList<int32_t> Scratch;
-  WorkList<RegionChoice> Regions;
+  DecideWork Decide[2];  // the second only for passes decided side by side
   WorkList<KeptPiece> Pieces[2];
   WorkList<int32_t> Fate[2];  // by polygon - FirstPolygon of each operand
-  WorkList<int32_t> Group;  // untouched polygons joined by edges, by polygon - FirstPolygon
-  WorkList<int32_t> GroupSide;      // by group root: its PieceSide, -1 until judged
-  WorkList<int32_t> FirstTriangle;  // by polygon - FirstPolygon
   WorkList<CornerEdge> CornerEdges;
   WorkList<int32_t> VertexState;
   WorkList<int32_t> Stand;  // by seam point: the point standing for all at its single-precision place
   WorkList<PieceCorners> Corners;  // kept pieces of both passes, to find opposed pairs
   WorkList<SinglePlace> Places;    // seam points sorted by single-precision place
+  std::unique_ptr<BandWorker> Helper;
 };
