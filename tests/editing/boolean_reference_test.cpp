@@ -193,6 +193,21 @@ TEST(BooleanAgainstReference, FineSpheres) {
     }
     CombineBoth(t, &workspace, op, 0, t.Library->ObjectCount - 1, SIZE_MAX, "spheres " + std::to_string(op));
   }
+  // Unbounded operations with a workspace share their work with its helper thread.
+  EXPECT_NE(workspace.Helper, nullptr);
+}
+
+// A bounded operation works alone, with the lists it was always charged for, so that a bound
+// refuses exactly what it refused before; the outcome is the same as with the helper.
+TEST(BooleanAgainstReference, BoundedOperationsWorkAlone) {
+  BooleanWorkspace workspace;
+  for (size_t limit : {size_t{200000}, size_t{4000000}}) {
+    Twins t;
+    AddToBoth(t, 1500, {10, 0, 1, 0, 1.0f, 0, 0, 0});
+    AddToBoth(t, 1602, {30, 1, 1, 0, 0.8f, 20, 10, 5});
+    CombineBoth(t, &workspace, BooleanUnion, 12, 13, limit, "limit " + std::to_string(limit));
+  }
+  EXPECT_EQ(workspace.Helper, nullptr);
 }
 
 // One pass of the clip, kept workspace against fresh reference memory.
