@@ -441,10 +441,10 @@ void DecideSecondPass(void* context) {
   job.Done = DecidePass(*job.s, *job.w, job.w->Decide[1], *job.pass, false) && FindStandIns(*job.w);
 }
 
-// Decides both passes at once; false when memory was refused. The helper's lists draw on a budget
-// of their own, as only an unbounded operation takes this way.
+// Decides both passes at once; false when memory was refused. The helper's lists draw on the
+// helper's budget, as only an unbounded operation takes this way.
 bool DecideTogether(const Scene& s, BooleanWorkspace& w, const Pass* passes) {
-  WorkBudget helperBudget{std::numeric_limits<size_t>::max()};
+  WorkBudget& helperBudget = w.cut.HelperBudget;
   const int32_t second = passes[1].Side;
   if (!ObtainDecideWork(w.Decide[1], helperBudget) || !Obtain(w.Pieces[second], helperBudget, 16) ||
       !Obtain(w.Fate[second], helperBudget, 16) || !Obtain(w.Stand, helperBudget, 64) ||

@@ -521,7 +521,7 @@ bool IntersectRange(Cut& cut, int32_t from, int32_t to) {
 }
 
 // A's index, built on the helper thread while the caller adds B and indexes it. Its lists draw on
-// a budget of their own.
+// the helper's budget.
 struct IndexJob {
   Cut* cut;
   bool Built;
@@ -529,8 +529,7 @@ struct IndexJob {
 
 void BuildIndexOfA(void* context) {
   IndexJob& job = *static_cast<IndexJob*>(context);
-  WorkBudget own{std::numeric_limits<size_t>::max()};
-  job.Built = BuildBoxIndex(job.cut->Index[0], own, job.cut->Boxes.begin(), 0, job.cut->FirstOfB);
+  job.Built = BuildBoxIndex(job.cut->Index[0], job.cut->HelperBudget, job.cut->Boxes.begin(), 0, job.cut->FirstOfB);
 }
 
 bool CutWithHelper(const Scene& s, Cut& cut, WorkBudget& budget, BandWorker& helper) {
@@ -548,6 +547,7 @@ bool CutWithHelper(const Scene& s, Cut& cut, WorkBudget& budget, BandWorker& hel
 bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cut, WorkBudget& budget,
                  BandWorker* helper) {
   cut.Object[0] = a, cut.Object[1] = b;
+  cut.HelperBudget = WorkBudget{std::numeric_limits<size_t>::max()};
   const SceneObject &A = s.ObjectTable[a], &B = s.ObjectTable[b];
   const size_t vertices = static_cast<size_t>(std::max(0, A.LastVertex - A.FirstVertex + 1)) +
                           static_cast<size_t>(std::max(0, B.LastVertex - B.FirstVertex + 1));
