@@ -3,6 +3,7 @@
 #include "editing/boolean_cut.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -532,6 +533,82 @@ void BuildIndexOfA(void* context) {
   job.Built = BuildBoxIndex(job.cut->Index[0], job.cut->HelperBudget, job.cut->Boxes.begin(), 0, job.cut->FirstOfB);
 }
 
+// The box queries of A's triangles, run on the helper thread in order of A's triangles while the
+// caller runs the exact tests of the triangles already queried. The partners of triangle ta are
+// Later[LaterStart[ta] .. LaterStart[ta + 1]); Progress holds how many of A's triangles have them,
+// in its low half, and 1 in its high half once the helper has stopped, which it does early when
+// Later is full.
+struct QueryJob {
+  Cut* cut;
+  std::atomic<int64_t> Progress{0};
+};
+
+constexpr int64_t QueriesEnded = int64_t{1} << 32;
+// The helper tells its progress every this many triangles: often enough that the caller seldom
+// waits, seldom enough that the two cores rarely exchange the line.
+constexpr int32_t QueryBatch = 64;
+
+void QueryAhead(void* context) {
+  QueryJob& job = *static_cast<QueryJob*>(context);
+  Cut& cut = *job.cut;
+  int32_t* start = cut.LaterStart.begin();
+  int32_t* later = cut.Later.begin();
+  const size_t room = cut.Later.Size();
+  size_t used = 0;
+  int32_t ta = 0;
+  for (; ta < cut.FirstOfB; ++ta) {
+    if (!cut.Triangles[ta].Degenerate) {
+      if (!CollectCandidates(cut, ta, cut.HelperCandidates) || used + cut.HelperCandidates.Size() > room) break;
+      std::copy(cut.HelperCandidates.begin(), cut.HelperCandidates.end(), later + used);
+      used += cut.HelperCandidates.Size();
+    }
+    start[ta + 1] = static_cast<int32_t>(used);
+    if ((ta + 1) % QueryBatch == 0) job.Progress.store(ta + 1, std::memory_order_release);
+  }
+  job.Progress.store(QueriesEnded | ta, std::memory_order_release);
+}
+
+// How long the caller polls for the helper's next queries before it waits for the whole job: on a
+// busy machine the helper may not run at all for a while.
+constexpr int32_t QueryPolls = 1 << 15;
+
+// Intersects every pair of triangles whose boxes meet, the box queries made on the helper.
+bool IntersectQueriedAhead(Cut& cut, BandWorker& helper) {
+  const size_t triangles = static_cast<size_t>(cut.FirstOfB);
+  if (!Obtain(cut.HelperCandidates, cut.HelperBudget, 64) || !Obtain(cut.LaterStart, cut.HelperBudget, triangles + 1) ||
+      !cut.LaterStart.Resize(triangles + 1) || !Obtain(cut.Later, cut.HelperBudget, 4 * triangles + 1024) ||
+      !cut.Later.Resize(4 * triangles + 1024))
+    return IntersectRange(cut, 0, cut.FirstOfB);
+  QueryJob job{&cut};
+  helper.Start(QueryAhead, &job);
+  int64_t progress = 0;
+  bool waited = false;
+  bool ok = true;
+  for (int32_t ta = 0; ok && ta < cut.FirstOfB; ++ta) {
+    for (int32_t polls = 0; ta >= (progress & (QueriesEnded - 1)) && !(progress & QueriesEnded); ++polls) {
+      if (polls == QueryPolls) {
+        helper.Wait();
+        waited = true;
+      } else {
+        PollPause();
+      }
+      progress = job.Progress.load(std::memory_order_acquire);
+    }
+    if (cut.Triangles[ta].Degenerate) continue;
+    if (ta < (progress & (QueriesEnded - 1))) {
+      const int32_t from = cut.LaterStart[ta], to = cut.LaterStart[ta + 1];
+      ok = IntersectCandidates(cut, ta, cut.Later.begin() + from, static_cast<size_t>(to - from));
+    } else {
+      ok = CollectCandidates(cut, ta, cut.Candidates) &&
+           IntersectCandidates(cut, ta, cut.Candidates.begin(), cut.Candidates.Size());
+    }
+  }
+  if (!waited) helper.Wait();
+  return ok;
+}
+
+// The cut with the helper: A's index is built on it while B is added and indexed, then it runs
+// the box queries ahead of the exact tests.
 bool CutWithHelper(const Scene& s, Cut& cut, WorkBudget& budget, BandWorker& helper) {
   IndexJob job{&cut, false};
   helper.Start(BuildIndexOfA, &job);
@@ -539,7 +616,10 @@ bool CutWithHelper(const Scene& s, Cut& cut, WorkBudget& budget, BandWorker& hel
                      (!cut.Indexed[1] || BuildBoxIndex(cut.Index[1], budget, cut.Boxes.begin(), cut.FirstOfB,
                                                        TrianglesEnd(cut, 1) - cut.FirstOfB));
   helper.Wait();
-  return added && job.Built && IntersectRange(cut, 0, cut.FirstOfB) && ShareEdgePoints(cut) && SortPerTriangle(cut);
+  if (!added || !job.Built) return false;
+  const bool intersected =
+      cut.Indexed[1] ? IntersectQueriedAhead(cut, helper) : IntersectRange(cut, 0, cut.FirstOfB);
+  return intersected && ShareEdgePoints(cut) && SortPerTriangle(cut);
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ struct Cut {
   WorkList<CoplanarPair> Coplanar;      // both directions, sorted by triangle
   WorkList<int32_t> MarkStart, SeamStart, CoplanarStart;  // by triangle, one past the end last
   WorkList<int32_t> Candidates;
+  WorkList<int32_t> HelperCandidates, Later, LaterStart;  // box queries the helper thread ran ahead
   WorkBudget HelperBudget{0};           // of the lists a helper thread fills: unbounded, set by CutOperands
   WorkList<int32_t> PointTriangles;     // triangles by corner point, from PointTriangleStart[p]
   WorkList<int32_t> PointTriangleStart;

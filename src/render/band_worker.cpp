@@ -8,13 +8,14 @@ using Clock = std::chrono::steady_clock;
 // picture takes, so that a frame does not pay for a wake-up at its end.
 constexpr std::chrono::milliseconds WaitPollWindow{50};
 
-void Relax() {
+
+}  // namespace
+
+void PollPause() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
 #endif
 }
-
-}  // namespace
 
 BandWorker::BandWorker() : Helper([this] { Run(); }) {}
 
@@ -57,7 +58,7 @@ bool BandWorker::PollForJob(Clock::time_point until) const {
     if (State.load(std::memory_order_acquire) == Posted) return true;
     // Reading the clock costs more than a poll: look at it every few dozen.
     if (k % 32 == 31 && Clock::now() >= until) return false;
-    Relax();
+    PollPause();
   }
 }
 
@@ -73,7 +74,7 @@ void BandWorker::Wait() {
       Changed.wait(hold, [this] { return State.load(std::memory_order_acquire) == Finished; });
       break;
     }
-    Relax();
+    PollPause();
   }
   State.store(NoJob, std::memory_order_relaxed);
 }

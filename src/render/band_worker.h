@@ -22,6 +22,9 @@
 #include <mutex>
 #include <thread>
 
+// A short pause for a thread polling what the other thread writes, easing the core for both.
+void PollPause();
+
 class BandWorker {
  public:
   // How long the helper polls for a next job before it sleeps.

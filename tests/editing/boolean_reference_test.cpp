@@ -197,6 +197,22 @@ TEST(BooleanAgainstReference, FineSpheres) {
   EXPECT_NE(workspace.Helper, nullptr);
 }
 
+// Two finely divided spheres in one place: every triangle's box meets a dozen of the other's, more
+// partners than the helper thread keeps room for, so the caller queries the rest itself.
+TEST(BooleanAgainstReference, CoincidentFineSpheres) {
+  BooleanWorkspace workspace;
+  for (int32_t op = BooleanDifference; op <= BooleanUnion; ++op) {
+    Twins t;
+    for (Scene* s : {t.Library.get(), t.Reference.get()})
+      for (int32_t k = 0; k < 2; ++k) {
+        BuildSuperellipsoid(*s, 17, 32, 1, 1);
+        PlaceNewPrimitive(*s, s->ObjectCount);
+        RotateObject(*s, 0, 25, 0, 1, 1, 0);
+      }
+    CombineBoth(t, &workspace, op, 0, t.Library->ObjectCount - 1, SIZE_MAX, "coincident " + std::to_string(op));
+  }
+}
+
 // A bounded operation works alone, with the lists it was always charged for, so that a bound
 // refuses exactly what it refused before; the outcome is the same as with the helper.
 TEST(BooleanAgainstReference, BoundedOperationsWorkAlone) {
