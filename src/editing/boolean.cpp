@@ -355,16 +355,6 @@ void AppendPass(Scene& s, BooleanWorkspace& w, const Pass& pass) {
 
 // [SECTION] Touching shells
 
-// Orders by vertex, pass (0 or 1), other vertex, compared as one 64-bit key (vertex numbers are
-// never negative): the same order with fewer branches.
-bool CornerEdgeLess(const CornerEdge& x, const CornerEdge& y) {
-  auto key = [](const CornerEdge& e) {
-    return static_cast<uint64_t>(static_cast<uint32_t>(e.Vertex)) << 32 |
-           static_cast<uint64_t>(static_cast<uint32_t>(e.Pass)) << 31 | static_cast<uint32_t>(e.Other);
-  };
-  return key(x) < key(y);
-}
-
 // Where A's and B's kept surfaces only touch (along an edge or at a corner, as two solids joined
 // side by side), each is closed by itself around the shared vertex; B's polygons then get their own
 // copy of it, so that every edge of the result is used by exactly two polygons. A vertex on a
@@ -392,19 +382,16 @@ bool SeparateTouchingShells(Scene& s, BooleanWorkspace& w, int32_t result, int32
     const int32_t c[4] = {q.V1, q.V2, q.V3, q.V4}, n = q.V4 != 0 ? 4 : 3, pass = p >= firstOfB ? 1 : 0;
     for (int32_t k = 0; k < n; ++k) {
       const int32_t a = c[k], b = c[(k + 1) % n];
-      if (stateOf(a, 0) && stateOf(a, 1) && !edges.Push({a, pass, b, 1})) return false;
-      if (stateOf(b, 0) && stateOf(b, 1) && !edges.Push({b, pass, a, -1})) return false;
+      if (stateOf(a, 0) && stateOf(a, 1) && !edges.Push({CornerEdgeKey(a, pass, b), 1})) return false;
+      if (stateOf(b, 0) && stateOf(b, 1) && !edges.Push({CornerEdgeKey(b, pass, a), -1})) return false;
     }
   }
-  std::sort(edges.begin(), edges.end(), [](const CornerEdge& x, const CornerEdge& y) { return CornerEdgeLess(x, y); });
+  std::sort(edges.begin(), edges.end(), [](const CornerEdge& x, const CornerEdge& y) { return x.Key < y.Key; });
   for (size_t i = 0; i < edges.Size();) {
     size_t j = i;
-    int32_t sum = 0;
-    for (; j < edges.Size() && edges[j].Vertex == edges[i].Vertex && edges[j].Pass == edges[i].Pass &&
-           edges[j].Other == edges[i].Other;
-         ++j)
-      sum += edges[j].Turn;
-    if (sum != 0) stateOf(edges[i].Vertex, edges[i].Pass) |= 2;
+    int64_t sum = 0;
+    for (; j < edges.Size() && edges[j].Key == edges[i].Key; ++j) sum += edges[j].Turn;
+    if (sum != 0) stateOf(static_cast<int32_t>(edges[i].Key >> 32), static_cast<int32_t>(edges[i].Key >> 31 & 1)) |= 2;
     i = j;
   }
   const int32_t vertices = o.LastVertex - o.FirstVertex + 1;

@@ -49,10 +49,20 @@ struct SinglePlace {
   int32_t Point;
 };
 
-// One polygon edge seen from one of its corners: towards `Other` (Turn +1) or from it (-1).
+// One polygon edge seen from one of its corners: towards the other corner (Turn +1) or from it
+// (-1). Key holds the vertex, the pass (0 or 1) and the other vertex, so that one comparison orders
+// edges by all three (vertex numbers are never negative).
 struct CornerEdge {
-  int32_t Vertex, Pass, Other, Turn;
+  uint64_t Key;
+  int64_t Turn;
 };
+// The size it always had, so that a bounded operation is charged for its edges as before.
+static_assert(sizeof(CornerEdge) == 16);
+
+inline uint64_t CornerEdgeKey(int32_t vertex, int32_t pass, int32_t other) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(vertex)) << 32 | static_cast<uint64_t>(pass) << 31 |
+         static_cast<uint32_t>(other);
+}
 
 // The lists one pass decides with, by polygon - FirstPolygon of its operand where so marked.
 struct DecideWork {
