@@ -115,7 +115,8 @@ int32_t EdgeEdgePoint(Cut& cut, int32_t a0, int32_t a1, int32_t b0, int32_t b1) 
 // [SECTION] Operand triangles
 
 // Adds a triangle of the operand on `side`, with its box.
-bool AddTriangle(Cut& cut, int32_t side, int32_t polygon, int32_t c0, int32_t c1, int32_t c2) {
+// Triangle i of the cut (its room already made) from the three seam points.
+void SetTriangle(Cut& cut, int32_t i, int32_t side, int32_t polygon, int32_t c0, int32_t c1, int32_t c2) {
   OperandTriangle t{side, polygon, {c0, c1, c2}, 0, {0, 0, 0}};
   const double *a = At(cut, c0), *b = At(cut, c1), *c = At(cut, c2);
   const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
@@ -131,36 +132,43 @@ bool AddTriangle(Cut& cut, int32_t side, int32_t polygon, int32_t c0, int32_t c1
   t.Degenerate = !clear && Collinear(a, b, c) ? 1 : 0;
   Box box = EmptyBox();
   GrowBox(box, a), GrowBox(box, b), GrowBox(box, c);
-  return cut.Triangles.Push(t) && cut.Boxes.Push(box);
+  cut.Triangles[static_cast<size_t>(i)] = t;
+  cut.Boxes[static_cast<size_t>(i)] = box;
 }
 
-bool AddOperand(const Scene& s, Cut& cut, int32_t side) {
+// The seam points of the operand's vertices, in vertex order; false when memory was refused.
+bool AddVertexPoints(const Scene& s, Cut& cut, int32_t side) {
   const SceneObject& o = s.ObjectTable[cut.Object[side]];
   WorkList<int32_t>& vertexPoint = cut.VertexPoint[side];
   for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
     const int32_t p = VertexPointFor(cut, s.VertexTable[v].Position);
     if (p < 0 || !vertexPoint.Push(p)) return false;
   }
+  return true;
+}
+
+// The operand's triangles, from TrianglesBegin on, and its bounds. Touches only the operand's own
+// triangles, boxes and bounds, so the two operands' may be made at once.
+void SetTriangles(const Scene& s, Cut& cut, int32_t side) {
+  const SceneObject& o = s.ObjectTable[cut.Object[side]];
+  const WorkList<int32_t>& vertexPoint = cut.VertexPoint[side];
   // The operand's bounds grow by each triangle's box: the same extremes, first found first kept,
   // as growing by every corner in turn. Locals, so that they stay in registers.
   const Box empty = EmptyBox();
   double lo[3] = {empty.lo[0], empty.lo[1], empty.lo[2]}, hi[3] = {empty.hi[0], empty.hi[1], empty.hi[2]};
-  auto grow = [&] {
-    const Box& b = cut.Boxes[cut.Boxes.Size() - 1];
+  int32_t i = TrianglesBegin(cut, side);
+  auto add = [&](int32_t q, int32_t c0, int32_t c1, int32_t c2) {
+    SetTriangle(cut, i, side, q, c0, c1, c2);
+    const Box& b = cut.Boxes[static_cast<size_t>(i++)];
     for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], b.lo[k]), hi[k] = std::max(hi[k], b.hi[k]);
   };
   for (int32_t q = o.FirstPolygon; q <= o.LastPolygon; ++q) {
     const MeshPolygon& m = s.PolygonTable[q];
     auto point = [&](int32_t v) { return vertexPoint[v - o.FirstVertex]; };
-    if (!AddTriangle(cut, side, q, point(m.V1), point(m.V2), point(m.V3))) return false;
-    grow();
-    if (m.V4 != 0) {
-      if (!AddTriangle(cut, side, q, point(m.V3), point(m.V4), point(m.V1))) return false;
-      grow();
-    }
+    add(q, point(m.V1), point(m.V2), point(m.V3));
+    if (m.V4 != 0) add(q, point(m.V3), point(m.V4), point(m.V1));
   }
   cut.Bounds[side] = {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
-  return true;
 }
 
 // [SECTION] Locating a point on a triangle
@@ -521,16 +529,20 @@ bool IntersectRange(Cut& cut, int32_t from, int32_t to) {
   return true;
 }
 
-// A's index, built on the helper thread while the caller adds B and indexes it. Its lists draw on
+// B's triangles and index, made on the helper thread while the caller makes A's. Its lists draw on
 // the helper's budget.
-struct IndexJob {
+struct OperandJob {
+  const Scene* s;
   Cut* cut;
   bool Built;
 };
 
-void BuildIndexOfA(void* context) {
-  IndexJob& job = *static_cast<IndexJob*>(context);
-  job.Built = BuildBoxIndex(job.cut->Index[0], job.cut->HelperBudget, job.cut->Boxes.begin(), 0, job.cut->FirstOfB);
+void SetUpB(void* context) {
+  OperandJob& job = *static_cast<OperandJob*>(context);
+  Cut& cut = *job.cut;
+  SetTriangles(*job.s, cut, 1);
+  job.Built = !cut.Indexed[1] || BuildBoxIndex(cut.Index[1], cut.HelperBudget, cut.Boxes.begin(), cut.FirstOfB,
+                                               TrianglesEnd(cut, 1) - cut.FirstOfB);
 }
 
 // The box queries of A's triangles, run on the helper thread in order of A's triangles while the
@@ -607,16 +619,15 @@ bool IntersectQueriedAhead(Cut& cut, BandWorker& helper) {
   return ok;
 }
 
-// The cut with the helper: A's index is built on it while B is added and indexed, then it runs
-// the box queries ahead of the exact tests.
+// The cut with the helper: B's triangles and index are made on it while the caller makes A's,
+// then it runs the box queries ahead of the exact tests.
 bool CutWithHelper(const Scene& s, Cut& cut, WorkBudget& budget, BandWorker& helper) {
-  IndexJob job{&cut, false};
-  helper.Start(BuildIndexOfA, &job);
-  const bool added = AddOperand(s, cut, 1) &&
-                     (!cut.Indexed[1] || BuildBoxIndex(cut.Index[1], budget, cut.Boxes.begin(), cut.FirstOfB,
-                                                       TrianglesEnd(cut, 1) - cut.FirstOfB));
+  OperandJob job{&s, &cut, false};
+  helper.Start(SetUpB, &job);
+  SetTriangles(s, cut, 0);
+  const bool indexed = !cut.Indexed[0] || BuildBoxIndex(cut.Index[0], budget, cut.Boxes.begin(), 0, cut.FirstOfB);
   helper.Wait();
-  if (!added || !job.Built) return false;
+  if (!indexed || !job.Built) return false;
   const bool intersected =
       cut.Indexed[1] ? IntersectQueriedAhead(cut, helper) : IntersectRange(cut, 0, cut.FirstOfB);
   return intersected && ShareEdgePoints(cut) && SortPerTriangle(cut);
@@ -637,8 +648,6 @@ bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cu
   while (slots < 4 * vertices) slots *= 2;
   cut.Points.Clear(), cut.Triangles.Clear(), cut.Boxes.Clear(), cut.Marks.Clear(), cut.Seams.Clear();
   cut.Coplanar.Clear(), cut.VertexPoint[0].Clear(), cut.VertexPoint[1].Clear(), cut.PointSlots.Clear();
-  // Boxes has room for every triangle from here on, so A's boxes stay where the helper reads them
-  // while B's are added.
   if (!Obtain(cut.Points, budget, 2 * vertices + 16) || !Obtain(cut.PointSlots, budget, slots) ||
       !cut.PointSlots.Resize(slots) || !Obtain(cut.Triangles, budget, triangles + 1) ||
       !Obtain(cut.Boxes, budget, triangles + 1) || !Obtain(cut.Marks, budget, 64) ||
@@ -649,15 +658,20 @@ bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cu
       !Obtain(cut.MarkStart, budget, triangles + 2) || !Obtain(cut.SeamStart, budget, triangles + 2) ||
       !Obtain(cut.CoplanarStart, budget, triangles + 2))
     return false;
-  if (!AddOperand(s, cut, 0)) return false;
-  cut.FirstOfB = static_cast<int32_t>(cut.Triangles.Size());
+  // Every point of the operands' vertices first, then their triangles, in place.
+  if (!AddVertexPoints(s, cut, 0) || !AddVertexPoints(s, cut, 1)) return false;
+  const int32_t count[2] = {TrianglesOf(s, a), TrianglesOf(s, b)};
+  cut.FirstOfB = count[0];
+  if (!cut.Triangles.ResizeUnset(static_cast<size_t>(count[0] + count[1])) ||
+      !cut.Boxes.ResizeUnset(static_cast<size_t>(count[0] + count[1])))
+    return false;
 
   // A small operand, or one met by a small one only, is scanned faster than its index is built.
-  const int32_t count[2] = {cut.FirstOfB, TrianglesOf(s, b)};
   for (int32_t side = 0; side < 2; ++side)
     cut.Indexed[side] = accelerated && count[side] >= IndexThreshold && count[1 - side] >= QueryThreshold;
-  if (helper != nullptr && cut.Indexed[0]) return CutWithHelper(s, cut, budget, *helper);
-  if (!AddOperand(s, cut, 1)) return false;
+  if (helper != nullptr && cut.Indexed[1]) return CutWithHelper(s, cut, budget, *helper);
+  SetTriangles(s, cut, 0);
+  SetTriangles(s, cut, 1);
   for (int32_t side = 0; side < 2; ++side)
     if (cut.Indexed[side] && !BuildBoxIndex(cut.Index[side], budget, cut.Boxes.begin(), TrianglesBegin(cut, side),
                                             TrianglesEnd(cut, side) - TrianglesBegin(cut, side)))

@@ -92,8 +92,9 @@ struct Cut {
 class BandWorker;  // render/band_worker.h
 
 // Intersects operands a and b of the scene into `cut`; false when memory was refused.
-// With a helper thread, A's index is built on it; only an operation without a bound on its memory
-// may hand one, as the index's lists then draw on a budget of their own.
+// With a helper thread, B's triangles and index are made on it while the caller makes A's, and it
+// runs the box queries ahead of the exact tests; only an operation without a bound on its memory
+// may hand one, as the helper's lists draw on a budget of their own.
 bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cut, WorkBudget& budget,
                  BandWorker* helper = nullptr);
 

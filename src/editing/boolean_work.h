@@ -74,6 +74,14 @@ class WorkList {
     return true;
   }
 
+  // Sets the size to n records, those beyond the old size left unset for the caller to write
+  // every one of them; false when refused.
+  bool ResizeUnset(size_t n) {
+    if (n > charged_ && !Reserve(*budget_, n)) return false;
+    size_ = n;
+    return true;
+  }
+
   void Clear() { size_ = 0; }
   size_t Size() const { return size_; }
   T& operator[](size_t i) { return data_[i]; }

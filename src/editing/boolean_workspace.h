@@ -7,8 +7,8 @@
 // budget as if it started from nothing. An operation without a workspace uses one of its own.
 //
 // A workspace also keeps a helper thread, made on its first operation. An operation without a
-// bound on its memory shares its work with the helper: A's box index is built on it while the
-// caller adds and indexes B, it runs the box queries of A's triangles ahead of the caller's exact
+// bound on its memory shares its work with the helper: B's triangles and box index are made on it
+// while the caller makes A's, it runs the box queries of A's triangles ahead of the caller's exact
 // tests, and it decides B's pass and finds the stand-ins while the caller decides A's pass, each
 // pass with a set of decision lists of its own. Each job reads the cut and writes only lists that
 // are its own until it has ended (the queries publish theirs as they go). A bounded operation does
