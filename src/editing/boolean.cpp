@@ -249,12 +249,16 @@ bool DropOpposedPieces(BooleanWorkspace& w, const Pass* passes, int32_t count) {
         return false;
     }
   }
+  // By corners, facing, side and index, two fields at a time as one 64-bit key (none is negative).
   std::sort(corners.begin(), corners.end(), [](const PieceCorners& x, const PieceCorners& y) {
-    if (x.Low != y.Low) return x.Low < y.Low;
-    if (x.Middle != y.Middle) return x.Middle < y.Middle;
-    if (x.High != y.High) return x.High < y.High;
-    if (x.Facing != y.Facing) return x.Facing < y.Facing;
-    return x.Side != y.Side ? x.Side < y.Side : x.Index < y.Index;
+    auto pair = [](int32_t high, int32_t low) {
+      return static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32 | static_cast<uint32_t>(low);
+    };
+    const uint64_t x0 = pair(x.Low, x.Middle), y0 = pair(y.Low, y.Middle);
+    if (x0 != y0) return x0 < y0;
+    const uint64_t x1 = pair(x.High, x.Facing), y1 = pair(y.High, y.Facing);
+    if (x1 != y1) return x1 < y1;
+    return pair(x.Side, x.Index) < pair(y.Side, y.Index);
   });
   for (size_t i = 0, j; i < corners.Size(); i = j) {
     size_t facing = i;  // first piece of the run facing the second way
