@@ -4,8 +4,10 @@
 // The two bands never share a row, and each band visits the polygons in the same drawing order,
 // so every pixel receives the same writes in the same order as when one thread draws all rows.
 // The Boolean operations use a worker of their own the same way, for work that reads shared
-// tables and writes lists only its job owns. Start hands the helper one job, Wait returns once
-// that job is done. A job the helper has not
+// tables and writes lists only its job owns (a job may publish a list as it goes, with an atomic
+// count of what is ready).
+//
+// Start hands the helper one job, Wait returns once that job is done. A job the helper has not
 // taken up by the time Wait is called is run by the waiting thread itself, so a frame never
 // waits for the scheduler. Only one thread drives a worker, and every Start is followed by a
 // Wait before the next Start.
