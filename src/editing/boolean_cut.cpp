@@ -114,8 +114,7 @@ int32_t EdgeEdgePoint(Cut& cut, int32_t a0, int32_t a1, int32_t b0, int32_t b1) 
 
 // [SECTION] Operand triangles
 
-// Adds a triangle of the operand on `side`, with its box.
-// Triangle i of the cut (its room already made) from the three seam points.
+// Triangle i of the cut (its room already made) from the three seam points, with its box.
 void SetTriangle(Cut& cut, int32_t i, int32_t side, int32_t polygon, int32_t c0, int32_t c1, int32_t c2) {
   OperandTriangle t{side, polygon, {c0, c1, c2}, 0, {0, 0, 0}};
   const double *a = At(cut, c0), *b = At(cut, c1), *c = At(cut, c2);
