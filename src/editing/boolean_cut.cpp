@@ -518,13 +518,16 @@ bool IntersectCandidates(Cut& cut, int32_t ta, const int32_t* candidates, size_t
   return true;
 }
 
-// Intersects A's triangles [from, to) with the triangles of B their boxes meet.
-bool IntersectRange(Cut& cut, int32_t from, int32_t to) {
-  for (int32_t ta = from; ta < to; ++ta)
-    if (!cut.Triangles[ta].Degenerate &&
-        (!CollectCandidates(cut, ta, cut.Candidates) ||
-         !IntersectCandidates(cut, ta, cut.Candidates.begin(), cut.Candidates.Size())))
-      return false;
+// Intersects A's triangle ta with the triangles of B its box meets, queried here.
+bool IntersectQueried(Cut& cut, int32_t ta) {
+  return CollectCandidates(cut, ta, cut.Candidates) &&
+         IntersectCandidates(cut, ta, cut.Candidates.begin(), cut.Candidates.Size());
+}
+
+// Intersects every pair of triangles, one of each operand, whose boxes meet, in A's order.
+bool IntersectAll(Cut& cut) {
+  for (int32_t ta = 0; ta < cut.FirstOfB; ++ta)
+    if (!cut.Triangles[ta].Degenerate && !IntersectQueried(cut, ta)) return false;
   return true;
 }
 
@@ -540,8 +543,8 @@ void SetUpB(void* context) {
   OperandJob& job = *static_cast<OperandJob*>(context);
   Cut& cut = *job.cut;
   SetTriangles(*job.s, cut, 1);
-  job.Built = !cut.Indexed[1] || BuildBoxIndex(cut.Index[1], cut.HelperBudget, cut.Boxes.begin(), cut.FirstOfB,
-                                               TrianglesEnd(cut, 1) - cut.FirstOfB);
+  job.Built = BuildBoxIndex(cut.Index[1], cut.HelperBudget, cut.Boxes.begin(), cut.FirstOfB,
+                            TrianglesEnd(cut, 1) - cut.FirstOfB);
 }
 
 // The box queries of A's triangles, run on the helper thread in order of A's triangles while the
@@ -589,7 +592,7 @@ bool IntersectQueriedAhead(Cut& cut, BandWorker& helper) {
   if (!Obtain(cut.HelperCandidates, cut.HelperBudget, 64) || !Obtain(cut.LaterStart, cut.HelperBudget, triangles + 1) ||
       !cut.LaterStart.Resize(triangles + 1) || !Obtain(cut.Later, cut.HelperBudget, 4 * triangles + 1024) ||
       !cut.Later.Resize(4 * triangles + 1024))
-    return IntersectRange(cut, 0, cut.FirstOfB);
+    return IntersectAll(cut);
   QueryJob job{&cut};
   helper.Start(QueryAhead, &job);
   int64_t progress = 0;
@@ -610,16 +613,15 @@ bool IntersectQueriedAhead(Cut& cut, BandWorker& helper) {
       const int32_t from = cut.LaterStart[ta], to = cut.LaterStart[ta + 1];
       ok = IntersectCandidates(cut, ta, cut.Later.begin() + from, static_cast<size_t>(to - from));
     } else {
-      ok = CollectCandidates(cut, ta, cut.Candidates) &&
-           IntersectCandidates(cut, ta, cut.Candidates.begin(), cut.Candidates.Size());
+      ok = IntersectQueried(cut, ta);
     }
   }
   if (!waited) helper.Wait();
   return ok;
 }
 
-// The cut with the helper: B's triangles and index are made on it while the caller makes A's,
-// then it runs the box queries ahead of the exact tests.
+// The cut with the helper, for an indexed B: B's triangles and index are made on it while the
+// caller makes A's, then it runs the box queries ahead of the exact tests.
 bool CutWithHelper(const Scene& s, Cut& cut, WorkBudget& budget, BandWorker& helper) {
   OperandJob job{&s, &cut, false};
   helper.Start(SetUpB, &job);
@@ -627,9 +629,7 @@ bool CutWithHelper(const Scene& s, Cut& cut, WorkBudget& budget, BandWorker& hel
   const bool indexed = !cut.Indexed[0] || BuildBoxIndex(cut.Index[0], budget, cut.Boxes.begin(), 0, cut.FirstOfB);
   helper.Wait();
   if (!indexed || !job.Built) return false;
-  const bool intersected =
-      cut.Indexed[1] ? IntersectQueriedAhead(cut, helper) : IntersectRange(cut, 0, cut.FirstOfB);
-  return intersected && ShareEdgePoints(cut) && SortPerTriangle(cut);
+  return IntersectQueriedAhead(cut, helper) && ShareEdgePoints(cut) && SortPerTriangle(cut);
 }
 
 }  // namespace
@@ -675,5 +675,5 @@ bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cu
     if (cut.Indexed[side] && !BuildBoxIndex(cut.Index[side], budget, cut.Boxes.begin(), TrianglesBegin(cut, side),
                                             TrianglesEnd(cut, side) - TrianglesBegin(cut, side)))
       return false;
-  return IntersectRange(cut, 0, cut.FirstOfB) && ShareEdgePoints(cut) && SortPerTriangle(cut);
+  return IntersectAll(cut) && ShareEdgePoints(cut) && SortPerTriangle(cut);
 }
