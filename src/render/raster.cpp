@@ -230,12 +230,6 @@ void WritePixel(uint8_t* row, int32_t x, PixelColour colour) {
   px[2] = colour.Red;
 }
 
-// Colour byte times a light level, truncated and held to a byte.
-uint8_t Shade(double channel, double level) {
-  const int32_t v = TruncateColour(channel * level);
-  return static_cast<uint8_t>(std::clamp(v, 0, 255));
-}
-
 }  // namespace
 
 // [SECTION] Clearing
@@ -323,10 +317,11 @@ void FillGouraudCorners(Renderer& r, const GouraudPolygon& g, int i, int j, int 
       if (z > depth[x]) {
         depth[x] = z;
         if (I < 0) I = 0;
+        const uint32_t bytes = ShadeBytes(blue, green, red, I);
         uint8_t* px = row + 3 * static_cast<size_t>(x);
-        px[0] = Shade(blue, I);
-        px[1] = Shade(green, I);
-        px[2] = Shade(red, I);
+        px[0] = static_cast<uint8_t>(bytes);
+        px[1] = static_cast<uint8_t>(bytes >> 8);
+        px[2] = static_cast<uint8_t>(bytes >> 16);
       }
       I += dI;
     };

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include <emmintrin.h>
+
 #include "render/renderer.h"
 #include "scene/scene.h"
 #include "scene/transforms.h"
@@ -26,6 +28,19 @@ void SetLightPosition(Renderer& r, Scene& s, float x, float y, float z);
 inline int32_t TruncateColour(double product) {
   if (!(product > -2147483648.0 && product < 2147483648.0)) return 0;  // also not a number
   return static_cast<int32_t>(product);
+}
+
+// A colour lit at a level as a Gouraud pixel's three bytes (blue in the low byte, then green and
+// red): each channel times the level, truncated by TruncateColour and held to 0..255. Done two
+// channels at a time without a branch; a product no int32 holds converts to the lowest int32,
+// which is held to 0 just as TruncateColour's 0 is.
+inline uint32_t ShadeBytes(double blue, double green, double red, double level) {
+  const __m128d at = _mm_set1_pd(level);
+  const __m128i blueGreen = _mm_cvttpd_epi32(_mm_mul_pd(_mm_set_pd(green, blue), at));
+  const __m128i redAlone = _mm_cvttpd_epi32(_mm_mul_sd(_mm_set_sd(red), at));
+  const __m128i words = _mm_unpacklo_epi64(blueGreen, redAlone);
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(words, words), _mm_setzero_si128());
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
 }
 
 // Light level for a light cosine; a back face is lit by a light behind it.

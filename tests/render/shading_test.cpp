@@ -1,6 +1,8 @@
 // Light levels, polygon classification, vertex light, the Phong colour and the segment test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "render/renderer.h"
@@ -160,6 +162,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, TruncateColourTable,
                                            TruncateCase{0.999, 0}, TruncateCase{2147483647.0, 2147483647},
                                            TruncateCase{2147483648.0, 0}, TruncateCase{-3e9, 0},
                                            TruncateCase{1e30, 0}, TruncateCase{std::nan(""), 0}));
+
+// Each byte ShadeBytes gives is its channel times the level, truncated and held to 0..255: for
+// levels in and around 0..1, levels that overshoot a byte or int32 on some channels only, and
+// levels that are no number.
+TEST(ShadeBytes, EachByteIsItsChannelTruncatedAndHeld) {
+  const double levels[] = {0.0,    -0.0,  0.3,   0.999999, 1.0,  1.0000001, -1e-300, -0.5, 1.7,
+                           9e6,    -9e6,  1e12,  -1e12,    1e300, INFINITY,  -INFINITY, std::nan("")};
+  const double colours[][3] = {{0, 0, 0}, {255, 255, 255}, {255, 0, 128}, {1, 254, 17}, {3, 200, 99}};
+  for (const double level : levels)
+    for (const auto& c : colours) {
+      const uint32_t bytes = ShadeBytes(c[0], c[1], c[2], level);
+      for (int k = 0; k < 3; ++k) {
+        const int32_t held = std::clamp(TruncateColour(c[k] * level), 0, 255);
+        EXPECT_EQ(static_cast<int32_t>((bytes >> (8 * k)) & 255u), held) << "level " << level << ", channel " << k;
+      }
+      EXPECT_EQ(bytes >> 24, 0u);
+    }
+}
 
 // One square of side 20 centred on (cx, cy, cz) in a plane z = cz, facing +z (or -z when flipped),
 // as the only polygon of an object that is closed or open.
