@@ -6,6 +6,9 @@
 #include <exception>
 #include <new>
 
+#include <xmmintrin.h>
+#include <emmintrin.h>
+
 #include "render/camera.h"
 #include "render/draw.h"
 #include "render/picking.h"
@@ -89,15 +92,27 @@ void UploadRows(Renderer& r, RowBand band) {
     std::memcpy(&v.Bytes[v.Offset(0, y)], &f.Bytes[f.Offset(0, y)], static_cast<size_t>(f.Stride));
 }
 
+// Depths of a row nearer than DepthFar: four at a time, each lane counting down by its compare
+// masks (all ones, -1, where nearer).
+int32_t CountWritten(const float* depth, size_t w) {
+  const __m128 far = _mm_set1_ps(DepthFar);
+  __m128i lanes = _mm_setzero_si128();
+  size_t x = 0;
+  for (; x + 4 <= w; x += 4)
+    lanes = _mm_sub_epi32(lanes, _mm_castps_si128(_mm_cmpgt_ps(_mm_loadu_ps(depth + x), far)));
+  alignas(16) int32_t counts[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(counts), lanes);
+  int32_t n = counts[0] + counts[1] + counts[2] + counts[3];
+  for (; x < w; ++x) n += depth[x] > DepthFar ? 1 : 0;
+  return n;
+}
+
 // Written depths in each row of the band, into RowCoverage.
 void CountCoverage(Renderer& r, RowBand band) {
   const size_t W = static_cast<size_t>(r.ViewportWidth);
-  for (int32_t y = band.First; y <= band.Last; ++y) {
-    const float* depth = &r.DepthBuffer[static_cast<size_t>(r.ViewportHeight - 1 - y) * W];
-    int32_t n = 0;
-    for (size_t x = 0; x < W; ++x) n += depth[x] > DepthFar ? 1 : 0;
-    r.RowCoverage[static_cast<size_t>(y)] = n;
-  }
+  for (int32_t y = band.First; y <= band.Last; ++y)
+    r.RowCoverage[static_cast<size_t>(y)] =
+        CountWritten(&r.DepthBuffer[static_cast<size_t>(r.ViewportHeight - 1 - y) * W], W);
 }
 
 // A polygon row of a depth-buffered picture costs about as much as filling this many pixels.

@@ -131,8 +131,13 @@ TEST(RenderScene, BandSplitFollowsTheCoveredRows) {
     SetRenderMode(f.r, f.s, mode);
     RenderScene(f.r, f.s, 0, 0);
     int32_t top = f.r.ViewportHeight, bottom = -1;
-    for (int32_t y = 0; y < f.r.ViewportHeight; ++y)
-      if (f.r.RowCoverage[static_cast<size_t>(y)] > 0) top = std::min(top, y), bottom = y;
+    const int32_t W = f.r.ViewportWidth, H = f.r.ViewportHeight;
+    for (int32_t y = 0; y < H; ++y) {
+      int32_t written = 0;
+      for (int32_t x = 0; x < W; ++x) written += f.r.DepthBuffer[static_cast<size_t>((H - 1 - y) * W + x)] > DepthFar;
+      ASSERT_EQ(f.r.RowCoverage[static_cast<size_t>(y)], written) << mode << ", row " << y;
+      if (written > 0) top = std::min(top, y), bottom = y;
+    }
     ASSERT_LT(bottom, f.r.ViewportHeight / 2) << mode;  // the square is wholly in the upper half
     EXPECT_GT(f.r.BandSplit, top) << mode;
     EXPECT_LE(f.r.BandSplit, bottom) << mode;
