@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <utility>
+
+#include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include "render/camera.h"
 #include "render/shading.h"
@@ -43,12 +47,51 @@ struct StopList {
   int32_t next;  // the next position to gather from; past the end of its side when none is left
 };
 
+// For each 4-bit mask, the lanes of its set bits lowest first, then highest first (padded with
+// 0), and how many there are.
+struct MaskLanes {
+  alignas(16) int32_t up[16][4];
+  alignas(16) int32_t down[16][4];
+  int32_t count[16];
+};
+constexpr MaskLanes Lanes = [] {
+  MaskLanes t{};
+  for (int m = 0; m < 16; ++m) {
+    int n = 0;
+    for (int lane = 0; lane < 4; ++lane)
+      if (m & (1 << lane)) t.up[m][n++] = lane;
+    t.count[m] = n;
+    n = 0;
+    for (int lane = 3; lane >= 0; --lane)
+      if (m & (1 << lane)) t.down[m][n++] = lane;
+  }
+  return t;
+}();
+
+// The keys of e[p..p + 3].
+__m128 KeysAt(const Scene::DrawOrderEntry* e, int32_t p) {
+  static_assert(sizeof(Scene::DrawOrderEntry) == 8 && offsetof(Scene::DrawOrderEntry, Key) == 0);
+  const __m128 first = _mm_loadu_ps(&e[p].Key), second = _mm_loadu_ps(&e[p + 2].Key);
+  return _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
+}
+
+// Appends p + lanes[mask] to the stops: all four are stored, the count moves past the real ones.
+void AppendStops(StopList& s, int32_t p, const int32_t (&lanes)[16][4], int mask) {
+  const __m128i at = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[mask]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(s.at + s.count), _mm_add_epi32(at, _mm_set1_epi32(p)));
+  s.count += Lanes.count[mask];
+}
+
 // Gathers the next block of left stops of positions next..hi; false when the side has none left.
+// Four keys are compared at a time (a set lane is a key not above the pivot, NaN included).
 bool GatherLeft(const Scene::DrawOrderEntry* e, float pivot, int32_t hi, StopList& s) {
+  const __m128 split = _mm_set1_ps(pivot);
   s.count = s.used = 0;
   while (s.count == 0 && s.next <= hi) {
     const int32_t end = std::min(hi, s.next + PartitionBlock - 1);
-    for (int32_t p = s.next; p <= end; ++p) {
+    int32_t p = s.next;
+    for (; p + 3 <= end; p += 4) AppendStops(s, p, Lanes.up, _mm_movemask_ps(_mm_cmpngt_ps(KeysAt(e, p), split)));
+    for (; p <= end; ++p) {
       s.at[s.count] = p;
       s.count += !(e[p].Key > pivot);
     }
@@ -57,12 +100,16 @@ bool GatherLeft(const Scene::DrawOrderEntry* e, float pivot, int32_t hi, StopLis
   return s.count > 0;
 }
 
-// The same from the right: stops of positions next down to lo.
+// The same from the right: stops of positions next down to lo, the highest first.
 bool GatherRight(const Scene::DrawOrderEntry* e, float pivot, int32_t lo, StopList& s) {
+  const __m128 split = _mm_set1_ps(pivot);
   s.count = s.used = 0;
   while (s.count == 0 && s.next >= lo) {
     const int32_t end = std::max(lo, s.next - PartitionBlock + 1);
-    for (int32_t p = s.next; p >= end; --p) {
+    int32_t p = s.next;
+    for (; p - 3 >= end; p -= 4)
+      AppendStops(s, p - 3, Lanes.down, _mm_movemask_ps(_mm_cmpnlt_ps(KeysAt(e, p - 3), split)));
+    for (; p >= end; --p) {
       s.at[s.count] = p;
       s.count += !(e[p].Key < pivot);
     }
