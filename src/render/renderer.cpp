@@ -57,8 +57,11 @@ void DrawOutlines(Image& image, const Scene& s, int32_t first, int32_t last) {
 constexpr RowBand NoRows{INT32_MAX, INT32_MIN};
 constexpr RowBand EveryRow{INT32_MIN, INT32_MAX};
 
-// Painter's order: farthest first, each visible face filled in its colour times its flat light.
+// Painter's order: farthest first, each visible face filled in its colour times its flat light,
+// onto the band's rows cleared to black.
 void DrawFlatRows(Renderer& r, const Scene& s, RowBand band) {
+  Image& v = r.ViewportBitmap;
+  FillRect(v, 0, band.First, v.Width, band.Last + 1, MakeColourRef(0, 0, 0));
   const int32_t* order = s.OrderedPolygons.data();
   for (int32_t k = s.SystemPolygonCount + 1; k <= s.PolygonCount; ++k) {
     const int32_t p = order[k];
@@ -145,6 +148,7 @@ int32_t ChooseBandSplit(const Renderer& r, bool shaded) {
 // pixel ends with is the last one written, which is that surface's. Showing by band lets the
 // two threads share that work too.
 void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band) {
+  ClearRows(r, band);
   const int32_t* order = s.OrderedPolygons.data();
   for (int32_t k = s.PolygonCount; k >= s.SystemPolygonCount + 1; --k) {
     const int32_t p = order[k];
@@ -219,25 +223,16 @@ void MeasurePolygonRows(Renderer& r, const Scene& s) {
 
 
 // What a filled picture needs once its polygons are classified, besides their order: the rows
-// each polygon spans, and the picture it is drawn into cleared.
-void SetUpFilledFrame(Renderer& r, const Scene& s, BandDrawing what) {
-  MeasurePolygonRows(r, s);
-  if (what == BandDrawing::Flat) {
-    ClearViewportBitmap(r);
-  } else {
-    ClearRows(r, RowBand{0, r.ViewportHeight - 1});
-  }
-}
-
+// each polygon spans. Each band clears its own rows as it starts, so that the rows a thread
+// draws into are in its own core's cache rather than in the one that cleared them.
 struct SetUpJob {
   Renderer* r;
   const Scene* s;
-  BandDrawing what;
 };
 
 void RunSetUpJob(void* context) {
   const SetUpJob& job = *static_cast<const SetUpJob*>(context);
-  SetUpFilledFrame(*job.r, *job.s, job.what);
+  MeasurePolygonRows(*job.r, *job.s);
 }
 
 void ProjectStaleObjects(Renderer& r, Scene& s) {
@@ -277,7 +272,7 @@ void LightStaleObjects(Renderer& r, Scene& s) {
 void PrepareFilledFrame(Renderer& r, Scene& s, BandDrawing what) {
   ProjectStaleObjects(r, s);
   ClassifyStaleObjects(r, s);
-  SetUpJob setUp{&r, &s, what};
+  SetUpJob setUp{&r, &s};
   if (r.Bands != nullptr) {
     r.Bands->Start(RunSetUpJob, &setUp);
   } else {
