@@ -57,6 +57,23 @@ void DrawOutlines(Image& image, const Scene& s, int32_t first, int32_t last) {
 constexpr RowBand NoRows{INT32_MAX, INT32_MIN};
 constexpr RowBand EveryRow{INT32_MIN, INT32_MAX};
 
+// The polygons in drawing order lie all over their tables, so a drawing loop asks for the rows
+// and record of the polygon this many places on while it draws the present one.
+constexpr int32_t PolygonsAhead = 8;
+
+void PrefetchCorners(const Scene& s, int32_t p) {
+  const MeshPolygon& q = s.PolygonTable[static_cast<size_t>(p)];
+  for (int32_t v : {q.V1, q.V2, q.V3, q.V4})
+    __builtin_prefetch(&s.VertexTable[static_cast<size_t>(std::clamp(v, 0, s.VertexCount))]);
+}
+
+void PrefetchPolygon(const Renderer& r, const Scene& s, int32_t p) {
+  __builtin_prefetch(&r.PolygonRows[static_cast<size_t>(p)]);
+  const char* record = reinterpret_cast<const char*>(&s.PolygonTable[static_cast<size_t>(p)]);
+  __builtin_prefetch(record);
+  __builtin_prefetch(record + sizeof(MeshPolygon) - 1);  // a record may straddle two lines
+}
+
 // Painter's order: farthest first, each visible face filled in its colour times its flat light,
 // onto the band's rows cleared to black.
 void DrawFlatRows(Renderer& r, const Scene& s, RowBand band) {
@@ -64,6 +81,8 @@ void DrawFlatRows(Renderer& r, const Scene& s, RowBand band) {
   FillRect(v, 0, band.First, v.Width, band.Last + 1, MakeColourRef(0, 0, 0));
   const int32_t* order = s.OrderedPolygons.data();
   for (int32_t k = s.SystemPolygonCount + 1; k <= s.PolygonCount; ++k) {
+    if (k + PolygonsAhead <= s.PolygonCount) PrefetchPolygon(r, s, order[k + PolygonsAhead]);
+    if (k + PolygonsAhead / 2 <= s.PolygonCount) PrefetchCorners(s, order[k + PolygonsAhead / 2]);
     const int32_t p = order[k];
     if (!Meets(r.PolygonRows[static_cast<size_t>(p)], band)) continue;
     const MeshPolygon& q = s.PolygonTable[p];
@@ -142,7 +161,7 @@ int32_t ChooseBandSplit(const Renderer& r, bool shaded) {
   return std::clamp(split, 1, H - 1);
 }
 
-// Depth-buffered, into rows cleared beforehand: the polygons nearest first, a quadrilateral as
+// Depth-buffered, into the band's rows cleared first: the polygons nearest first, a quadrilateral as
 // (V1, V2, V3) and (V3, V4, V1), then the rows shown. Phong pixels are lit after every polygon
 // has passed, once each, from what the surface that stayed nearest left there: the colour a
 // pixel ends with is the last one written, which is that surface's. Showing by band lets the
@@ -151,6 +170,8 @@ void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band) {
   ClearRows(r, band);
   const int32_t* order = s.OrderedPolygons.data();
   for (int32_t k = s.PolygonCount; k >= s.SystemPolygonCount + 1; --k) {
+    if (k - PolygonsAhead > s.SystemPolygonCount) PrefetchPolygon(r, s, order[k - PolygonsAhead]);
+    if (k - PolygonsAhead / 2 > s.SystemPolygonCount) PrefetchCorners(s, order[k - PolygonsAhead / 2]);
     const int32_t p = order[k];
     if (!Meets(r.PolygonRows[static_cast<size_t>(p)], band)) continue;
     if (phong) {
