@@ -257,6 +257,7 @@ void ReleaseBuffers(Editor& e) {
   s.SortEqualCounts = std::vector<int32_t>();
   s.OrderedKeys = std::vector<float>();
   s.OrderedPolygons = std::vector<int32_t>();
+  s.OrderedRadixKept = false;
   s.PolygonCount = s.ObjectCount = s.VertexCount = 0;
   s.SystemObjectCount = s.SystemPolygonCount = s.SystemVertexCount = 0;
   s.TableOverflow = 0;

@@ -234,25 +234,100 @@ bool RadixOrder(const Scene::DrawOrderEntry* in, Scene::DrawOrderEntry* spare,
   return true;
 }
 
-// Sorts entries[lo..hi] as the quicksort does and returns the array that holds the outcome:
-// the radix sort's when no two keys are equal (the descending order is then the only one),
-// else entries, sorted by the quicksort, which copies every part without equal keys from the
-// radix sort's order instead of sorting it.
-const Scene::DrawOrderEntry* OrderEntries(Scene& s, int32_t lo, int32_t hi) {
+// The spare and outcome arrays of the radix sort, after the input in Scene::SortEntries.
+Scene::DrawOrderEntry* RadixSpare(Scene& s) { return s.SortEntries.data() + (PolygonCapacity + 1); }
+Scene::DrawOrderEntry* RadixOutcome(Scene& s) { return s.SortEntries.data() + 2 * (PolygonCapacity + 1); }
+
+// The quicksort's outcome for entries[lo..hi] (lo < hi), once the radix sort's array holds their
+// descending order (radix true) or could not be made (false): that array when no two keys are
+// equal (the descending order is then the only one), else entries, sorted by the quicksort,
+// which copies every part without equal keys from the radix sort's order instead of sorting it.
+const Scene::DrawOrderEntry* SortWithKnownOrder(Scene& s, int32_t lo, int32_t hi, bool radix) {
   Scene::DrawOrderEntry* entries = s.SortEntries.data();
-  if (hi <= lo) return entries;
-  Scene::DrawOrderEntry* spare = entries + (PolygonCapacity + 1);
-  Scene::DrawOrderEntry* out = spare + (PolygonCapacity + 1);
-  if (!RadixOrder(entries, spare, out, lo, hi)) {
+  if (!radix) {
     SortEntries(entries, lo, hi, KnownOrder{});
     return entries;
   }
+  const Scene::DrawOrderEntry* out = RadixOutcome(s);
   int32_t* equalBefore = s.SortEqualCounts.data();
   equalBefore[lo] = 0;
   for (int32_t k = lo; k < hi; ++k) equalBefore[k + 1] = equalBefore[k] + (out[k].Key == out[k + 1].Key);
   if (equalBefore[hi] == 0) return out;
   SortEntries(entries, lo, hi, KnownOrder{out, equalBefore, lo, hi});
   return entries;
+}
+
+// Sorts entries[lo..hi] as the quicksort does and returns the array that holds the outcome.
+const Scene::DrawOrderEntry* OrderEntries(Scene& s, int32_t lo, int32_t hi) {
+  Scene::DrawOrderEntry* entries = s.SortEntries.data();
+  if (hi <= lo) return entries;
+  return SortWithKnownOrder(s, lo, hi, RadixOrder(entries, RadixSpare(s), RadixOutcome(s), lo, hi));
+}
+
+// The order the radix sort gives: descending keys by their bits, equal bits by polygon. Ranks
+// of different polygons never tie, so an order by rank is the one the stable radix sort gives
+// from polygon order.
+uint64_t RadixRank(float key, int32_t polygon) {
+  return (static_cast<uint64_t>(DescendingBits(key)) << 32) | static_cast<uint32_t>(polygon);
+}
+
+// When few keys of the last user ordering changed (their polygons are moved[0..movedCount - 1]),
+// the radix order of the new keys is the last one without the moved polygons, merged with the
+// moved polygons in rank order. The last order is read from out, the polygons whose keys stayed
+// are gathered in spare, the merge goes back into out; keys are the new keys by polygon.
+void MergeMovedKeys(const float* keys, int32_t* moved, int32_t movedCount, Scene::DrawOrderEntry* spare,
+                    Scene::DrawOrderEntry* out, int32_t lo, int32_t hi) {
+  std::sort(moved, moved + movedCount,
+            [keys](int32_t a, int32_t b) { return RadixRank(keys[a], a) < RadixRank(keys[b], b); });
+  int32_t kept = lo;
+  for (int32_t k = lo; k <= hi; ++k) {
+    const Scene::DrawOrderEntry e = out[k];
+    spare[kept] = e;
+    kept += std::bit_cast<uint32_t>(e.Key) == std::bit_cast<uint32_t>(keys[e.Polygon]) ? 1 : 0;
+  }
+  int32_t from = lo, next = 0;
+  for (int32_t k = lo; k <= hi; ++k) {
+    const bool takeMoved = next < movedCount && (from == kept || RadixRank(keys[moved[next]], moved[next]) <
+                                                                     RadixRank(spare[from].Key, spare[from].Polygon));
+    if (takeMoved) {
+      out[k] = Scene::DrawOrderEntry{keys[moved[next]], moved[next]};
+      ++next;
+    } else {
+      out[k] = spare[from++];
+    }
+  }
+}
+
+// A merge sorts the moved keys one by one, so it pays only while they are this share of all.
+constexpr int32_t MergeShare = 16;
+
+// Keys a merge may take over: finite and small enough for the radix order (see RadixOrder).
+bool MovedKeysFit(const float* keys, const int32_t* moved, int32_t movedCount) {
+  for (int32_t i = 0; i < movedCount; ++i)
+    if (!(std::fabs(keys[moved[i]]) < LargestRadixKey)) return false;
+  return true;
+}
+
+// OrderEntries for the user positions, whose keys are the OrderedKeys by polygon. movedCount
+// says how many polygons' keys changed since the last ordering of the same positions (listed in
+// SortEqualCounts), or is -1 when the positions differ; the radix order is then merged from the
+// one kept, when there is one and it pays.
+const Scene::DrawOrderEntry* OrderUserEntries(Scene& s, int32_t lo, int32_t hi, int32_t movedCount) {
+  Scene::DrawOrderEntry* entries = s.SortEntries.data();
+  const float* keys = s.OrderedKeys.data();
+  int32_t* moved = s.SortEqualCounts.data();
+  if (hi <= lo) {
+    s.OrderedRadixKept = false;
+    return entries;
+  }
+  const bool merge = s.OrderedRadixKept && movedCount >= 0 && movedCount <= (hi - lo + 1) / MergeShare &&
+                     MovedKeysFit(keys, moved, movedCount);
+  if (merge) {
+    MergeMovedKeys(keys, moved, movedCount, RadixSpare(s), RadixOutcome(s), lo, hi);
+  } else {
+    s.OrderedRadixKept = RadixOrder(entries, RadixSpare(s), RadixOutcome(s), lo, hi);
+  }
+  return SortWithKnownOrder(s, lo, hi, s.OrderedRadixKept);
 }
 
 // Does the projected outline of polygon q contain (x, y)? The edge values must not differ in
@@ -286,6 +361,7 @@ void OrderForWireframePick(const Renderer& r, Scene& s) {
 
 void SortDrawOrder(Scene& s, int32_t lo, int32_t hi) {
   if (hi <= lo || lo < 0 || hi > PolygonCapacity) return;
+  s.OrderedRadixKept = false;  // its radix sort may write over the user positions' order
   Scene::DrawOrderEntry* entries = s.SortEntries.data();
   for (int32_t k = lo; k <= hi; ++k) {
     const int32_t p = s.PolygonTable[k].DrawOrder;
@@ -301,16 +377,23 @@ void OrderUserPolygons(Scene& s) {
   float* keys = s.OrderedKeys.data();
   int32_t* order = s.OrderedPolygons.data();
   // The sorted order depends on nothing but the keys in polygon order: when they are bit for bit
-  // those of the last ordering of the same positions, so is its result.
-  uint32_t changed = lo != s.OrderedFirst || hi != s.OrderedLast;
+  // those of the last ordering of the same positions, so is its result. The polygons whose keys
+  // changed are listed as they are met.
+  const bool samePositions = lo == s.OrderedFirst && hi == s.OrderedLast;
+  uint32_t changed = samePositions ? 0 : 1;
+  int32_t* moved = s.SortEqualCounts.data();
+  int32_t movedCount = 0;
   for (int32_t k = lo; k <= hi; ++k) {
     const float key = s.PolygonTable[k].EyeDistance;
-    changed |= std::bit_cast<uint32_t>(key) ^ std::bit_cast<uint32_t>(keys[k]);
+    const uint32_t difference = std::bit_cast<uint32_t>(key) ^ std::bit_cast<uint32_t>(keys[k]);
+    changed |= difference;
+    moved[movedCount] = k;
+    movedCount += difference != 0 ? 1 : 0;
     keys[k] = key;
     entries[k] = Scene::DrawOrderEntry{key, k};
   }
   if (changed != 0) {
-    const Scene::DrawOrderEntry* sorted = OrderEntries(s, lo, hi);
+    const Scene::DrawOrderEntry* sorted = OrderUserEntries(s, lo, hi, samePositions ? movedCount : -1);
     for (int32_t k = lo; k <= hi; ++k)
       if (order[k] != sorted[k].Polygon) order[k] = sorted[k].Polygon;
     s.OrderedFirst = lo;

@@ -153,9 +153,14 @@ struct Scene {
   };
   std::vector<DrawOrderEntry> SortEntries;  // 3 * (PolygonCapacity + 1) entries
   std::vector<int32_t> SortEqualCounts;     // PolygonCapacity + 1 counts of equal neighbours
+                                            // (before them, the polygons whose keys changed)
   std::vector<float> OrderedKeys;           // PolygonCapacity + 1 keys, by polygon index
   std::vector<int32_t> OrderedPolygons;     // PolygonCapacity + 1 polygons, by position
   int32_t OrderedFirst = 0, OrderedLast = -1;  // the positions those hold; none at first
+  // True when the radix sort's outcome array (the third of SortEntries) holds, at positions
+  // OrderedFirst..OrderedLast, the radix order of the OrderedKeys, from which the next ordering
+  // can be merged when few keys changed.
+  bool OrderedRadixKept = false;
 };
 
 // An object argument as every operation takes it: 0 means the last object; the result is 0 when

@@ -290,6 +290,46 @@ TEST(RenderIdentity, SortDrawOrderMatchesReferenceFromAnyPermutation) {
   }
 }
 
+// Orderings one after another as a drag makes them, each after a few keys changed (now and then
+// many, or none, or some to an infinity or NaN, with the other sort run in between at times):
+// every order is the reference's, whether the last order is merged with the changed keys or
+// all keys are sorted again.
+TEST(RenderIdentity, UserOrdersAfterFewChangedKeysMatchReference) {
+  Corpus c(19);
+  for (int32_t round = 0; round < 40; ++round) {
+    const int32_t n = c.Int(2, 3000), distinct = c.Int(1, 40);
+    Scene fast;
+    BeginObject(fast, KindMesh, 1);
+    AddVertex(fast, 0, 0, 0);
+    AddVertex(fast, 1, 0, 0);
+    AddVertex(fast, 0, 1, 0);
+    for (int32_t k = 1; k <= n; ++k) AddPolygon(fast, 1, 2, 3, 0, 1, 0);
+    EndObject(fast, KindMesh, 1);
+    Scene old = fast;
+    // Repeated keys in even rounds, keys most likely all different in odd ones; in every fourth
+    // round now and then an infinity or NaN, which the radix order does not take.
+    auto key = [&] {
+      if (round % 4 == 3 && c.Int(0, 2 * n) == 0) return c.Int(0, 2) == 0 ? NAN : c.Int(0, 1) ? INFINITY : -INFINITY;
+      return round % 2 == 0 ? static_cast<float>(c.Int(0, distinct)) * 0.37f : c.Real(-2000, 2000);
+    };
+    for (int32_t k = 1; k <= n; ++k) fast.PolygonTable[k].EyeDistance = key();
+    for (int32_t step = 0; step < 25; ++step) {
+      const int32_t changes = step == 0 ? 0 : c.Int(0, 9) == 0 ? c.Int(0, n) : c.Int(0, n / 20 + 1);
+      for (int32_t i = 0; i < changes; ++i) fast.PolygonTable[c.Int(1, n)].EyeDistance = key();
+      if (c.Int(0, 12) == 0) SortDrawOrder(fast, 1, c.Int(1, n));
+      OrderUserPolygons(fast);
+      for (int32_t k = 1; k <= n; ++k) {
+        old.PolygonTable[k].EyeDistance = fast.PolygonTable[k].EyeDistance;
+        old.PolygonTable[k].DrawOrder = k;
+      }
+      reference::SortDrawOrder(old, 1, n);
+      for (int32_t k = 1; k <= n; ++k)
+        ASSERT_EQ(fast.PolygonTable[k].DrawOrder, old.PolygonTable[k].DrawOrder)
+            << "round " << round << ", step " << step << ", position " << k;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
