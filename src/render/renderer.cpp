@@ -58,7 +58,8 @@ constexpr RowBand NoRows{INT32_MAX, INT32_MIN};
 constexpr RowBand EveryRow{INT32_MIN, INT32_MAX};
 
 // The polygons in drawing order lie all over their tables, so a drawing loop asks for the rows
-// and record of the polygon this many places on while it draws the present one.
+// and record of the polygon this many places on, and for the corners of the one half as far on
+// (whose record has arrived by then), while it draws the present one.
 constexpr int32_t PolygonsAhead = 8;
 
 void PrefetchCorners(const Scene& s, int32_t p) {
