@@ -372,6 +372,11 @@ void SortDrawOrder(Scene& s, int32_t lo, int32_t hi) {
 }
 
 void OrderUserPolygons(Scene& s) {
+  SortUserPolygons(s);
+  WriteUserOrder(s, s.SystemPolygonCount + 1, s.PolygonCount);
+}
+
+void SortUserPolygons(Scene& s) {
   const int32_t lo = s.SystemPolygonCount + 1, hi = s.PolygonCount;
   Scene::DrawOrderEntry* entries = s.SortEntries.data();
   float* keys = s.OrderedKeys.data();
@@ -399,9 +404,14 @@ void OrderUserPolygons(Scene& s) {
     s.OrderedFirst = lo;
     s.OrderedLast = hi;
   }
-  // Only entries that change are written, here and above: a record left alone stays in the
-  // other core's cache too, where the helper thread that draws half the picture reads it next.
-  for (int32_t k = lo; k <= hi; ++k)
+}
+
+void WriteUserOrder(Scene& s, int32_t first, int32_t last) {
+  const int32_t* order = s.OrderedPolygons.data();
+  // Only entries that change are written, here and in SortUserPolygons: a record left alone
+  // stays in the other core's cache too, where the helper thread that draws half the picture
+  // reads it next.
+  for (int32_t k = first; k <= last; ++k)
     if (s.PolygonTable[k].DrawOrder != order[k]) s.PolygonTable[k].DrawOrder = order[k];
 }
 

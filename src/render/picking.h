@@ -28,6 +28,10 @@ void SortDrawOrder(Scene& s, int32_t lo, int32_t hi);
 // Puts the user positions in polygon order and sorts them: the order of every frame and of a
 // wireframe pick. Keys unchanged since the last call give the last call's order unsorted.
 void OrderUserPolygons(Scene& s);
+// OrderUserPolygons in two steps, so that threads can share the second: the order of the user
+// positions into OrderedPolygons, then positions first..last of it into the DrawOrder fields.
+void SortUserPolygons(Scene& s);
+void WriteUserOrder(Scene& s, int32_t first, int32_t last);
 
 // The nearest drawn polygon whose projected outline contains (x, y): a user polygon of the
 // viewport, or a system polygon of the dial when systemOnly is 1. In wireframe the user

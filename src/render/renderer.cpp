@@ -191,7 +191,17 @@ void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band) {
   UploadRows(r, band);
 }
 
-void DrawRows(Renderer& r, const Scene& s, BandDrawing what, RowBand band) {
+// A band's rows, after the band's share of the draw order is written into the table: the
+// drawing reads the order from OrderedPolygons, so the two can be written by both threads at
+// once, each its own positions.
+struct BandWork {
+  RowBand rows;
+  int32_t firstPosition, lastPosition;
+};
+
+void DrawRows(Renderer& r, Scene& s, BandDrawing what, BandWork work) {
+  WriteUserOrder(s, work.firstPosition, work.lastPosition);
+  const RowBand band = work.rows;
   switch (what) {
     case BandDrawing::Flat: DrawFlatRows(r, s, band); break;
     case BandDrawing::Gouraud: DrawShadedRows(r, s, false, band); break;
@@ -201,14 +211,14 @@ void DrawRows(Renderer& r, const Scene& s, BandDrawing what, RowBand band) {
 
 struct BandJob {
   Renderer* r;
-  const Scene* s;
+  Scene* s;
   BandDrawing what;
-  RowBand band;
+  BandWork work;
 };
 
 void RunBandJob(void* context) {
   const BandJob& job = *static_cast<const BandJob*>(context);
-  DrawRows(*job.r, *job.s, job.what, job.band);
+  DrawRows(*job.r, *job.s, job.what, job.work);
 }
 
 // The rows the corners of q span. Corners that are not vertices leave the decision to the
@@ -300,7 +310,7 @@ void PrepareFilledFrame(Renderer& r, Scene& s, BandDrawing what) {
   } else {
     RunSetUpJob(&setUp);
   }
-  OrderUserPolygons(s);
+  SortUserPolygons(s);
   if (what == BandDrawing::Gouraud) LightStaleObjects(r, s);
   if (r.Bands != nullptr) r.Bands->Wait();
 }
@@ -309,17 +319,19 @@ void PrepareFilledFrame(Renderer& r, Scene& s, BandDrawing what) {
 // drawing them on two threads changes no pixel, wherever they are split. Depth-buffered
 // pictures are split where the last one's covered pixels balance, flat ones where the rows of
 // their polygons do.
-void DrawInBands(Renderer& r, const Scene& s, BandDrawing what) {
+void DrawInBands(Renderer& r, Scene& s, BandDrawing what) {
   const int32_t H = r.ViewportHeight;
   const bool shaded = what == BandDrawing::Gouraud || what == BandDrawing::Phong;
+  const int32_t first = s.SystemPolygonCount + 1, last = s.PolygonCount;
   if (r.Bands != nullptr && H > 1) {
     const int32_t split = shaded ? std::clamp(r.BandSplit, 1, H - 1) : ChooseBandSplit(r, false);
-    BandJob upper{&r, &s, what, RowBand{0, split - 1}};
+    const int32_t middle = first + std::max(0, last - first + 1) / 2;
+    BandJob upper{&r, &s, what, BandWork{RowBand{0, split - 1}, first, middle - 1}};
     r.Bands->Start(RunBandJob, &upper);
-    DrawRows(r, s, what, RowBand{split, H - 1});
+    DrawRows(r, s, what, BandWork{RowBand{split, H - 1}, middle, last});
     r.Bands->Wait();
   } else {
-    DrawRows(r, s, what, RowBand{0, H - 1});
+    DrawRows(r, s, what, BandWork{RowBand{0, H - 1}, first, last});
   }
   if (shaded && H > 1) r.BandSplit = ChooseBandSplit(r, true);
 }
