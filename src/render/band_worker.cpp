@@ -8,7 +8,6 @@ using Clock = std::chrono::steady_clock;
 // picture takes, so that a frame does not pay for a wake-up at its end.
 constexpr std::chrono::milliseconds WaitPollWindow{50};
 
-
 }  // namespace
 
 void PollPause() {
