@@ -3,6 +3,7 @@
 #include "editing/boolean.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <memory>
 
@@ -45,11 +46,14 @@ void Use(Cut& cut, int32_t point, int32_t side) { cut.Points[point].Used |= 1 <<
 
 // [SECTION] Single-precision places
 
-bool PlaceLess(const SinglePlace& p, const SinglePlace& q) {
-  for (int k = 0; k < 3; ++k)
-    if (p.At[k] != q.At[k]) return p.At[k] < q.At[k];
-  return p.Point < q.Point;
-}
+// A type rather than a function, so that the sort compares inline instead of through a pointer.
+struct PlaceLess {
+  bool operator()(const SinglePlace& p, const SinglePlace& q) const {
+    for (int k = 0; k < 3; ++k)
+      if (p.At[k] != q.At[k]) return p.At[k] < q.At[k];
+    return p.Point < q.Point;
+  }
+};
 
 bool SamePlace(const SinglePlace& p, const SinglePlace& q) {
   return p.At[0] == q.At[0] && p.At[1] == q.At[1] && p.At[2] == q.At[2];
@@ -69,7 +73,7 @@ bool FindStandIns(BooleanWorkspace& w) {
     const double* at = points[i].At;
     places[i] = {{static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2])}, static_cast<int32_t>(i)};
   }
-  std::sort(places.begin(), places.end(), PlaceLess);
+  std::sort(places.begin(), places.end(), PlaceLess{});
   for (size_t i = 0, j; i < places.Size(); i = j)
     for (j = i; j < places.Size() && SamePlace(places[i], places[j]); ++j) w.Stand[places[j].Point] = places[i].Point;
   return true;
@@ -418,34 +422,45 @@ bool ObtainDecideWork(DecideWork& d, WorkBudget& budget) {
          Obtain(d.Group, budget, 64) && Obtain(d.GroupSide, budget, 64) && Obtain(d.FirstTriangle, budget, 64);
 }
 
-// The second pass and the stand-ins, decided on the helper thread while the caller decides the
-// first pass.
+// The second pass, decided on the helper thread while the caller decides the first. The
+// stand-ins are then found by whichever of the two threads is done with its pass first.
 struct SecondPass {
   const Scene* s;
   BooleanWorkspace* w;
   const Pass* pass;
   bool Done;
+  std::atomic<bool> StandsTaken;
+  bool StandsFound;  // written by the thread that took the stand-ins
 };
+
+void FindStandInsFirst(SecondPass& job) {
+  if (!job.StandsTaken.exchange(true, std::memory_order_relaxed)) job.StandsFound = FindStandIns(*job.w);
+}
 
 void DecideSecondPass(void* context) {
   SecondPass& job = *static_cast<SecondPass*>(context);
-  job.Done = DecidePass(*job.s, *job.w, job.w->Decide[1], *job.pass, false) && FindStandIns(*job.w);
+  job.Done = DecidePass(*job.s, *job.w, job.w->Decide[1], *job.pass, false);
+  FindStandInsFirst(job);
 }
 
 // Decides both passes at once; false when memory was refused. The helper's lists draw on the
-// helper's budget, as only an unbounded operation takes this way.
+// helper's budget, as only an unbounded operation takes this way. The stand-ins' lists get their
+// whole room here, so that finding them, on either thread, never draws on a budget the helper's
+// pass may be drawing on at the same time.
 bool DecideTogether(const Scene& s, BooleanWorkspace& w, const Pass* passes) {
   WorkBudget& helperBudget = w.cut.HelperBudget;
   const int32_t second = passes[1].Side;
+  const size_t points = std::max<size_t>(w.cut.Points.Size(), 64);
   if (!ObtainDecideWork(w.Decide[1], helperBudget) || !Obtain(w.Pieces[second], helperBudget, 16) ||
-      !Obtain(w.Fate[second], helperBudget, 16) || !Obtain(w.Stand, helperBudget, 64) ||
-      !Obtain(w.Places, helperBudget, 64))
+      !Obtain(w.Fate[second], helperBudget, 16) || !Obtain(w.Stand, helperBudget, points) ||
+      !Obtain(w.Places, helperBudget, points))
     return false;
-  SecondPass job{&s, &w, &passes[1], false};
+  SecondPass job{&s, &w, &passes[1], false, {false}, false};
   w.Helper->Start(DecideSecondPass, &job);
   const bool first = DecidePass(s, w, w.Decide[0], passes[0], false);
+  FindStandInsFirst(job);
   w.Helper->Wait();
-  if (!first || !job.Done) return false;
+  if (!first || !job.Done || !job.StandsFound) return false;
   for (int32_t i = 0; i < 2; ++i) DropCollapsedPieces(w, passes[i].Side);
   return true;
 }
