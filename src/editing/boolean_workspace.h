@@ -9,11 +9,11 @@
 // A workspace also keeps a helper thread, made on its first operation. An operation without a
 // bound on its memory shares its work with the helper: B's triangles and box index are made on it
 // while the caller makes A's, it runs the box queries of A's triangles ahead of the caller's exact
-// tests, and it decides B's pass and finds the stand-ins while the caller decides A's pass, each
-// pass with a set of decision lists of its own. Each job reads the cut and writes only lists that
-// are its own until it has ended (the queries publish theirs as they go). A bounded operation does
-// all of it in turn with one set of lists, so it is charged exactly what it was charged on one
-// thread.
+// tests, and it decides B's pass while the caller decides A's pass, each pass with a set of
+// decision lists of its own; the thread done with its pass first then finds the stand-ins. Each
+// job reads the cut and writes only lists that are its own until it has ended (the queries
+// publish theirs as they go). A bounded operation does all of it in turn with one set of lists,
+// so it is charged exactly what it was charged on one thread.
 #pragma once
 
 #include <cstdint>
