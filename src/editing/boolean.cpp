@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -59,12 +61,9 @@ bool SamePlace(const SinglePlace& p, const SinglePlace& q) {
   return p.At[0] == q.At[0] && p.At[1] == q.At[1] && p.At[2] == q.At[2];
 }
 
-// Seam points a hair apart (where, in exact terms, three surfaces would meet in one point that the
-// operands' single-precision corners miss) become one vertex of the result: each point's Stand
-// is the lowest-numbered point at its single-precision place. A piece two of whose corners so meet
-// has no area in the result and is left out; as it is a triangle, dropping it after the merge
-// leaves every edge of the result met by its reverse. False when memory was refused.
-bool FindStandIns(BooleanWorkspace& w) {
+// Each seam point's single-precision place, in point order, into Places, with room in Stand for
+// every point; false when memory was refused.
+bool PlacePoints(BooleanWorkspace& w) {
   const WorkList<SeamPoint>& points = w.cut.Points;
   WorkList<SinglePlace>& places = w.Places;
   places.Clear(), w.Stand.Clear();
@@ -73,9 +72,65 @@ bool FindStandIns(BooleanWorkspace& w) {
     const double* at = points[i].At;
     places[i] = {{static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2])}, static_cast<int32_t>(i)};
   }
+  return true;
+}
+
+// Seam points a hair apart (where, in exact terms, three surfaces would meet in one point that the
+// operands' single-precision corners miss) become one vertex of the result: each point's Stand
+// is the lowest-numbered point at its single-precision place. A piece two of whose corners so meet
+// has no area in the result and is left out; as it is a triangle, dropping it after the merge
+// leaves every edge of the result met by its reverse. False when memory was refused.
+//
+// This finds them by sorting the places: the way a bounded operation takes, whose lists are
+// charged as they always were, and the one that decides where a place is not a number.
+bool FindStandIns(BooleanWorkspace& w) {
+  if (!PlacePoints(w)) return false;
+  WorkList<SinglePlace>& places = w.Places;
   std::sort(places.begin(), places.end(), PlaceLess{});
-  for (size_t i = 0, j; i < places.Size(); i = j)
-    for (j = i; j < places.Size() && SamePlace(places[i], places[j]); ++j) w.Stand[places[j].Point] = places[i].Point;
+  for (size_t i = 0, j; i < places.Size(); i = j) {
+    // A run holds its first place even when that is not a number, which equals nothing.
+    w.Stand[places[i].Point] = places[i].Point;
+    for (j = i + 1; j < places.Size() && SamePlace(places[i], places[j]); ++j) w.Stand[places[j].Point] = places[i].Point;
+  }
+  return true;
+}
+
+// Room in PlaceSlots for the places of `points` seam points: at most half of it used.
+size_t PlaceSlotsFor(size_t points) {
+  size_t slots = 64;
+  while (slots < 2 * points) slots *= 2;
+  return slots;
+}
+
+uint32_t PlaceHash(const SinglePlace& p) {
+  uint32_t h = 2166136261u;
+  for (float x : p.At) {
+    x += 0.0f;  // -0 is the place of +0
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    h = (h ^ bits) * 16777619u;
+  }
+  return h ^ (h >> 15);
+}
+
+// FindStandIns through a table of the places met so far, taken in point order: the first point
+// at a place is the lowest-numbered one there, which the sort's first of each run of equal places
+// is too. The table's room (PlaceSlotsFor) must have been obtained. A place that is not a number
+// equals none, not even itself, and the sort would leave it wherever its comparisons put it, so
+// then the sort decides.
+bool HashStandIns(BooleanWorkspace& w) {
+  if (!PlacePoints(w)) return false;
+  const WorkList<SinglePlace>& places = w.Places;
+  WorkList<int32_t>& slots = w.PlaceSlots;
+  slots.Clear();
+  if (!slots.Resize(PlaceSlotsFor(places.Size()))) return false;
+  const uint32_t mask = static_cast<uint32_t>(slots.Size() - 1);
+  for (size_t i = 0; i < places.Size(); ++i) {
+    uint32_t slot = PlaceHash(places[i]) & mask;
+    while (slots[slot] != 0 && !SamePlace(places[slots[slot] - 1], places[i])) slot = (slot + 1) & mask;
+    if (slots[slot] == 0) slots[slot] = static_cast<int32_t>(i) + 1;
+    w.Stand[i] = slots[slot] - 1;
+  }
   return true;
 }
 
@@ -434,7 +489,7 @@ struct SecondPass {
 };
 
 void FindStandInsFirst(SecondPass& job) {
-  if (!job.StandsTaken.exchange(true, std::memory_order_relaxed)) job.StandsFound = FindStandIns(*job.w);
+  if (!job.StandsTaken.exchange(true, std::memory_order_relaxed)) job.StandsFound = HashStandIns(*job.w);
 }
 
 void DecideSecondPass(void* context) {
@@ -453,7 +508,7 @@ bool DecideTogether(const Scene& s, BooleanWorkspace& w, const Pass* passes) {
   const size_t points = std::max<size_t>(w.cut.Points.Size(), 64);
   if (!ObtainDecideWork(w.Decide[1], helperBudget) || !Obtain(w.Pieces[second], helperBudget, 16) ||
       !Obtain(w.Fate[second], helperBudget, 16) || !Obtain(w.Stand, helperBudget, points) ||
-      !Obtain(w.Places, helperBudget, points))
+      !Obtain(w.Places, helperBudget, points) || !Obtain(w.PlaceSlots, helperBudget, PlaceSlotsFor(points)))
     return false;
   SecondPass job{&s, &w, &passes[1], false, {false}, false};
   w.Helper->Start(DecideSecondPass, &job);

@@ -87,6 +87,7 @@ struct BooleanWorkspace {
   WorkList<int32_t> VertexState;
   WorkList<int32_t> Stand;  // by seam point: the point standing for all at its single-precision place
   WorkList<PieceCorners> Corners;  // kept pieces of both passes, to find opposed pairs
-  WorkList<SinglePlace> Places;    // seam points sorted by single-precision place
+  WorkList<SinglePlace> Places;    // seam points by single-precision place
+  WorkList<int32_t> PlaceSlots;    // open addressing of Places by place (point + 1, 0 empty)
   std::unique_ptr<BandWorker> Helper;
 };

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <set>
 
 #include "editing/boolean.h"
 #include "editing/boolean_fixtures.h"
+#include "editing/boolean_workspace.h"
 #include "primitives/builders.h"
 #include "scene/lifecycle.h"
 
@@ -484,6 +486,30 @@ TEST(BooleanCombine, WorkMemoryRefusedAtAnyPointKeepsTheOperands) {
   }
   EXPECT_GT(refused, 0);
   EXPECT_GT(done, 0);
+}
+
+// Corners that are not numbers, which no opened scene holds but a scene built in memory may:
+// their seam points' places equal no other place, not even their own, and the operation still
+// ends, alone or with the helper thread, with one outcome either way.
+TEST(BooleanCombine, CornersThatAreNotNumbersStillEnd) {
+  for (int32_t corner = 0; corner < 3; ++corner) {
+    auto build = [&] {
+      auto s = StartupScene();
+      AddPrimitive(*s, 1500, {10, 0, 1, 0, 1.0f, 0, 0, 0});
+      AddPrimitive(*s, 1500, {0, 0, 1, 0, 1.0f, 0, 0, 0});
+      s->VertexTable[s->ObjectTable[12].FirstVertex + 5 * corner].Position[corner] =
+          std::numeric_limits<float>::quiet_NaN();
+      return s;
+    };
+    auto alone = build(), shared = build();
+    BooleanWorkspace workspace;
+    const BooleanResult a = BooleanCombine(*alone, BooleanUnion, 12, 13, {1, SIZE_MAX - 1});
+    const BooleanResult b = BooleanCombine(*shared, BooleanUnion, 12, 13, {1, SIZE_MAX, &workspace});
+    EXPECT_NE(workspace.Helper, nullptr);
+    EXPECT_EQ(a.Ok, b.Ok) << corner;
+    EXPECT_EQ(a.Status, b.Status) << corner;
+    EXPECT_TRUE(SameTables(*alone, *shared)) << corner;
+  }
 }
 
 TEST(ClipAgainstSolid, RefusedMemoryAppendsNothing) {
