@@ -151,16 +151,26 @@ int32_t Root(WorkList<int32_t>& group, int32_t i) {
   return i;
 }
 
+// Empties d's cache of group sides for an operand of `polygons` polygons; false when refused.
+bool ForgetGroupSides(DecideWork& d, size_t polygons) {
+  d.GroupSide.Clear();
+  if (!d.GroupSide.Resize(polygons)) return false;
+  std::fill(d.GroupSide.begin(), d.GroupSide.end(), -1);
+  return true;
+}
+
 // Joins the untouched polygons of the operand on `side` across their shared edges into groups
-// (Group[i], by polygon - FirstPolygon; -1 for a touched polygon): the other surface crosses no
-// such edge, so a group lies wholly on one side and one ray judges it.
+// (Group[i], by polygon - FirstPolygon: the group's lowest polygon; -1 for a touched polygon):
+// the other surface crosses no such edge, so a group lies wholly on one side and one ray judges
+// it. Every entry ends holding its group's root, so that deciding only reads the groups and two
+// threads may decide polygons of one pass at once.
 bool GroupUntouched(const Scene& s, const Cut& cut, DecideWork& d, int32_t side) {
   const SceneObject& S = s.ObjectTable[cut.Object[side]];
   WorkList<int32_t>& group = d.Group;
   const size_t polygons = static_cast<size_t>(std::max(0, S.LastPolygon - S.FirstPolygon + 1));
-  group.Clear(), d.GroupSide.Clear(), d.FirstTriangle.Clear();
-  if (!group.Resize(polygons) || !d.GroupSide.Resize(polygons) || !d.FirstTriangle.Resize(polygons)) return false;
-  for (int32_t i = 0; i < static_cast<int32_t>(group.Size()); ++i) group[i] = i, d.GroupSide[i] = -1;
+  group.Clear(), d.FirstTriangle.Clear();
+  if (!group.Resize(polygons) || !ForgetGroupSides(d, polygons) || !d.FirstTriangle.Resize(polygons)) return false;
+  for (int32_t i = 0; i < static_cast<int32_t>(group.Size()); ++i) group[i] = i;
   for (int32_t t = TrianglesEnd(cut, side) - 1; t >= TrianglesBegin(cut, side); --t)
     d.FirstTriangle[cut.Triangles[t].Polygon - S.FirstPolygon] = t;
   for (int32_t t = TrianglesBegin(cut, side); t < TrianglesEnd(cut, side); ++t)
@@ -182,22 +192,25 @@ bool GroupUntouched(const Scene& s, const Cut& cut, DecideWork& d, int32_t side)
       }
     }
   }
+  for (int32_t i = 0; i < static_cast<int32_t>(group.Size()); ++i)
+    if (group[i] >= 0) group[i] = Root(group, i);
   return true;
 }
 
 // Side of the group of untouched polygon p (by polygon - FirstPolygon) of the operand on `side`,
-// judged once from the centre of the first triangle of the group's first polygon.
-PieceSide GroupSide(const Cut& cut, DecideWork& d, int32_t side, int32_t p) {
-  const int32_t root = Root(d.Group, p);
-  if (d.GroupSide[root] < 0) {
-    const OperandTriangle& tri = cut.Triangles[d.FirstTriangle[root]];
+// judged from the centre of the first triangle of the group's first polygon, once per thread:
+// the groups come from `groups`, the cache of judged sides and the ray's lists from `own`.
+PieceSide GroupSide(const Cut& cut, const DecideWork& groups, DecideWork& own, int32_t side, int32_t p) {
+  const int32_t root = groups.Group[p];
+  if (own.GroupSide[root] < 0) {
+    const OperandTriangle& tri = cut.Triangles[groups.FirstTriangle[root]];
     double centre[3];
     for (int k = 0; k < 3; ++k)
       centre[k] = (cut.Points[tri.Corner[0]].At[k] + cut.Points[tri.Corner[1]].At[k] +
                    cut.Points[tri.Corner[2]].At[k]) / 3.0;
-    d.GroupSide[root] = SideOfPoint(cut, 1 - side, centre, d.Scratch);
+    own.GroupSide[root] = SideOfPoint(cut, 1 - side, centre, own.Scratch);
   }
-  return static_cast<PieceSide>(d.GroupSide[root]);
+  return static_cast<PieceSide>(own.GroupSide[root]);
 }
 
 // The untouched polygon across edge k of triangle t (by polygon - first), or -1.
@@ -216,7 +229,7 @@ int32_t UntouchedNeighbour(const Cut& cut, const DecideWork& d, int32_t t, int32
 // Classifies each region of triangle t's pieces in d.faces. A region holding a whole edge of t
 // whose neighbour across it the other surface does not touch lies on that neighbour's side;
 // any other region is judged by its largest piece.
-bool ClassifyRegions(const Scene& s, const Cut& cut, int32_t t, DecideWork& d) {
+bool ClassifyRegions(const Scene& s, const Cut& cut, int32_t t, const DecideWork& groups, DecideWork& d) {
   const OperandTriangle& tri = cut.Triangles[t];
   const int32_t first = s.ObjectTable[cut.Object[tri.Side]].FirstPolygon;
   const WorkList<RegionPiece>& pieces = d.faces.Pieces;
@@ -235,8 +248,8 @@ bool ClassifyRegions(const Scene& s, const Cut& cut, int32_t t, DecideWork& d) {
       bool whole = false;
       for (int h = 0; h < 3; ++h) whole = whole || (p[h] == a && p[(h + 1) % 3] == b);
       if (!whole || d.Regions[piece.Region].Side >= 0) continue;
-      const int32_t neighbour = UntouchedNeighbour(cut, d, t, k, first);
-      if (neighbour >= 0) d.Regions[piece.Region].Side = GroupSide(cut, d, tri.Side, neighbour);
+      const int32_t neighbour = UntouchedNeighbour(cut, groups, t, k, first);
+      if (neighbour >= 0) d.Regions[piece.Region].Side = GroupSide(cut, groups, d, tri.Side, neighbour);
     }
   }
   for (size_t i = 0; i < pieces.Size(); ++i)
@@ -245,41 +258,53 @@ bool ClassifyRegions(const Scene& s, const Cut& cut, int32_t t, DecideWork& d) {
   return true;
 }
 
-// Decides, polygon by polygon of the pass's operand, what it keeps, with the lists of d. Writes
-// only the pass's own Fate and Pieces, so the two passes may be decided at once. Pieces that
-// collapse are left out when the stand-ins are known (standsKnown), else kept for
+// Decides what the pass keeps of its operand's polygons first..last - 1 (by polygon -
+// FirstPolygon), in order: their Fate, and their kept pieces appended to `pieces`. The groups
+// come from `groups` (GroupUntouched), everything a thread writes as it decides from `d`. Pieces
+// that collapse are left out when the stand-ins are known (standsKnown), else kept for
 // DropCollapsedPieces.
-bool DecidePass(const Scene& s, BooleanWorkspace& w, DecideWork& d, const Pass& pass, bool standsKnown) {
+bool DecidePolygons(const Scene& s, BooleanWorkspace& w, const DecideWork& groups, DecideWork& d, const Pass& pass,
+                    int32_t first, int32_t last, WorkList<KeptPiece>& pieces, bool standsKnown) {
   const Cut& cut = w.cut;
   const int32_t side = pass.Side;
-  const SceneObject& S = s.ObjectTable[cut.Object[side]];
-  WorkList<int32_t>& fate = w.Fate[side];
-  WorkList<KeptPiece>& pieces = w.Pieces[side];
-  fate.Clear(), pieces.Clear();
-  if (!fate.Resize(static_cast<size_t>(std::max(0, S.LastPolygon - S.FirstPolygon + 1))) ||
-      !GroupUntouched(s, cut, d, side))
-    return false;
-  int32_t t = TrianglesBegin(cut, side);
-  for (int32_t q = S.FirstPolygon; q <= S.LastPolygon; ++q) {
+  const int32_t firstPolygon = s.ObjectTable[cut.Object[side]].FirstPolygon;
+  for (int32_t i = first; i < last; ++i) {
+    const int32_t q = firstPolygon + i, t = groups.FirstTriangle[i];
     const int32_t halves = s.PolygonTable[q].V4 != 0 ? 2 : 1;
-    int32_t& f = fate[q - S.FirstPolygon];
-    if (d.Group[q - S.FirstPolygon] >= 0) {
+    int32_t& f = w.Fate[side][i];
+    if (groups.Group[i] >= 0) {
       // Untouched by the other surface: on the side of its group.
-      f = Keeps(pass, GroupSide(cut, d, side, q - S.FirstPolygon)) ? PolygonWhole : PolygonDropped;
-    } else {
-      f = PolygonCut;
-      for (int32_t h = 0; h < halves; ++h) {
-        if (!TriangulateFace(cut, t + h, d.faces) || !ClassifyRegions(s, cut, t + h, d)) return false;
-        for (const RegionPiece& piece : d.faces.Pieces) {
-          if (!Keeps(pass, static_cast<PieceSide>(d.Regions[piece.Region].Side))) continue;
-          const FacePiece& p = piece.Points;
-          if ((!standsKnown || !Collapses(w, p)) && !pieces.Push({q, p, 0})) return false;
-        }
+      f = Keeps(pass, GroupSide(cut, groups, d, side, i)) ? PolygonWhole : PolygonDropped;
+      continue;
+    }
+    f = PolygonCut;
+    for (int32_t h = 0; h < halves; ++h) {
+      if (!TriangulateFace(cut, t + h, d.faces) || !ClassifyRegions(s, cut, t + h, groups, d)) return false;
+      for (const RegionPiece& piece : d.faces.Pieces) {
+        if (!Keeps(pass, static_cast<PieceSide>(d.Regions[piece.Region].Side))) continue;
+        const FacePiece& p = piece.Points;
+        if ((!standsKnown || !Collapses(w, p)) && !pieces.Push({q, p, 0})) return false;
       }
     }
-    t += halves;
   }
   return true;
+}
+
+// Sets `polygons` to the number of the pass's operand, sizes its Fate, empties its Pieces and
+// groups its untouched polygons into d; false when memory was refused.
+bool StartPass(const Scene& s, BooleanWorkspace& w, DecideWork& d, const Pass& pass, int32_t& polygons) {
+  const SceneObject& S = s.ObjectTable[w.cut.Object[pass.Side]];
+  polygons = std::max(0, S.LastPolygon - S.FirstPolygon + 1);
+  w.Fate[pass.Side].Clear(), w.Pieces[pass.Side].Clear();
+  return w.Fate[pass.Side].Resize(static_cast<size_t>(polygons)) && GroupUntouched(s, w.cut, d, pass.Side);
+}
+
+// Decides, polygon by polygon of the pass's operand, what it keeps, with the lists of d. Writes
+// only the pass's own Fate and Pieces, so the two passes may be decided at once.
+bool DecidePass(const Scene& s, BooleanWorkspace& w, DecideWork& d, const Pass& pass, bool standsKnown) {
+  int32_t polygons = 0;
+  return StartPass(s, w, d, pass, polygons) &&
+         DecidePolygons(s, w, d, d, pass, 0, polygons, w.Pieces[pass.Side], standsKnown);
 }
 
 // Drops the pieces a pass decided before the stand-ins were known that collapse.
@@ -477,25 +502,79 @@ bool ObtainDecideWork(DecideWork& d, WorkBudget& budget) {
          Obtain(d.Group, budget, 64) && Obtain(d.GroupSide, budget, 64) && Obtain(d.FirstTriangle, budget, 64);
 }
 
+// The first pass's polygons not yet taken, [front, back) by polygon - FirstPolygon, in one word:
+// the caller decides them in chunks from the front and the helper, once done with the second
+// pass, from the back, so that neither waits long for the other.
+constexpr int32_t ChunkPolygons = 16;
+
+uint64_t PolygonRange(int32_t front, int32_t back) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(front)) << 32 | static_cast<uint32_t>(back);
+}
+
+// Takes up to ChunkPolygons polygons [first, last) from the front or the back of the range;
+// false when none are left.
+bool TakeChunk(std::atomic<uint64_t>& range, bool fromFront, int32_t& first, int32_t& last) {
+  uint64_t r = range.load(std::memory_order_acquire);
+  for (;;) {
+    const int32_t front = static_cast<int32_t>(r >> 32), back = static_cast<int32_t>(r & 0xffffffffu);
+    if (front >= back) return false;
+    first = fromFront ? front : std::max(front, back - ChunkPolygons);
+    last = fromFront ? std::min(back, front + ChunkPolygons) : back;
+    const uint64_t left = fromFront ? PolygonRange(last, back) : PolygonRange(front, first);
+    if (range.compare_exchange_weak(r, left, std::memory_order_acq_rel, std::memory_order_acquire)) return true;
+  }
+}
+
 // The second pass, decided on the helper thread while the caller decides the first. The
-// stand-ins are then found by whichever of the two threads is done with its pass first.
+// stand-ins are then found by whichever of the two threads is done with its pass first, and the
+// helper goes on with the first pass's polygons the caller has not taken yet.
 struct SecondPass {
   const Scene* s;
   BooleanWorkspace* w;
   const Pass* pass;
+  const Pass* firstPass;
   bool Done;
   std::atomic<bool> StandsTaken;
   bool StandsFound;  // written by the thread that took the stand-ins
+  std::atomic<uint64_t> FirstRange;  // empty until the caller has grouped the first operand
 };
 
 void FindStandInsFirst(SecondPass& job) {
   if (!job.StandsTaken.exchange(true, std::memory_order_relaxed)) job.StandsFound = HashStandIns(*job.w);
 }
 
+// The helper's chunks of the first pass, decided with the caller's groups and the helper's own
+// lists: the pieces go to HelperPieces, and where each chunk's begin to HelperChunks.
+bool HelpWithFirstPass(SecondPass& job) {
+  BooleanWorkspace& w = *job.w;
+  int32_t first = 0, last = 0;
+  for (bool started = false; TakeChunk(job.FirstRange, false, first, last);) {
+    if (!started && !ForgetGroupSides(w.Decide[1], w.Decide[0].Group.Size())) return false;
+    started = true;
+    if (!w.HelperChunks.Push(static_cast<int32_t>(w.HelperPieces.Size())) ||
+        !DecidePolygons(*job.s, w, w.Decide[0], w.Decide[1], *job.firstPass, first, last, w.HelperPieces, false))
+      return false;
+  }
+  return true;
+}
+
 void DecideSecondPass(void* context) {
   SecondPass& job = *static_cast<SecondPass*>(context);
   job.Done = DecidePass(*job.s, *job.w, job.w->Decide[1], *job.pass, false);
   FindStandInsFirst(job);
+  job.Done = job.Done && HelpWithFirstPass(job);
+}
+
+// Appends the pieces of the helper's chunks to the side's Pieces, after the caller's: the
+// helper took its chunks from the back, so the last one it took comes first.
+bool AppendHelperChunks(BooleanWorkspace& w, int32_t side) {
+  const WorkList<int32_t>& starts = w.HelperChunks;
+  for (size_t i = starts.Size(); i-- > 0;) {
+    const size_t end = i + 1 < starts.Size() ? static_cast<size_t>(starts[i + 1]) : w.HelperPieces.Size();
+    for (size_t k = static_cast<size_t>(starts[i]); k < end; ++k)
+      if (!w.Pieces[side].Push(w.HelperPieces[k])) return false;
+  }
+  return true;
 }
 
 // Decides both passes at once; false when memory was refused. The helper's lists draw on the
@@ -508,14 +587,19 @@ bool DecideTogether(const Scene& s, BooleanWorkspace& w, const Pass* passes) {
   const size_t points = std::max<size_t>(w.cut.Points.Size(), 64);
   if (!ObtainDecideWork(w.Decide[1], helperBudget) || !Obtain(w.Pieces[second], helperBudget, 16) ||
       !Obtain(w.Fate[second], helperBudget, 16) || !Obtain(w.Stand, helperBudget, points) ||
-      !Obtain(w.Places, helperBudget, points) || !Obtain(w.PlaceSlots, helperBudget, PlaceSlotsFor(points)))
+      !Obtain(w.Places, helperBudget, points) || !Obtain(w.PlaceSlots, helperBudget, PlaceSlotsFor(points)) ||
+      !Obtain(w.HelperPieces, helperBudget, 64) || !Obtain(w.HelperChunks, helperBudget, 64))
     return false;
-  SecondPass job{&s, &w, &passes[1], false, {false}, false};
+  SecondPass job{&s, &w, &passes[1], &passes[0], false, {false}, false, {PolygonRange(0, 0)}};
   w.Helper->Start(DecideSecondPass, &job);
-  const bool first = DecidePass(s, w, w.Decide[0], passes[0], false);
+  int32_t polygons = 0, from = 0, to = 0;
+  bool first = StartPass(s, w, w.Decide[0], passes[0], polygons);
+  if (first) job.FirstRange.store(PolygonRange(0, polygons), std::memory_order_release);
+  while (first && TakeChunk(job.FirstRange, true, from, to))
+    first = DecidePolygons(s, w, w.Decide[0], w.Decide[0], passes[0], from, to, w.Pieces[passes[0].Side], false);
   FindStandInsFirst(job);
   w.Helper->Wait();
-  if (!first || !job.Done || !job.StandsFound) return false;
+  if (!first || !job.Done || !job.StandsFound || !AppendHelperChunks(w, passes[0].Side)) return false;
   for (int32_t i = 0; i < 2; ++i) DropCollapsedPieces(w, passes[i].Side);
   return true;
 }

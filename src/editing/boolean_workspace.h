@@ -82,6 +82,8 @@ struct BooleanWorkspace {
   Cut cut;
   DecideWork Decide[2];  // the second only for passes decided side by side
   WorkList<KeptPiece> Pieces[2];
+  WorkList<KeptPiece> HelperPieces;  // the helper's share of the first pass, chunk by chunk
+  WorkList<int32_t> HelperChunks;    // where each of those chunks begins, in the order taken
   WorkList<int32_t> Fate[2];  // by polygon - FirstPolygon of each operand
   WorkList<CornerEdge> CornerEdges;
   WorkList<int32_t> VertexState;
