@@ -223,11 +223,12 @@ bool PhongCorners(const Renderer& r, const Scene& s, int32_t p, int32_t a, int32
   return true;
 }
 
-void WritePixel(uint8_t* row, int32_t x, PixelColour colour) {
+// Pixel x of a picture row from its three bytes in one word, blue in the low byte.
+void WriteBytes(uint8_t* row, int32_t x, uint32_t bytes) {
   uint8_t* px = row + 3 * static_cast<size_t>(x);
-  px[0] = colour.Blue;
-  px[1] = colour.Green;
-  px[2] = colour.Red;
+  px[0] = static_cast<uint8_t>(bytes);
+  px[1] = static_cast<uint8_t>(bytes >> 8);
+  px[2] = static_cast<uint8_t>(bytes >> 16);
 }
 
 }  // namespace
@@ -317,11 +318,7 @@ void FillGouraudCorners(Renderer& r, const GouraudPolygon& g, int i, int j, int 
       if (z > depth[x]) {
         depth[x] = z;
         if (I < 0) I = 0;
-        const uint32_t bytes = ShadeBytes(blue, green, red, I);
-        uint8_t* px = row + 3 * static_cast<size_t>(x);
-        px[0] = static_cast<uint8_t>(bytes);
-        px[1] = static_cast<uint8_t>(bytes >> 8);
-        px[2] = static_cast<uint8_t>(bytes >> 16);
+        WriteBytes(row, x, ShadeBytes(blue, green, red, I));
       }
       I += dI;
     };
@@ -392,7 +389,7 @@ void ShadePhongRows(Renderer& r, const Scene& s, RowBand band) {
       const PhongSample& m = samples[x];
       if (m.Polygon != surface.Polygon) surface = PreparePhongSurface(r, s, m.Polygon);
       const float P[3] = {m.X, m.Y, depth[x]};
-      WritePixel(row, x, ShadePhongPixel(r, s, surface, P, m.N));
+      WriteBytes(row, x, ShadePhongBytes(r, s, surface, P, m.N));
     }
   }
 }

@@ -36,7 +36,7 @@ bool InShadow(const Renderer& r, const Scene& s, int32_t p, const float Pview[3]
 }
 
 // One lit channel: ambient and diffuse parts scaled by the channel, specular part shared.
-uint8_t PhongChannel(float ambientPart, float diffuse, float fraction, float specular) {
+uint32_t PhongChannel(float ambientPart, float diffuse, float fraction, float specular) {
   const int32_t v = TruncateColour(255.0f * (ambientPart + diffuse * fraction + specular));
   return static_cast<uint8_t>(v > 255 ? 255 : v);
 }
@@ -129,16 +129,18 @@ PhongSurface PreparePhongSurface(const Renderer& r, const Scene& s, int32_t p) {
   return surface;
 }
 
-PixelColour ShadePhongPixel(const Renderer& r, const Scene& s, const PhongSurface& surface,
-                            const float P[3], const float N[3]) {
-  if (surface.Shadows && InShadow(r, s, surface.Polygon, P)) return surface.Ambient;
+uint32_t ShadePhongBytes(const Renderer& r, const Scene& s, const PhongSurface& surface, const float P[3],
+                         const float N[3]) {
+  const PixelColour a = surface.Ambient;
+  const uint32_t ambient = a.Blue | a.Green << 8 | a.Red << 16;
+  if (surface.Shadows && InShadow(r, s, surface.Polygon, P)) return ambient;
 
   float L[3], E[3];
   Subtract(r.Camera.Transform.Home ? r.LightPosition : r.Camera.Light, P, L);
   Subtract(r.EyePoint, P, E);
   const float lenL = Length(L), lenN = Length(N);
   const float cosTheta = (lenL > 0 && lenN > 0) ? Dot(L, N) / (lenL * lenN) : 0.0f;
-  if (cosTheta <= 0) return surface.Ambient;
+  if (cosTheta <= 0) return ambient;
 
   // Reflect the light vector about the normal.
   const float t = cosTheta * lenL / lenN;
@@ -154,14 +156,15 @@ PixelColour ShadePhongPixel(const Renderer& r, const Scene& s, const PhongSurfac
   const float specular = r.SpecularWeight * power;
 
   const float diffuse = r.DiffuseWeight * cosTheta;
-  return PixelColour{PhongChannel(surface.AmbientPart[0], diffuse, surface.Fraction[0], specular),
-                     PhongChannel(surface.AmbientPart[1], diffuse, surface.Fraction[1], specular),
-                     PhongChannel(surface.AmbientPart[2], diffuse, surface.Fraction[2], specular)};
+  return PhongChannel(surface.AmbientPart[0], diffuse, surface.Fraction[0], specular) |
+         PhongChannel(surface.AmbientPart[1], diffuse, surface.Fraction[1], specular) << 8 |
+         PhongChannel(surface.AmbientPart[2], diffuse, surface.Fraction[2], specular) << 16;
 }
 
 PixelColour PhongColour(const Renderer& r, const Scene& s, int32_t p, const float P[3],
                         const float N[3]) {
-  return ShadePhongPixel(r, s, PreparePhongSurface(r, s, p), P, N);
+  const uint32_t bytes = ShadePhongBytes(r, s, PreparePhongSurface(r, s, p), P, N);
+  return PixelColour{static_cast<uint8_t>(bytes), static_cast<uint8_t>(bytes >> 8), static_cast<uint8_t>(bytes >> 16)};
 }
 
 int32_t SegmentHitsPolygon(const Scene& s, int32_t p, float ax, float bx, float ay, float by, float az,

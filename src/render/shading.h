@@ -78,9 +78,12 @@ struct PhongSurface {
 // The per-triangle part of PhongColour for polygon p.
 PhongSurface PreparePhongSurface(const Renderer& r, const Scene& s, int32_t p);
 
-// PhongColour of a prepared polygon: the same arithmetic, without the per-triangle part.
-PixelColour ShadePhongPixel(const Renderer& r, const Scene& s, const PhongSurface& surface,
-                            const float P[3], const float N[3]);
+// PhongColour of a prepared polygon: the same arithmetic, without the per-triangle part, as the
+// pixel's three bytes (blue in the low byte, then green and red). Bytes in one word rather than
+// a PixelColour, which the compiler assembles in memory byte by byte and reads back whole,
+// stalling every pixel.
+uint32_t ShadePhongBytes(const Renderer& r, const Scene& s, const PhongSurface& surface, const float P[3],
+                         const float N[3]);
 
 // Does the segment A-B cross polygon p within the margin h of its ends? The crossing (or, for a
 // segment lying in the polygon's plane, A) is written to out.x/y/z before the inside test, so
