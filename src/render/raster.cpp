@@ -362,9 +362,11 @@ void MarkPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_
       }
       for (int i = 0; i < 6; ++i) run[i] += step[i];
     };
-    // Two pixels' 1 / Z by one division: the second Z is the first plus its step, as the running
-    // sum gives it.
-    int32_t x = xl;
+    // The first pixel's 1 / Z needs no step, so it is found while the steps are. After it, two
+    // pixels' 1 / Z by one division: the second Z is the first plus its step, as the running sum
+    // gives it.
+    pixel(xl, 1.0 / run[5]);
+    int32_t x = xl + 1;
     for (; x < xr; x += 2) {
       const DoublePair w = DoublePair{1.0, 1.0} / DoublePair{run[5], run[5] + step[5]};
       pixel(x, w[0]);
