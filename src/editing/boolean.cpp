@@ -448,39 +448,82 @@ void AppendPass(Scene& s, BooleanWorkspace& w, const Pass& pass) {
 // copy of it, so that every edge of the result is used by exactly two polygons. A vertex on a
 // seam is left shared: there A's pieces are closed only together with B's. False when memory was
 // refused.
-bool SeparateTouchingShells(Scene& s, BooleanWorkspace& w, int32_t result, int32_t firstOfB) {
-  const SceneObject o = s.ObjectTable[result];
-  // Per vertex and pass: 1 used, 2 open (some edge not met by its reverse within the pass).
-  WorkList<int32_t>& state = w.VertexState;
-  state.Clear();
-  if (!state.Resize(2 * static_cast<size_t>(std::max(0, o.LastVertex - o.FirstVertex + 1)))) return false;
-  auto stateOf = [&](int32_t v, int32_t pass) -> int32_t& {
-    return state[2 * static_cast<size_t>(v - o.FirstVertex) + static_cast<size_t>(pass)];
-  };
-  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
-    const MeshPolygon& q = s.PolygonTable[p];
-    for (int32_t v : {q.V1, q.V2, q.V3, q.V4})
-      if (v != 0) stateOf(v, p >= firstOfB ? 1 : 0) = 1;
-  }
-  // The edges at vertices both passes use, seen from those vertices.
-  WorkList<CornerEdge>& edges = w.CornerEdges;
+// Where VertexState holds vertex v of the result object o in a pass: 1 used, 2 open (some edge
+// not met by its reverse within the pass).
+size_t StateIndex(const SceneObject& o, int32_t v, int32_t pass) {
+  return 2 * static_cast<size_t>(v - o.FirstVertex) + static_cast<size_t>(pass);
+}
+
+// The edges of polygons first..last of the result object o at vertices both passes use, seen
+// from those vertices, into `edges`, sorted by key; false when memory was refused. Only reads
+// the state.
+bool ListCornerEdges(const Scene& s, const WorkList<int32_t>& state, const SceneObject& o, int32_t first,
+                     int32_t last, int32_t firstOfB, WorkList<CornerEdge>& edges) {
+  auto shared = [&](int32_t v) { return state[StateIndex(o, v, 0)] && state[StateIndex(o, v, 1)]; };
   edges.Clear();
-  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+  for (int32_t p = first; p <= last; ++p) {
     const MeshPolygon& q = s.PolygonTable[p];
     const int32_t c[4] = {q.V1, q.V2, q.V3, q.V4}, n = q.V4 != 0 ? 4 : 3, pass = p >= firstOfB ? 1 : 0;
     for (int32_t k = 0; k < n; ++k) {
       const int32_t a = c[k], b = c[(k + 1) % n];
-      if (stateOf(a, 0) && stateOf(a, 1) && !edges.Push({CornerEdgeKey(a, pass, b), 1})) return false;
-      if (stateOf(b, 0) && stateOf(b, 1) && !edges.Push({CornerEdgeKey(b, pass, a), -1})) return false;
+      if (shared(a) && !edges.Push({CornerEdgeKey(a, pass, b), 1})) return false;
+      if (shared(b) && !edges.Push({CornerEdgeKey(b, pass, a), -1})) return false;
     }
   }
   std::sort(edges.begin(), edges.end(), [](const CornerEdge& x, const CornerEdge& y) { return x.Key < y.Key; });
+  return true;
+}
+
+// Marks open each vertex and pass of the sorted edges with an edge not met by its reverse.
+void MarkOpenCorners(WorkList<int32_t>& state, const SceneObject& o, const WorkList<CornerEdge>& edges) {
   for (size_t i = 0; i < edges.Size();) {
     size_t j = i;
     int64_t sum = 0;
     for (; j < edges.Size() && edges[j].Key == edges[i].Key; ++j) sum += edges[j].Turn;
-    if (sum != 0) stateOf(static_cast<int32_t>(edges[i].Key >> 32), static_cast<int32_t>(edges[i].Key >> 31 & 1)) |= 2;
+    const int32_t vertex = static_cast<int32_t>(edges[i].Key >> 32), pass = static_cast<int32_t>(edges[i].Key >> 31 & 1);
+    if (sum != 0) state[StateIndex(o, vertex, pass)] |= 2;
     i = j;
+  }
+}
+
+// B's polygons of ListCornerEdges, on the helper thread while the caller takes A's.
+struct OpenCornersJob {
+  const Scene* s;
+  BooleanWorkspace* w;
+  const SceneObject* o;
+  int32_t firstOfB;
+  bool Done;
+};
+
+void ListCornerEdgesOfB(void* context) {
+  OpenCornersJob& job = *static_cast<OpenCornersJob*>(context);
+  job.Done = ListCornerEdges(*job.s, job.w->VertexState, *job.o, job.firstOfB, job.o->LastPolygon, job.firstOfB,
+                             job.w->HelperCornerEdges);
+}
+
+bool SeparateTouchingShells(Scene& s, BooleanWorkspace& w, int32_t result, int32_t firstOfB, BandWorker* helper) {
+  const SceneObject o = s.ObjectTable[result];
+  WorkList<int32_t>& state = w.VertexState;
+  state.Clear();
+  if (!state.Resize(2 * static_cast<size_t>(std::max(0, o.LastVertex - o.FirstVertex + 1)))) return false;
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    const MeshPolygon& q = s.PolygonTable[p];
+    for (int32_t v : {q.V1, q.V2, q.V3, q.V4})
+      if (v != 0) state[StateIndex(o, v, p >= firstOfB ? 1 : 0)] = 1;
+  }
+  // The keys hold the pass, so the passes' edges never meet: with a helper, each thread lists
+  // and sorts one pass's, in a list of its own.
+  if (helper != nullptr && Obtain(w.HelperCornerEdges, w.cut.HelperBudget, 64)) {
+    OpenCornersJob job{&s, &w, &o, firstOfB, false};
+    helper->Start(ListCornerEdgesOfB, &job);
+    const bool ofA = ListCornerEdges(s, state, o, o.FirstPolygon, firstOfB - 1, firstOfB, w.CornerEdges);
+    helper->Wait();
+    if (!ofA || !job.Done) return false;
+    MarkOpenCorners(state, o, w.CornerEdges);
+    MarkOpenCorners(state, o, w.HelperCornerEdges);
+  } else {
+    if (!ListCornerEdges(s, state, o, o.FirstPolygon, o.LastPolygon, firstOfB, w.CornerEdges)) return false;
+    MarkOpenCorners(state, o, w.CornerEdges);
   }
   const int32_t vertices = o.LastVertex - o.FirstVertex + 1;
   for (int32_t v = 0; v < vertices; ++v) {
@@ -692,7 +735,8 @@ BooleanResult BooleanCombine(Scene& s, int32_t op, int32_t a, int32_t b, const B
   WorkBudget budget{options.WorkMemoryLimit};
   BooleanWorkspace own;
   BooleanWorkspace& w = options.Workspace != nullptr ? *options.Workspace : own;
-  if (!Prepare(s, w, budget, a, b, passes, 2, options.Accelerated != 0, HelperFor(w, options)))
+  BandWorker* helper = HelperFor(w, options);
+  if (!Prepare(s, w, budget, a, b, passes, 2, options.Accelerated != 0, helper))
     return {0, BooleanNoMemory, 0};
 
   const SceneObject A = s.ObjectTable[a];
@@ -704,7 +748,7 @@ BooleanResult BooleanCombine(Scene& s, int32_t op, int32_t a, int32_t b, const B
   AppendPass(s, w, passes[0]);
   const int32_t firstOfB = s.PolygonCount + 1;
   AppendPass(s, w, passes[1]);
-  const bool separated = SeparateTouchingShells(s, w, result, firstOfB);
+  const bool separated = SeparateTouchingShells(s, w, result, firstOfB, helper);
 
   // An incomplete result never replaces the operands: take it back whole. The counts return to
   // what they were, so every record in use is again exactly as before.

@@ -86,6 +86,7 @@ struct BooleanWorkspace {
   WorkList<int32_t> HelperChunks;    // where each of those chunks begins, in the order taken
   WorkList<int32_t> Fate[2];  // by polygon - FirstPolygon of each operand
   WorkList<CornerEdge> CornerEdges;
+  WorkList<CornerEdge> HelperCornerEdges;  // B's, when the helper thread takes them
   WorkList<int32_t> VertexState;
   WorkList<int32_t> Stand;  // by seam point: the point standing for all at its single-precision place
   WorkList<PieceCorners> Corners;  // kept pieces of both passes, to find opposed pairs
