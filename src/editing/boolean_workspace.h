@@ -10,10 +10,12 @@
 // bound on its memory shares its work with the helper: B's triangles and box index are made on it
 // while the caller makes A's, it runs the box queries of A's triangles ahead of the caller's exact
 // tests, and it decides B's pass while the caller decides A's pass, each pass with a set of
-// decision lists of its own; the thread done with its pass first then finds the stand-ins. Each
-// job reads the cut and writes only lists that are its own until it has ended (the queries
-// publish theirs as they go). A bounded operation does all of it in turn with one set of lists,
-// so it is charged exactly what it was charged on one thread.
+// decision lists of its own; the thread done with its pass first then finds the stand-ins, and
+// the helper goes on with A's polygons the caller has not taken yet (the groups of A's pass are
+// then only read). At the end it lists and sorts B's edges at the vertices both passes share
+// while the caller does A's. Each job reads the cut and writes only lists that are its own until
+// it has ended (the queries publish theirs as they go). A bounded operation does all of it in
+// turn with one set of lists, so it is charged exactly what it was charged on one thread.
 #pragma once
 
 #include <cstdint>
