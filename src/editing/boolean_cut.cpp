@@ -116,23 +116,27 @@ int32_t EdgeEdgePoint(Cut& cut, int32_t a0, int32_t a1, int32_t b0, int32_t b1) 
 
 // Triangle i of the cut (its room already made) from the three seam points, with its box.
 void SetTriangle(Cut& cut, int32_t i, int32_t side, int32_t polygon, int32_t c0, int32_t c1, int32_t c2) {
-  OperandTriangle t{side, polygon, {c0, c1, c2}, 0, {0, 0, 0}};
   const double *a = At(cut, c0), *b = At(cut, c1), *c = At(cut, c2);
   const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
   const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-  t.Normal[0] = u[1] * v[2] - u[2] * v[1];
-  t.Normal[1] = u[2] * v[0] - u[0] * v[2];
-  t.Normal[2] = u[0] * v[1] - u[1] * v[0];
+  const double normal[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
   // A normal clearly off zero needs no exact test; the rounding of each component is far below
   // 1e-12 of |u| |v|.
   const double scale = (std::fabs(u[0]) + std::fabs(u[1]) + std::fabs(u[2])) *
                        (std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]));
-  const bool clear = std::fabs(t.Normal[0]) + std::fabs(t.Normal[1]) + std::fabs(t.Normal[2]) > 1e-12 * scale;
+  const bool clear = std::fabs(normal[0]) + std::fabs(normal[1]) + std::fabs(normal[2]) > 1e-12 * scale;
+  // Written field by field: a record built aside and copied whole is read back in wider pieces
+  // than it was written in, which stalls every triangle.
+  OperandTriangle& t = cut.Triangles[static_cast<size_t>(i)];
+  t.Side = side, t.Polygon = polygon, t.Corner[0] = c0, t.Corner[1] = c1, t.Corner[2] = c2;
   t.Degenerate = !clear && Collinear(a, b, c) ? 1 : 0;
-  Box box = EmptyBox();
-  GrowBox(box, a), GrowBox(box, b), GrowBox(box, c);
-  cut.Triangles[static_cast<size_t>(i)] = t;
-  cut.Boxes[static_cast<size_t>(i)] = box;
+  Box& box = cut.Boxes[static_cast<size_t>(i)];
+  const Box empty = EmptyBox();
+  for (int k = 0; k < 3; ++k) {
+    t.Normal[k] = normal[k];
+    box.lo[k] = std::min(std::min(std::min(empty.lo[k], a[k]), b[k]), c[k]);
+    box.hi[k] = std::max(std::max(std::max(empty.hi[k], a[k]), b[k]), c[k]);
+  }
 }
 
 // The seam points of the operand's vertices, in vertex order; false when memory was refused.
