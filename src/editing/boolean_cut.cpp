@@ -47,10 +47,12 @@ int32_t PointFor(Cut& cut, const PointKey& key, Where at) {
     if (SameKey(cut.Points[p].Key, key)) return p;
     slot = (slot + 1) & mask;
   }
-  SeamPoint point{key, {0, 0, 0}, 0, 0};
-  at(point.At);
-  if (!cut.Points.Push(point)) return -1;
+  // Made in place, field by field: a record built aside and copied whole is read back in wider
+  // pieces than it was written in, which stalls.
+  if (!cut.Points.Push(SeamPoint{})) return -1;
   const int32_t p = static_cast<int32_t>(cut.Points.Size()) - 1;
+  cut.Points[p].Key = key;
+  at(cut.Points[p].At);
   cut.PointSlots[slot] = p + 1;
   if (2 * cut.Points.Size() > cut.PointSlots.Size() && !GrowSlots(cut)) return -1;
   return p;
