@@ -82,7 +82,7 @@ bool PlacePoints(BooleanWorkspace& w) {
 // leaves every edge of the result met by its reverse. False when memory was refused.
 //
 // This finds them by sorting the places: the way a bounded operation takes, whose lists are
-// charged as they always were, and the one that decides where a place is not a number.
+// charged as they always were.
 bool FindStandIns(BooleanWorkspace& w) {
   if (!PlacePoints(w)) return false;
   WorkList<SinglePlace>& places = w.Places;
@@ -116,8 +116,7 @@ uint32_t PlaceHash(const SinglePlace& p) {
 // FindStandIns through a table of the places met so far, taken in point order: the first point
 // at a place is the lowest-numbered one there, which the sort's first of each run of equal places
 // is too. The table's room (PlaceSlotsFor) must have been obtained. A place that is not a number
-// equals none, not even itself, and the sort would leave it wherever its comparisons put it, so
-// then the sort decides.
+// equals none, not even itself, so its point stands for itself, as in the sort's runs.
 bool HashStandIns(BooleanWorkspace& w) {
   if (!PlacePoints(w)) return false;
   const WorkList<SinglePlace>& places = w.Places;
@@ -443,11 +442,6 @@ void AppendPass(Scene& s, BooleanWorkspace& w, const Pass& pass) {
 
 // [SECTION] Touching shells
 
-// Where A's and B's kept surfaces only touch (along an edge or at a corner, as two solids joined
-// side by side), each is closed by itself around the shared vertex; B's polygons then get their own
-// copy of it, so that every edge of the result is used by exactly two polygons. A vertex on a
-// seam is left shared: there A's pieces are closed only together with B's. False when memory was
-// refused.
 // Where VertexState holds vertex v of the result object o in a pass: 1 used, 2 open (some edge
 // not met by its reverse within the pass).
 size_t StateIndex(const SceneObject& o, int32_t v, int32_t pass) {
@@ -501,6 +495,11 @@ void ListCornerEdgesOfB(void* context) {
                              job.w->HelperCornerEdges);
 }
 
+// Where A's and B's kept surfaces only touch (along an edge or at a corner, as two solids joined
+// side by side), each is closed by itself around the shared vertex; B's polygons then get their own
+// copy of it, so that every edge of the result is used by exactly two polygons. A vertex on a
+// seam is left shared: there A's pieces are closed only together with B's. False when memory was
+// refused.
 bool SeparateTouchingShells(Scene& s, BooleanWorkspace& w, int32_t result, int32_t firstOfB, BandWorker* helper) {
   const SceneObject o = s.ObjectTable[result];
   WorkList<int32_t>& state = w.VertexState;
