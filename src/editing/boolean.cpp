@@ -524,16 +524,15 @@ bool SeparateTouchingShells(Scene& s, BooleanWorkspace& w, int32_t result, int32
     if (!ListCornerEdges(s, state, o, o.FirstPolygon, o.LastPolygon, firstOfB, w.CornerEdges)) return false;
     MarkOpenCorners(state, o, w.CornerEdges);
   }
-  const int32_t vertices = o.LastVertex - o.FirstVertex + 1;
-  for (int32_t v = 0; v < vertices; ++v) {
-    if (state[2 * static_cast<size_t>(v)] != 1 || state[2 * static_cast<size_t>(v) + 1] != 1) continue;
-    const float* at = s.VertexTable[o.FirstVertex + v].Position;
+  for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
+    if (state[StateIndex(o, v, 0)] != 1 || state[StateIndex(o, v, 1)] != 1) continue;
+    const float* at = s.VertexTable[v].Position;
     if (!AddVertex(s, at[0], at[1], at[2])) return true;  // the table is full: the caller backs out
     const int32_t copy = s.VertexCount;
     for (int32_t p = firstOfB; p <= o.LastPolygon; ++p) {
       MeshPolygon& q = s.PolygonTable[p];
       for (int32_t* slot : {&q.V1, &q.V2, &q.V3, &q.V4})
-        if (*slot == o.FirstVertex + v) *slot = copy;
+        if (*slot == v) *slot = copy;
     }
   }
   return true;
