@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
+#include "render/band_worker.h"
 #include "render/camera.h"
 #include "render/shading.h"
 
@@ -190,6 +191,79 @@ void SortEntries(Scene::DrawOrderEntry* e, int32_t lo, int32_t hi, const KnownOr
   }
 }
 
+// Least positions the other thread's parts must hold in all to be handed over: for fewer,
+// taking them over costs about as much as sorting them.
+constexpr int32_t LeastSharedWork = 512;
+// Most parts the positions are cut into before they are dealt out.
+constexpr int32_t DealtPartsCapacity = 32;
+
+using Part = SortShare::Part;
+
+// What sorting a part costs, about: a part whose outcome is known is only copied.
+int32_t PartWork(const KnownOrder& known, Part p) { return PartIsKnown(known, p.First, p.Last) ? 0 : p.Last - p.First + 1; }
+
+// Cuts positions lo..hi into parts with partition passes, each pass on the part of most work,
+// until none holds more than half of it all; the parts cover every position whose entry is not
+// yet in its place. Returns how many.
+int32_t CutIntoParts(Scene::DrawOrderEntry* e, int32_t lo, int32_t hi, const KnownOrder& known, Part* parts) {
+  const int32_t whole = hi - lo + 1;
+  int32_t count = 0;
+  parts[count++] = Part{lo, hi};
+  while (count > 0 && count < DealtPartsCapacity) {
+    int32_t largest = 0;
+    for (int32_t k = 1; k < count; ++k)
+      if (PartWork(known, parts[k]) > PartWork(known, parts[largest])) largest = k;
+    const Part p = parts[largest];
+    if (2 * PartWork(known, p) <= whole) break;
+    int32_t i, j;
+    PartitionPass(e, p.First, p.Last, (e[p.First].Key + e[p.Last].Key) / 2, i, j);
+    parts[largest] = parts[--count];
+    if (p.First < j) parts[count++] = Part{p.First, j};
+    if (i < p.Last) parts[count++] = Part{i, p.Last};
+  }
+  return count;
+}
+
+// SortEntries of positions lo..hi with some parts handed over: the positions are cut into parts,
+// which are dealt out the most work first, each to the thread with less so far (the other
+// thread on a tie, as it is ready to start). Those of the other thread are posted, the rest are
+// sorted here. Every part is sorted as the one recursive sort would sort it, since no two share
+// a position.
+void SortEntriesShared(Scene::DrawOrderEntry* e, int32_t lo, int32_t hi, const KnownOrder& known,
+                       SortShare& share) {
+  Part parts[DealtPartsCapacity];
+  const int32_t count = CutIntoParts(e, lo, hi, known, parts);
+  std::sort(parts, parts + count,
+            [&](Part a, Part b) { return PartWork(known, a) > PartWork(known, b); });
+  Part own[DealtPartsCapacity];
+  int32_t ownCount = 0, ownWork = 0, otherWork = 0;
+  share.Count = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    if (otherWork <= ownWork && share.Count < SortShare::Capacity) {
+      share.Parts[share.Count++] = parts[k];
+      otherWork += PartWork(known, parts[k]);
+    } else {
+      own[ownCount++] = parts[k];
+      ownWork += PartWork(known, parts[k]);
+    }
+  }
+  if (otherWork >= LeastSharedWork) {
+    share.State.store(SortShare::Posted, std::memory_order_release);
+  } else {
+    for (int32_t k = 0; k < share.Count; ++k) own[ownCount++] = share.Parts[k];
+  }
+  for (int32_t k = 0; k < ownCount; ++k) SortEntries(e, own[k].First, own[k].Last, known);
+}
+
+// SortEntries, sharing the work when there is a share.
+void SortParts(Scene::DrawOrderEntry* e, int32_t lo, int32_t hi, const KnownOrder& known, SortShare* share) {
+  if (share != nullptr) {
+    SortEntriesShared(e, lo, hi, known, *share);
+  } else {
+    SortEntries(e, lo, hi, known);
+  }
+}
+
 // Keys whose half sum may overflow, or that do not compare at all, leave ordering to the
 // quicksort: its pivot is then no value between two keys and its result need not be sorted.
 constexpr float LargestRadixKey = 1e38f;
@@ -242,10 +316,11 @@ Scene::DrawOrderEntry* RadixOutcome(Scene& s) { return s.SortEntries.data() + 2 
 // descending order (radix true) or could not be made (false): that array when no two keys are
 // equal (the descending order is then the only one), else entries, sorted by the quicksort,
 // which copies every part without equal keys from the radix sort's order instead of sorting it.
-const Scene::DrawOrderEntry* SortWithKnownOrder(Scene& s, int32_t lo, int32_t hi, bool radix) {
+const Scene::DrawOrderEntry* SortWithKnownOrder(Scene& s, int32_t lo, int32_t hi, bool radix,
+                                                SortShare* share = nullptr) {
   Scene::DrawOrderEntry* entries = s.SortEntries.data();
   if (!radix) {
-    SortEntries(entries, lo, hi, KnownOrder{});
+    SortParts(entries, lo, hi, KnownOrder{}, share);
     return entries;
   }
   const Scene::DrawOrderEntry* out = RadixOutcome(s);
@@ -253,7 +328,7 @@ const Scene::DrawOrderEntry* SortWithKnownOrder(Scene& s, int32_t lo, int32_t hi
   equalBefore[lo] = 0;
   for (int32_t k = lo; k < hi; ++k) equalBefore[k + 1] = equalBefore[k] + (out[k].Key == out[k + 1].Key);
   if (equalBefore[hi] == 0) return out;
-  SortEntries(entries, lo, hi, KnownOrder{out, equalBefore, lo, hi});
+  SortParts(entries, lo, hi, KnownOrder{out, equalBefore, lo, hi}, share);
   return entries;
 }
 
@@ -312,7 +387,8 @@ bool MovedKeysFit(const float* keys, const int32_t* moved, int32_t movedCount) {
 // says how many polygons' keys changed since the last ordering of the same positions (listed in
 // SortEqualCounts), or is -1 when the positions differ; the radix order is then merged from the
 // one kept, when there is one and it pays.
-const Scene::DrawOrderEntry* OrderUserEntries(Scene& s, int32_t lo, int32_t hi, int32_t movedCount) {
+const Scene::DrawOrderEntry* OrderUserEntries(Scene& s, int32_t lo, int32_t hi, int32_t movedCount,
+                                              SortShare* share) {
   Scene::DrawOrderEntry* entries = s.SortEntries.data();
   const float* keys = s.OrderedKeys.data();
   int32_t* moved = s.SortEqualCounts.data();
@@ -327,7 +403,33 @@ const Scene::DrawOrderEntry* OrderUserEntries(Scene& s, int32_t lo, int32_t hi, 
   } else {
     s.OrderedRadixKept = RadixOrder(entries, RadixSpare(s), RadixOutcome(s), lo, hi);
   }
-  return SortWithKnownOrder(s, lo, hi, s.OrderedRadixKept);
+  return SortWithKnownOrder(s, lo, hi, s.OrderedRadixKept, share);
+}
+
+// The known order OrderUserEntries sorts the user positions with.
+KnownOrder UserKnownOrder(Scene& s) {
+  if (!s.OrderedRadixKept) return KnownOrder{};
+  return KnownOrder{RadixOutcome(s), s.SortEqualCounts.data(), s.SystemPolygonCount + 1, s.PolygonCount};
+}
+
+// The parts of a share, sorted by the thread that holds them.
+void SortSharedParts(Scene& s, const SortShare& share) {
+  const KnownOrder known = UserKnownOrder(s);
+  for (int32_t k = 0; k < share.Count; ++k)
+    SortEntries(s.SortEntries.data(), share.Parts[k].First, share.Parts[k].Last, known);
+}
+
+// Ends the sharing of a user sort: parts not taken yet are taken back and sorted here, ones taken
+// are waited for.
+void CloseShare(Scene& s, SortShare& share) {
+  int32_t state = SortShare::Open;
+  if (share.State.compare_exchange_strong(state, SortShare::Closed, std::memory_order_acq_rel)) return;
+  if (state == SortShare::Posted &&
+      share.State.compare_exchange_strong(state, SortShare::Closed, std::memory_order_acq_rel)) {
+    SortSharedParts(s, share);
+    return;
+  }
+  while (share.State.load(std::memory_order_acquire) == SortShare::Taken) PollPause();
 }
 
 // Does the projected outline of polygon q contain (x, y)? The edge values must not differ in
@@ -376,7 +478,7 @@ void OrderUserPolygons(Scene& s) {
   WriteUserOrder(s, s.SystemPolygonCount + 1, s.PolygonCount);
 }
 
-void SortUserPolygons(Scene& s) {
+void SortUserPolygons(Scene& s, SortShare* share) {
   const int32_t lo = s.SystemPolygonCount + 1, hi = s.PolygonCount;
   Scene::DrawOrderEntry* entries = s.SortEntries.data();
   float* keys = s.OrderedKeys.data();
@@ -398,11 +500,29 @@ void SortUserPolygons(Scene& s) {
     entries[k] = Scene::DrawOrderEntry{key, k};
   }
   if (changed != 0) {
-    const Scene::DrawOrderEntry* sorted = OrderUserEntries(s, lo, hi, samePositions ? movedCount : -1);
+    const Scene::DrawOrderEntry* sorted = OrderUserEntries(s, lo, hi, samePositions ? movedCount : -1, share);
+    if (share != nullptr) CloseShare(s, *share);
     for (int32_t k = lo; k <= hi; ++k)
       if (order[k] != sorted[k].Polygon) order[k] = sorted[k].Polygon;
     s.OrderedFirst = lo;
     s.OrderedLast = hi;
+  }
+  if (share != nullptr) CloseShare(s, *share);
+}
+
+void SortSharedPart(Scene& s, SortShare& share) {
+  for (;;) {
+    int32_t state = share.State.load(std::memory_order_acquire);
+    if (state == SortShare::Open) {
+      PollPause();
+      continue;
+    }
+    if (state == SortShare::Posted &&
+        share.State.compare_exchange_strong(state, SortShare::Taken, std::memory_order_acq_rel)) {
+      SortSharedParts(s, share);
+      share.State.store(SortShare::Done, std::memory_order_release);
+    }
+    return;
   }
 }
 

@@ -7,6 +7,7 @@
 // the farthest polygon, the last the nearest. Picking walks from the nearest.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "render/renderer.h"
@@ -28,10 +29,30 @@ void SortDrawOrder(Scene& s, int32_t lo, int32_t hi);
 // Puts the user positions in polygon order and sorts them: the order of every frame and of a
 // wireframe pick. Keys unchanged since the last call give the last call's order unsorted.
 void OrderUserPolygons(Scene& s);
+// Parts of the user polygons' quicksort that a second thread may sort while the sorting thread
+// sorts the rest: the sorting thread posts them once, and the other thread takes them with
+// SortSharedPart unless the sorting thread has taken them back first. The parts of a quicksort
+// share no position, so who sorts which changes no entry. Each share serves one sort.
+struct SortShare {
+  static constexpr int32_t Capacity = 16;
+  enum : int32_t { Open, Posted, Taken, Done, Closed };
+  struct Part {
+    int32_t First, Last;  // positions
+  };
+  std::atomic<int32_t> State{Open};
+  int32_t Count = 0;
+  Part Parts[Capacity];
+};
+
 // OrderUserPolygons in two steps, so that threads can share the second: the order of the user
 // positions into OrderedPolygons, then positions first..last of it into the DrawOrder fields.
-void SortUserPolygons(Scene& s);
+// With a share, parts of the sort may be left to the thread that calls SortSharedPart; the share
+// is closed when SortUserPolygons returns.
+void SortUserPolygons(Scene& s, SortShare* share = nullptr);
 void WriteUserOrder(Scene& s, int32_t first, int32_t last);
+// On the other thread, during SortUserPolygons(s, &share): waits for parts to be posted or the
+// share closed, and sorts the parts when it takes them.
+void SortSharedPart(Scene& s, SortShare& share);
 
 // The nearest drawn polygon whose projected outline contains (x, y): a user polygon of the
 // viewport, or a system polygon of the dial when systemOnly is 1. In wireframe the user

@@ -1,6 +1,7 @@
 #include "render/renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -45,8 +46,11 @@ void OutlinePolygon(Image& image, const Scene& s, int32_t p, ColourRef colour) {
 
 // What one band of rows draws; every kind visits the polygons in the same order in each band.
 // The filled kinds draw just after the user polygons were ordered, so they read the drawing
-// order from the sort's own compact copy of the DrawOrder entries.
-enum class BandDrawing { Flat, Gouraud, Phong };
+// order from the sort's own compact copy of the DrawOrder entries. The values index
+// Renderer::UpperBandShare.
+enum class BandDrawing { Flat = 0, Gouraud = 1, Phong = 2 };
+
+using Clock = std::chrono::steady_clock;
 
 // The outlines of user polygons first..last, in table order.
 void DrawOutlines(Image& image, const Scene& s, int32_t first, int32_t last) {
@@ -141,10 +145,10 @@ void CountCoverage(Renderer& r, RowBand band) {
 // A polygon row of a depth-buffered picture costs about as much as filling this many pixels.
 constexpr int64_t ShadedPolygonRowWork = 16;
 
-// The split row: where the work of the rows above reaches half of the whole. A row's work is
-// the rows of polygons crossing it, its covered pixels in a depth-buffered picture, and a share
-// for walking, clearing and showing it. Both bands keep at least one row.
-int32_t ChooseBandSplit(const Renderer& r, bool shaded) {
+// The split row: where the work of the rows above reaches the upper band's share of the whole.
+// A row's work is the rows of polygons crossing it, its covered pixels in a depth-buffered
+// picture, and a share for walking, clearing and showing it. Both bands keep at least one row.
+int32_t ChooseBandSplit(const Renderer& r, bool shaded, double upperShare) {
   const int32_t H = r.ViewportHeight;
   const int64_t polygonRowWork = shaded ? ShadedPolygonRowWork : 1;
   const int64_t rowShare = r.ViewportWidth / (shaded ? 8 : 64) + 1;
@@ -158,7 +162,8 @@ int32_t ChooseBandSplit(const Renderer& r, bool shaded) {
   crossing = 0;
   int64_t above = 0;
   int32_t split = 0;
-  while (split < H - 1 && 2 * above < total) above += work(split++);
+  while (split < H - 1 && static_cast<double>(above) < upperShare * static_cast<double>(total))
+    above += work(split++);
   return std::clamp(split, 1, H - 1);
 }
 
@@ -214,11 +219,31 @@ struct BandJob {
   Scene* s;
   BandDrawing what;
   BandWork work;
+  Clock::time_point finished;
 };
 
 void RunBandJob(void* context) {
-  const BandJob& job = *static_cast<const BandJob*>(context);
+  BandJob& job = *static_cast<BandJob*>(context);
   DrawRows(*job.r, *job.s, job.what, job.work);
+  job.finished = Clock::now();
+}
+
+// Bands that ended sooner than this after they started are too short to tell how the threads
+// share the work.
+constexpr Clock::duration TimedBandsLeast = std::chrono::microseconds(500);
+constexpr double LeastUpperShare = 0.3, MostUpperShare = 0.7;
+
+// The model behind the split misjudges some work, and one core may run slower than the other
+// for a while. So after each picture drawn in two bands, the upper band's share of the modelled
+// work moves halfway to the one that would have made both bands end together, had each band's
+// time grown with its modelled work at a rate of its own.
+void RebalanceBands(Renderer& r, BandDrawing what, Clock::duration upper, Clock::duration lower) {
+  if (std::max(upper, lower) < TimedBandsLeast) return;
+  float& share = r.UpperBandShare[static_cast<int>(what)];
+  const double upperRate = std::chrono::duration<double>(upper).count() / share;
+  const double lowerRate = std::chrono::duration<double>(lower).count() / (1.0 - share);
+  const double even = lowerRate / (upperRate + lowerRate);
+  share = static_cast<float>(std::clamp((share + even) / 2, LeastUpperShare, MostUpperShare));
 }
 
 // The rows the corners of q span. Corners that are not vertices leave the decision to the
@@ -256,15 +281,18 @@ void MeasurePolygonRows(Renderer& r, const Scene& s) {
 
 // What a filled picture needs once its polygons are classified, besides their order: the rows
 // each polygon spans. Each band clears its own rows as it starts, so that the rows a thread
-// draws into are in its own core's cache rather than in the one that cleared them.
+// draws into are in its own core's cache rather than in the one that cleared them. Once the
+// rows are measured, the helper takes the parts of the order's sort it is handed, if any.
 struct SetUpJob {
   Renderer* r;
-  const Scene* s;
+  Scene* s;
+  SortShare* share;
 };
 
 void RunSetUpJob(void* context) {
   const SetUpJob& job = *static_cast<const SetUpJob*>(context);
   MeasurePolygonRows(*job.r, *job.s);
+  if (job.share != nullptr) SortSharedPart(*job.s, *job.share);
 }
 
 void ProjectStaleObjects(Renderer& r, Scene& s) {
@@ -299,18 +327,20 @@ void LightStaleObjects(Renderer& r, Scene& s) {
 }
 
 // PrepareFrame for a filled picture (level 0 for Gouraud, else 1), with the set-up of the
-// picture done on the helper thread while this one orders the polygons: the set-up reads only
-// what classifying leaves, and writes nothing ordering or lighting reads.
+// picture done on the helper thread while this one orders the polygons, and a share of the
+// ordering after it: the set-up reads only what classifying leaves, and writes nothing ordering
+// or lighting reads.
 void PrepareFilledFrame(Renderer& r, Scene& s, BandDrawing what) {
   ProjectStaleObjects(r, s);
   ClassifyStaleObjects(r, s);
-  SetUpJob setUp{&r, &s};
+  SortShare share;
+  SetUpJob setUp{&r, &s, r.Bands != nullptr ? &share : nullptr};
   if (r.Bands != nullptr) {
     r.Bands->Start(RunSetUpJob, &setUp);
   } else {
     RunSetUpJob(&setUp);
   }
-  SortUserPolygons(s);
+  SortUserPolygons(s, setUp.share);
   if (what == BandDrawing::Gouraud) LightStaleObjects(r, s);
   if (r.Bands != nullptr) r.Bands->Wait();
 }
@@ -323,17 +353,21 @@ void DrawInBands(Renderer& r, Scene& s, BandDrawing what) {
   const int32_t H = r.ViewportHeight;
   const bool shaded = what == BandDrawing::Gouraud || what == BandDrawing::Phong;
   const int32_t first = s.SystemPolygonCount + 1, last = s.PolygonCount;
+  const float& upperShare = r.UpperBandShare[static_cast<int>(what)];
   if (r.Bands != nullptr && H > 1) {
-    const int32_t split = shaded ? std::clamp(r.BandSplit, 1, H - 1) : ChooseBandSplit(r, false);
+    const int32_t split = shaded ? std::clamp(r.BandSplit, 1, H - 1) : ChooseBandSplit(r, false, upperShare);
     const int32_t middle = first + std::max(0, last - first + 1) / 2;
-    BandJob upper{&r, &s, what, BandWork{RowBand{0, split - 1}, first, middle - 1}};
+    BandJob upper{&r, &s, what, BandWork{RowBand{0, split - 1}, first, middle - 1}, {}};
+    const Clock::time_point started = Clock::now();
     r.Bands->Start(RunBandJob, &upper);
     DrawRows(r, s, what, BandWork{RowBand{split, H - 1}, middle, last});
+    const Clock::time_point lowerFinished = Clock::now();
     r.Bands->Wait();
+    RebalanceBands(r, what, upper.finished - started, lowerFinished - started);
   } else {
     DrawRows(r, s, what, BandWork{RowBand{0, H - 1}, first, last});
   }
-  if (shaded && H > 1) r.BandSplit = ChooseBandSplit(r, true);
+  if (shaded && H > 1) r.BandSplit = ChooseBandSplit(r, true, upperShare);
 }
 
 // picture[i] |= drawn[i] for n bytes, eight at a time.

@@ -91,6 +91,9 @@ struct Renderer {
   // First row of the lower band of the next depth-buffered picture, chosen from RowCoverage
   // (the written depths in each row of the last one) so that both threads get as much work.
   int32_t BandSplit = 0;
+  // The upper band's share of the modelled work of a flat, Gouraud and Phong picture, corrected
+  // after each picture from how long each band took.
+  float UpperBandShare[3] = {0.5f, 0.5f, 0.5f};
   std::vector<int32_t> RowCoverage;  // H entries, y = 0 the top row
   // The rows each polygon's projected corners span in the picture being drawn, by polygon
   // index (PolygonCapacity + 1 entries); none for a polygon the mode leaves out. A band skips

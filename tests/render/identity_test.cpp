@@ -12,7 +12,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <chrono>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -328,6 +330,56 @@ TEST(RenderIdentity, UserOrdersAfterFewChangedKeysMatchReference) {
             << "round " << round << ", step " << step << ", position " << k;
     }
   }
+}
+
+// Orderings whose sort hands parts to a second thread, as a frame's helper takes them: from
+// the start, late, or never (the sorting thread then takes them back). Each order is the
+// reference's, with few or many keys changed, repeated keys, infinities and NaN among them.
+TEST(RenderIdentity, SortsSharedWithAnotherThreadMatchReference) {
+  Corpus c(23);
+  int32_t taken = 0;  // sorts whose parts the other thread sorted
+  for (int32_t round = 0; round < 24; ++round) {
+    const int32_t n = round < 4 ? c.Int(2, 9) : c.Int(2, 12000), distinct = c.Int(1, 2000);
+    Scene fast;
+    BeginObject(fast, KindMesh, 1);
+    AddVertex(fast, 0, 0, 0);
+    AddVertex(fast, 1, 0, 0);
+    AddVertex(fast, 0, 1, 0);
+    for (int32_t k = 1; k <= n; ++k) AddPolygon(fast, 1, 2, 3, 0, 1, 0);
+    EndObject(fast, KindMesh, 1);
+    Scene old = fast;
+    auto key = [&] {
+      if (round % 4 == 3 && c.Int(0, 2 * n) == 0) return c.Int(0, 2) == 0 ? NAN : c.Int(0, 1) ? INFINITY : -INFINITY;
+      return round % 2 == 0 ? static_cast<float>(c.Int(0, distinct)) * 0.37f : c.Real(-2000, 2000);
+    };
+    for (int32_t k = 1; k <= n; ++k) fast.PolygonTable[k].EyeDistance = key();
+    for (int32_t step = 0; step < 6; ++step) {
+      const int32_t changes = step == 0 ? 0 : c.Int(0, 3) == 0 ? c.Int(0, n) : c.Int(0, n / 20 + 1);
+      for (int32_t i = 0; i < changes; ++i) fast.PolygonTable[c.Int(1, n)].EyeDistance = key();
+      const int32_t taker = c.Int(0, 2);  // 0 none, 1 from the start, 2 late
+      SortShare share;
+      std::thread other;
+      if (taker != 0)
+        other = std::thread([&fast, &share, taker] {
+          if (taker == 2) std::this_thread::sleep_for(std::chrono::microseconds(200));
+          SortSharedPart(fast, share);
+        });
+      SortUserPolygons(fast, &share);
+      if (other.joinable()) other.join();
+      ASSERT_NE(share.State.load(), SortShare::Open) << "the share was left open";
+      taken += share.State.load() == SortShare::Done ? 1 : 0;
+      WriteUserOrder(fast, fast.SystemPolygonCount + 1, fast.PolygonCount);
+      for (int32_t k = 1; k <= n; ++k) {
+        old.PolygonTable[k].EyeDistance = fast.PolygonTable[k].EyeDistance;
+        old.PolygonTable[k].DrawOrder = k;
+      }
+      reference::SortDrawOrder(old, 1, n);
+      for (int32_t k = 1; k <= n; ++k)
+        ASSERT_EQ(fast.PolygonTable[k].DrawOrder, old.PolygonTable[k].DrawOrder)
+            << "round " << round << ", step " << step << ", taker " << taker << ", position " << k;
+    }
+  }
+  EXPECT_GT(taken, 0) << "no part was ever handed over";
 }
 
 }  // namespace

@@ -122,11 +122,12 @@ TEST(RenderScene, NearerPolygonCoversFartherInShadedModes) {
 }
 
 // Depth-buffered pictures are split between the two threads where the last picture's covered
-// pixels balance: with a square only in the upper rows the split moves into the square's rows,
-// and the picture stays the one a single thread draws.
+// pixels balance, give or take what the threads' timings correct: with a square filling most of
+// the upper rows the split moves into the square's rows, and the picture stays the one a single
+// thread draws.
 TEST(RenderScene, BandSplitFollowsTheCoveredRows) {
   StartupScene f;
-  f.Square(255.5f, 320, 0, 60, false, 1);
+  f.Square(255.5f, 310, 0, 95, false, 1);
   for (int32_t mode : {RenderModeGouraud, RenderModePhong}) {
     SetRenderMode(f.r, f.s, mode);
     RenderScene(f.r, f.s, 0, 0);
