@@ -376,10 +376,11 @@ void MarkPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_
   });
 }
 
-void ShadePhongRows(Renderer& r, const Scene& s, RowBand band) {
+namespace {
+
+// The band's pixels lit one at a time: a scene with shadows tests each pixel on its own.
+void ShadePhongPixels(Renderer& r, const Scene& s, RowBand band) {
   const int32_t W = r.ViewportWidth, H = r.ViewportHeight;
-  band.First = std::max(band.First, 0);
-  band.Last = std::min(band.Last, H - 1);
   PhongSurface surface{};  // polygon 0: none prepared yet
   for (int32_t y = band.First; y <= band.Last; ++y) {
     const float* depth = &r.DepthBuffer[static_cast<size_t>(H - 1 - y) * W];
@@ -393,5 +394,87 @@ void ShadePhongRows(Renderer& r, const Scene& s, RowBand band) {
       const float P[3] = {m.X, m.Y, depth[x]};
       WriteBytes(row, x, ShadePhongBytes(r, s, surface, P, m.N));
     }
+  }
+}
+
+// Pixels waiting to be lit four at a time, lane k from its sample, depth and surface.
+struct PendingPixels {
+  const PhongSample* Sample[4];
+  float Depth[4];
+  const PhongSurface* Surface[4];
+  uint8_t* Pixel[4];
+};
+
+// The first `count` pending pixels lit at once (the lanes past them repeat the first).
+void ShadePending(const Renderer& r, const PendingPixels& pending, int count) {
+  int lane[4];
+  for (int k = 0; k < 4; ++k) lane[k] = k < count ? k : 0;
+  const PhongSample *m0 = pending.Sample[lane[0]], *m1 = pending.Sample[lane[1]], *m2 = pending.Sample[lane[2]],
+                    *m3 = pending.Sample[lane[3]];
+  const PhongSurface *s0 = pending.Surface[lane[0]], *s1 = pending.Surface[lane[1]],
+                     *s2 = pending.Surface[lane[2]], *s3 = pending.Surface[lane[3]];
+  PhongQuad q;
+  q.P[0] = _mm_set_ps(m3->X, m2->X, m1->X, m0->X);
+  q.P[1] = _mm_set_ps(m3->Y, m2->Y, m1->Y, m0->Y);
+  q.P[2] = _mm_set_ps(pending.Depth[lane[3]], pending.Depth[lane[2]], pending.Depth[lane[1]], pending.Depth[lane[0]]);
+  for (int i = 0; i < 3; ++i) {
+    q.N[i] = _mm_set_ps(m3->N[i], m2->N[i], m1->N[i], m0->N[i]);
+    q.AmbientPart[i] = _mm_set_ps(s3->AmbientPart[i], s2->AmbientPart[i], s1->AmbientPart[i], s0->AmbientPart[i]);
+    q.Fraction[i] = _mm_set_ps(s3->Fraction[i], s2->Fraction[i], s1->Fraction[i], s0->Fraction[i]);
+  }
+  auto ambient = [](const PhongSurface* surface) {
+    const PixelColour a = surface->Ambient;
+    return static_cast<int>(a.Blue | a.Green << 8 | a.Red << 16);
+  };
+  q.Ambient = _mm_set_epi32(ambient(s3), ambient(s2), ambient(s1), ambient(s0));
+  const __m128i bytes = ShadePhongQuad(r, q);
+  WriteBytes(pending.Pixel[0], 0, static_cast<uint32_t>(_mm_cvtsi128_si32(bytes)));
+  if (count > 1) WriteBytes(pending.Pixel[1], 0, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 4))));
+  if (count > 2) WriteBytes(pending.Pixel[2], 0, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8))));
+  if (count > 3) WriteBytes(pending.Pixel[3], 0, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 12))));
+}
+
+// The band's pixels lit four at a time, in the order they come, across rows. The surfaces of the
+// last few polygons met are kept in a ring, so that a pending pixel's surface stays put until it
+// is lit: four pending pixels name at most four surfaces.
+void ShadePhongQuads(Renderer& r, const Scene& s, RowBand band) {
+  const int32_t W = r.ViewportWidth, H = r.ViewportHeight;
+  PhongSurface surfaces[4] = {};  // polygon 0: none prepared yet
+  int current = 0;
+  PendingPixels pending;
+  int count = 0;
+  for (int32_t y = band.First; y <= band.Last; ++y) {
+    const float* depth = &r.DepthBuffer[static_cast<size_t>(H - 1 - y) * W];
+    const PhongSample* samples = &r.PhongSamples[static_cast<size_t>(y) * W];
+    uint8_t* row = &r.FrameBuffer.Bytes[r.FrameBuffer.Offset(0, y)];
+    for (int32_t x = 0; x < W; ++x) {
+      if (!(depth[x] > DepthFar)) continue;
+      const PhongSample& m = samples[x];
+      if (m.Polygon != surfaces[current].Polygon) {
+        current = (current + 1) % 4;
+        surfaces[current] = PreparePhongSurface(r, s, m.Polygon);
+      }
+      pending.Sample[count] = &m;
+      pending.Depth[count] = depth[x];
+      pending.Surface[count] = &surfaces[current];
+      pending.Pixel[count] = row + 3 * static_cast<size_t>(x);
+      if (++count == 4) {
+        ShadePending(r, pending, 4);
+        count = 0;
+      }
+    }
+  }
+  if (count > 0) ShadePending(r, pending, count);
+}
+
+}  // namespace
+
+void ShadePhongRows(Renderer& r, const Scene& s, RowBand band) {
+  band.First = std::max(band.First, 0);
+  band.Last = std::min(band.Last, r.ViewportHeight - 1);
+  if (PhongShadows(s)) {
+    ShadePhongPixels(r, s, band);
+  } else {
+    ShadePhongQuads(r, s, band);
   }
 }

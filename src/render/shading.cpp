@@ -125,7 +125,7 @@ PhongSurface PreparePhongSurface(const Renderer& r, const Scene& s, int32_t p) {
   surface.Ambient = PixelColour{static_cast<uint8_t>(static_cast<int32_t>(q.Blue * r.AmbientLevel)),
                                 static_cast<uint8_t>(static_cast<int32_t>(q.Green * r.AmbientLevel)),
                                 static_cast<uint8_t>(static_cast<int32_t>(q.Red * r.AmbientLevel))};
-  surface.Shadows = s.PolygonCount - s.SystemPolygonCount <= ShadowPolygonLimit;
+  surface.Shadows = PhongShadows(s);
   return surface;
 }
 
@@ -159,6 +159,66 @@ uint32_t ShadePhongBytes(const Renderer& r, const Scene& s, const PhongSurface& 
   return PhongChannel(surface.AmbientPart[0], diffuse, surface.Fraction[0], specular) |
          PhongChannel(surface.AmbientPart[1], diffuse, surface.Fraction[1], specular) << 8 |
          PhongChannel(surface.AmbientPart[2], diffuse, surface.Fraction[2], specular) << 16;
+}
+
+namespace {
+
+__m128 Dot4(const __m128 a[3], const __m128 b[3]) {
+  return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a[0], b[0]), _mm_mul_ps(a[1], b[1])), _mm_mul_ps(a[2], b[2]));
+}
+
+// PhongChannel in every lane: the product truncated toward zero, a product no int32 holds (or
+// not a number) converting to the lowest int32, whose low byte is 0 as TruncateColour's 0 is;
+// then held to 255 from above and cut to its low byte.
+__m128i PhongChannels(__m128 ambientPart, __m128 diffuse, __m128 fraction, __m128 specular) {
+  const __m128 level = _mm_add_ps(_mm_add_ps(ambientPart, _mm_mul_ps(diffuse, fraction)), specular);
+  const __m128i v = _mm_cvttps_epi32(_mm_mul_ps(_mm_set1_ps(255.0f), level));
+  const __m128i top = _mm_set1_epi32(255);
+  const __m128i over = _mm_cmpgt_epi32(v, top);
+  return _mm_and_si128(_mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, v)), top);
+}
+
+}  // namespace
+
+__m128i ShadePhongQuad(const Renderer& r, const PhongQuad& q) {
+  const float* light = r.Camera.Transform.Home ? r.LightPosition : r.Camera.Light;
+  __m128 L[3], E[3], N[3], ambientPart[3], fraction[3];
+  for (int i = 0; i < 3; ++i) {
+    L[i] = _mm_sub_ps(_mm_set1_ps(light[i]), q.P[i]);
+    E[i] = _mm_sub_ps(_mm_set1_ps(r.EyePoint[i]), q.P[i]);
+    N[i] = q.N[i];
+    ambientPart[i] = q.AmbientPart[i];
+    fraction[i] = q.Fraction[i];
+  }
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 lenL = _mm_sqrt_ps(Dot4(L, L)), lenN = _mm_sqrt_ps(Dot4(N, N));
+  const __m128 bothLong = _mm_and_ps(_mm_cmpgt_ps(lenL, zero), _mm_cmpgt_ps(lenN, zero));
+  const __m128 cosTheta = _mm_and_ps(bothLong, _mm_div_ps(Dot4(L, N), _mm_mul_ps(lenL, lenN)));
+  const __m128 unlit = _mm_cmple_ps(cosTheta, zero);  // not a number goes on, as in one pixel
+
+  const __m128 t = _mm_div_ps(_mm_mul_ps(cosTheta, lenL), lenN);
+  __m128 R[3];
+  for (int i = 0; i < 3; ++i)
+    R[i] = _mm_add_ps(L[i], _mm_mul_ps(_mm_set1_ps(2.0f), _mm_sub_ps(_mm_mul_ps(t, N[i]), L[i])));
+  const __m128 lengths = _mm_mul_ps(_mm_sqrt_ps(Dot4(E, E)), _mm_sqrt_ps(Dot4(R, R)));
+  __m128 cosAlpha = _mm_and_ps(_mm_cmpgt_ps(lengths, zero), _mm_div_ps(Dot4(E, R), lengths));
+  cosAlpha = _mm_andnot_ps(_mm_cmplt_ps(cosAlpha, zero), cosAlpha);
+
+  alignas(16) float cosines[4], powers[4];
+  _mm_store_ps(cosines, cosAlpha);
+  const int unlitLanes = _mm_movemask_ps(unlit);
+  for (int k = 0; k < 4; ++k)
+    powers[k] = (unlitLanes >> k & 1) != 0 || (cosines[k] == 0 && r.SpecularExponent > 0)
+                    ? 0.0f
+                    : std::pow(cosines[k], static_cast<float>(r.SpecularExponent));
+  const __m128 specular = _mm_mul_ps(_mm_set1_ps(r.SpecularWeight), _mm_load_ps(powers));
+  const __m128 diffuse = _mm_mul_ps(_mm_set1_ps(r.DiffuseWeight), cosTheta);
+  const __m128i bytes =
+      _mm_or_si128(_mm_or_si128(PhongChannels(ambientPart[0], diffuse, fraction[0], specular),
+                                _mm_slli_epi32(PhongChannels(ambientPart[1], diffuse, fraction[1], specular), 8)),
+                   _mm_slli_epi32(PhongChannels(ambientPart[2], diffuse, fraction[2], specular), 16));
+  const __m128i ambient = _mm_castps_si128(unlit);
+  return _mm_or_si128(_mm_and_si128(ambient, q.Ambient), _mm_andnot_si128(ambient, bytes));
 }
 
 PixelColour PhongColour(const Renderer& r, const Scene& s, int32_t p, const float P[3],

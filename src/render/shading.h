@@ -85,6 +85,22 @@ PhongSurface PreparePhongSurface(const Renderer& r, const Scene& s, int32_t p);
 uint32_t ShadePhongBytes(const Renderer& r, const Scene& s, const PhongSurface& surface, const float P[3],
                          const float N[3]);
 
+// Does the scene get shadows in Phong shading (at most ShadowPolygonLimit user polygons)?
+inline bool PhongShadows(const Scene& s) { return s.PolygonCount - s.SystemPolygonCount <= ShadowPolygonLimit; }
+
+// Four Phong pixels of a scene without shadows, lane k holding a pixel's point P, normal N and
+// its surface's colour parts, each component across the four lanes.
+struct PhongQuad {
+  __m128 P[3], N[3];
+  __m128 AmbientPart[3], Fraction[3];
+  __m128i Ambient;  // the surface's ambient-only bytes, as ShadePhongBytes returns them
+};
+
+// ShadePhongBytes of the quad's four pixels, one to a lane of the result: every lane goes
+// through the same single-precision operations in the same order as the one-pixel form, so its
+// bytes are exactly that form's.
+__m128i ShadePhongQuad(const Renderer& r, const PhongQuad& q);
+
 // Does the segment A-B cross polygon p within the margin h of its ends? The crossing (or, for a
 // segment lying in the polygon's plane, A) is written to out.x/y/z before the inside test, so
 // out holds it even on a 0 result; out.w is left alone. Coordinates come interleaved.

@@ -332,6 +332,85 @@ TEST(RenderIdentity, UserOrdersAfterFewChangedKeysMatchReference) {
   }
 }
 
+// Phong pixels lit four at a time give, lane by lane, the bytes of the one-pixel form: random
+// points, normals (some of no length), colours, lights and eyes (some at the point itself),
+// weights and exponents (some so large that no int32 holds a channel), at the home view and
+// turned.
+TEST(RenderIdentity, PhongQuadsLightAsOnePixelDoes) {
+  Corpus c(29);
+  Scene s;
+  BeginObject(s, KindMesh, 1);
+  AddVertex(s, 0, 0, 0);
+  AddVertex(s, 1, 0, 0);
+  AddVertex(s, 0, 1, 0);
+  for (int32_t k = 0; k < 4 * ShadowPolygonLimit; ++k) AddPolygon(s, 1, 2, 3, 0, 1, 0);
+  EndObject(s, KindMesh, 1);
+  ASSERT_FALSE(PhongShadows(s));
+  for (int32_t k = 1; k <= s.PolygonCount; ++k) {
+    MeshPolygon& q = s.PolygonTable[k];
+    q.Blue = static_cast<uint8_t>(c.Int(0, 255)), q.Green = static_cast<uint8_t>(c.Int(0, 255));
+    q.Red = static_cast<uint8_t>(c.Int(0, 255));
+  }
+  Renderer r;
+  InitialiseRenderer(r);
+  int64_t differing = 0, unlit = 0, lanes = 0;
+  for (int32_t round = 0; round < 400; ++round) {
+    const bool wild = round % 10 == 9;
+    for (int i = 0; i < 3; ++i) {
+      r.LightPosition[i] = c.Real(-1500, 1500);
+      r.EyePoint[i] = c.Real(-1500, 1500);
+      r.Camera.Light[i] = c.Real(-1500, 1500);
+    }
+    r.Camera.Transform.Home = round % 2 == 0;
+    r.AmbientLevel = wild ? c.Real(-1e9f, 1e9f) : c.Real(0, 1);
+    r.DiffuseWeight = wild ? c.Real(-1e9f, 1e9f) : c.Real(0, 1);
+    r.SpecularWeight = wild ? c.Real(-1e9f, 1e9f) : c.Real(0, 1);
+    r.SpecularExponent = c.Int(0, 3) == 0 ? 0 : c.Int(1, 40);
+    PhongSurface surfaces[4];
+    PhongQuad q;
+    float P[4][3], N[4][3];
+    for (int32_t sample = 0; sample < 500; ++sample) {
+      for (int k = 0; k < 4; ++k) {
+        surfaces[k] = PreparePhongSurface(r, s, c.Int(1, s.PolygonCount));
+        const float* light = r.Camera.Transform.Home ? r.LightPosition : r.Camera.Light;
+        for (int i = 0; i < 3; ++i) {
+          P[k][i] = c.Real(-1000, 1000);
+          N[k][i] = c.Real(-1, 1);
+        }
+        const int32_t odd = c.Int(0, 40);
+        if (odd == 0) std::fill(N[k], N[k] + 3, 0.0f);
+        if (odd == 1) std::copy(light, light + 3, P[k]);
+        if (odd == 2) std::copy(r.EyePoint, r.EyePoint + 3, P[k]);
+      }
+      for (int i = 0; i < 3; ++i) {
+        q.P[i] = _mm_set_ps(P[3][i], P[2][i], P[1][i], P[0][i]);
+        q.N[i] = _mm_set_ps(N[3][i], N[2][i], N[1][i], N[0][i]);
+        q.AmbientPart[i] = _mm_set_ps(surfaces[3].AmbientPart[i], surfaces[2].AmbientPart[i],
+                                      surfaces[1].AmbientPart[i], surfaces[0].AmbientPart[i]);
+        q.Fraction[i] = _mm_set_ps(surfaces[3].Fraction[i], surfaces[2].Fraction[i], surfaces[1].Fraction[i],
+                                   surfaces[0].Fraction[i]);
+      }
+      int32_t ambient[4];
+      for (int k = 0; k < 4; ++k)
+        ambient[k] = surfaces[k].Ambient.Blue | surfaces[k].Ambient.Green << 8 | surfaces[k].Ambient.Red << 16;
+      q.Ambient = _mm_set_epi32(ambient[3], ambient[2], ambient[1], ambient[0]);
+      alignas(16) uint32_t got[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(got), ShadePhongQuad(r, q));
+      for (int k = 0; k < 4; ++k) {
+        const uint32_t want = ShadePhongBytes(r, s, surfaces[k], P[k], N[k]);
+        differing += got[k] != want ? 1 : 0;
+        unlit += want == static_cast<uint32_t>(ambient[k]) ? 1 : 0;
+        ++lanes;
+        if (got[k] != want)
+          ADD_FAILURE() << "round " << round << ", lane " << k << ": " << std::hex << got[k] << " for " << want;
+        if (differing > 5) return;
+      }
+    }
+  }
+  EXPECT_GT(unlit, 0);
+  EXPECT_LT(unlit, lanes);
+}
+
 // Orderings whose sort hands parts to a second thread, as a frame's helper takes them: from
 // the start, late, or never (the sorting thread then takes them back). Each order is the
 // reference's, with few or many keys changed, repeated keys, infinities and NaN among them.
