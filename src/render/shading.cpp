@@ -90,9 +90,57 @@ void ClassifyPolygonFrom(const Renderer& r, Scene& s, int32_t p, const float eye
   q.FlatLight = LightLevel(r, c, q.BackFacing);
 }
 
+namespace {
+
+__m128 Dot4(const __m128 a[3], const __m128 b[3]) {
+  return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a[0], b[0]), _mm_mul_ps(a[1], b[1])), _mm_mul_ps(a[2], b[2]));
+}
+
+// ClassifyPolygonFrom and EyeDistanceFrom of polygons p..p + 3, their arithmetic done for the
+// four at once in the lanes of SSE registers, each lane through the same single-precision
+// operations in the same order as one polygon's. The eye distance is the root of E . E: its
+// differences are those of E with the sign turned, which leaves their squares as they are.
+void ClassifyAndMeasureFour(const Renderer& r, Scene& s, int32_t p, const float eye[3]) {
+  MeshPolygon* q[4] = {&s.PolygonTable[p], &s.PolygonTable[p + 1], &s.PolygonTable[p + 2], &s.PolygonTable[p + 3]};
+  __m128 E[3], L[3], N[3];
+  for (int i = 0; i < 3; ++i) {
+    const __m128 C = _mm_set_ps(q[3]->Centroid[i], q[2]->Centroid[i], q[1]->Centroid[i], q[0]->Centroid[i]);
+    N[i] = _mm_set_ps(q[3]->Normal[i], q[2]->Normal[i], q[1]->Normal[i], q[0]->Normal[i]);
+    E[i] = _mm_sub_ps(_mm_set1_ps(eye[i]), C);
+    L[i] = _mm_sub_ps(_mm_set1_ps(r.LightPosition[i]), C);
+  }
+  const __m128 squared = Dot4(E, E);
+  const __m128 len = _mm_sqrt_ps(Dot4(L, L));
+  alignas(16) float toEye[4], facing[4], distance[4], cosine[4];
+  _mm_store_ps(toEye, squared);
+  _mm_store_ps(facing, Dot4(E, N));
+  _mm_store_ps(distance, _mm_sqrt_ps(squared));
+  _mm_store_ps(cosine, _mm_and_ps(_mm_cmpgt_ps(len, _mm_setzero_ps()), _mm_div_ps(Dot4(L, N), len)));
+  for (int k = 0; k < 4; ++k) {
+    MeshPolygon& m = *q[k];
+    if (toEye[k] > 0) {
+      if (facing[k] >= 0) {
+        m.BackFacing = 0;
+        m.Visible = 1;
+      } else {
+        m.BackFacing = 1;
+        m.Visible = s.ObjectTable[m.Owner].Closed == 0 ? 1 : 0;
+      }
+    } else {
+      m.Visible = 0;
+    }
+    if (m.Visible == 1) m.FlatLight = LightLevel(r, cosine[k], m.BackFacing);
+    m.EyeDistance = distance[k];
+  }
+}
+
+}  // namespace
+
 void ClassifyAndMeasure(const Renderer& r, Scene& s, int32_t first, int32_t last) {
   const float* eye = WorldEye(r);
-  for (int32_t p = first; p <= last; ++p) {
+  int32_t p = first;
+  for (; p + 3 <= last; p += 4) ClassifyAndMeasureFour(r, s, p, eye);
+  for (; p <= last; ++p) {
     ClassifyPolygonFrom(r, s, p, eye);
     EyeDistanceFrom(s, p, eye);
   }
@@ -162,10 +210,6 @@ uint32_t ShadePhongBytes(const Renderer& r, const Scene& s, const PhongSurface& 
 }
 
 namespace {
-
-__m128 Dot4(const __m128 a[3], const __m128 b[3]) {
-  return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a[0], b[0]), _mm_mul_ps(a[1], b[1])), _mm_mul_ps(a[2], b[2]));
-}
 
 // PhongChannel in every lane: the product truncated toward zero, a product no int32 holds (or
 // not a number) converting to the lowest int32, whose low byte is 0 as TruncateColour's 0 is;

@@ -332,6 +332,54 @@ TEST(RenderIdentity, UserOrdersAfterFewChangedKeysMatchReference) {
   }
 }
 
+// Polygons classified and measured four at a time get, field for field, what the one-polygon
+// forms give them: random centroids and normals (some at the eye or at the light, some of no
+// length), open and closed owners, random lights, eyes and light constants, ranges of any length.
+TEST(RenderIdentity, PolygonsClassifiedFourAtATimeAsOneByOne) {
+  Corpus c(31);
+  for (int32_t round = 0; round < 200; ++round) {
+    Renderer r;
+    InitialiseRenderer(r);
+    Scene fast;
+    const int32_t objects = c.Int(1, 3);
+    for (int32_t o = 0; o < objects; ++o) {
+      BeginObject(fast, KindMesh, c.Int(0, 1));
+      AddVertex(fast, 0, 0, 0);
+      AddVertex(fast, 1, 0, 0);
+      AddVertex(fast, 0, 1, 0);
+      const int32_t polygons = c.Int(1, 40), v = fast.VertexCount - 2;
+      for (int32_t k = 0; k < polygons; ++k) AddPolygon(fast, v, v + 1, v + 2, 0, 1, 0);
+      EndObject(fast, KindMesh, c.Int(0, 1));
+    }
+    for (int i = 0; i < 3; ++i) {
+      r.LightPosition[i] = c.Real(-1500, 1500);
+      r.EyePoint[i] = c.Real(-1500, 1500);
+    }
+    r.AmbientLevel = c.Real(0, 1);
+    const float* eye = WorldEye(r);
+    for (int32_t p = 1; p <= fast.PolygonCount; ++p) {
+      MeshPolygon& q = fast.PolygonTable[p];
+      for (int i = 0; i < 3; ++i) {
+        q.Centroid[i] = c.Real(-1000, 1000);
+        q.Normal[i] = c.Real(-1, 1);
+      }
+      const int32_t odd = c.Int(0, 20);
+      if (odd == 0) std::copy(eye, eye + 3, q.Centroid);
+      if (odd == 1) std::copy(r.LightPosition, r.LightPosition + 3, q.Centroid);
+      if (odd == 2) std::fill(q.Normal, q.Normal + 3, 0.0f);
+      q.Visible = c.Int(0, 1), q.BackFacing = c.Int(0, 1), q.FlatLight = c.Real(0, 1);
+    }
+    Scene old = fast;
+    const int32_t first = c.Int(1, fast.PolygonCount), last = c.Int(first - 1, fast.PolygonCount);
+    ClassifyAndMeasure(r, fast, first, last);
+    for (int32_t p = first; p <= last; ++p) {
+      ClassifyPolygonFrom(r, old, p, eye);
+      EyeDistanceFrom(old, p, eye);
+    }
+    ASSERT_EQ(FirstDifference(fast.PolygonTable, old.PolygonTable, fast.PolygonCount), -1) << "round " << round;
+  }
+}
+
 // Phong pixels lit four at a time give, lane by lane, the bytes of the one-pixel form: random
 // points, normals (some of no length), colours, lights and eyes (some at the point itself),
 // weights and exponents (some so large that no int32 holds a channel), at the home view and
