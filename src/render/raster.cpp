@@ -347,32 +347,36 @@ void MarkPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_
   ScanTriangle<6>(W, band, v, [&](int32_t y, int32_t xl, int32_t xr, const double* at, const double* step) {
     float* depth = &r.DepthBuffer[static_cast<size_t>(H - 1 - y) * W];
     PhongSample* samples = &r.PhongSamples[static_cast<size_t>(y) * W];
-    double run[6];
-    for (int i = 0; i < 6; ++i) run[i] = at[i];
+    // The six running attributes in pairs held in registers: (nx, ny), (nz, X), (Y, Z). Each
+    // lane adds its own step, as six running sums would.
+    DoublePair run01 = {at[0], at[1]}, run23 = {at[2], at[3]}, run45 = {at[4], at[5]};
+    const DoublePair step01 = {step[0], step[1]}, step23 = {step[2], step[3]}, step45 = {step[4], step[5]};
     auto pixel = [&](int32_t x, double wide) __attribute__((always_inline)) {
       const float w = static_cast<float>(wide);
       const float z = ez - w;
       if (z > depth[x]) {
         depth[x] = z;
         samples[x] = PhongSample{p,
-                                 w * static_cast<float>(run[3]),
-                                 w * static_cast<float>(run[4]),
-                                 {static_cast<float>(run[0]), static_cast<float>(run[1]),
-                                  static_cast<float>(run[2])}};
+                                 w * static_cast<float>(run23[1]),
+                                 w * static_cast<float>(run45[0]),
+                                 {static_cast<float>(run01[0]), static_cast<float>(run01[1]),
+                                  static_cast<float>(run23[0])}};
       }
-      for (int i = 0; i < 6; ++i) run[i] += step[i];
+      run01 += step01;
+      run23 += step23;
+      run45 += step45;
     };
     // The first pixel's 1 / Z needs no step, so it is found while the steps are. After it, two
     // pixels' 1 / Z by one division: the second Z is the first plus its step, as the running sum
     // gives it.
-    pixel(xl, 1.0 / run[5]);
+    pixel(xl, 1.0 / run45[1]);
     int32_t x = xl + 1;
     for (; x < xr; x += 2) {
-      const DoublePair w = DoublePair{1.0, 1.0} / DoublePair{run[5], run[5] + step[5]};
+      const DoublePair w = DoublePair{1.0, 1.0} / DoublePair{run45[1], run45[1] + step45[1]};
       pixel(x, w[0]);
       pixel(x + 1, w[1]);
     }
-    if (x == xr) pixel(x, 1.0 / run[5]);
+    if (x == xr) pixel(x, 1.0 / run45[1]);
   });
 }
 
