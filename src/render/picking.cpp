@@ -200,7 +200,9 @@ constexpr int32_t DealtPartsCapacity = 32;
 using Part = SortShare::Part;
 
 // What sorting a part costs, about: a part whose outcome is known is only copied.
-int32_t PartWork(const KnownOrder& known, Part p) { return PartIsKnown(known, p.First, p.Last) ? 0 : p.Last - p.First + 1; }
+int32_t PartWork(const KnownOrder& known, Part p) {
+  return PartIsKnown(known, p.First, p.Last) ? 0 : p.Last - p.First + 1;
+}
 
 // Cuts positions lo..hi into parts with partition passes, each pass on the part of most work,
 // until none holds more than half of it all; the parts cover every position whose entry is not
@@ -499,18 +501,18 @@ void SortUserPolygons(Scene& s, SortShare* share) {
     keys[k] = key;
     entries[k] = Scene::DrawOrderEntry{key, k};
   }
-  if (changed != 0) {
-    const Scene::DrawOrderEntry* sorted = OrderUserEntries(s, lo, hi, samePositions ? movedCount : -1, share);
-    if (share != nullptr) CloseShare(s, *share);
-    for (int32_t k = lo; k <= hi; ++k)
-      if (order[k] != sorted[k].Polygon) order[k] = sorted[k].Polygon;
-    s.OrderedFirst = lo;
-    s.OrderedLast = hi;
-  }
+  const Scene::DrawOrderEntry* sorted =
+      changed != 0 ? OrderUserEntries(s, lo, hi, samePositions ? movedCount : -1, share) : nullptr;
+  // Every part handed over is sorted before the order is read.
   if (share != nullptr) CloseShare(s, *share);
+  if (sorted == nullptr) return;
+  for (int32_t k = lo; k <= hi; ++k)
+    if (order[k] != sorted[k].Polygon) order[k] = sorted[k].Polygon;
+  s.OrderedFirst = lo;
+  s.OrderedLast = hi;
 }
 
-void SortSharedPart(Scene& s, SortShare& share) {
+void TakeSortShare(Scene& s, SortShare& share) {
   for (;;) {
     int32_t state = share.State.load(std::memory_order_acquire);
     if (state == SortShare::Open) {

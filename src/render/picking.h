@@ -31,7 +31,7 @@ void SortDrawOrder(Scene& s, int32_t lo, int32_t hi);
 void OrderUserPolygons(Scene& s);
 // Parts of the user polygons' quicksort that a second thread may sort while the sorting thread
 // sorts the rest: the sorting thread posts them once, and the other thread takes them with
-// SortSharedPart unless the sorting thread has taken them back first. The parts of a quicksort
+// TakeSortShare unless the sorting thread has taken them back first. The parts of a quicksort
 // share no position, so who sorts which changes no entry. Each share serves one sort.
 struct SortShare {
   static constexpr int32_t Capacity = 16;
@@ -46,13 +46,13 @@ struct SortShare {
 
 // OrderUserPolygons in two steps, so that threads can share the second: the order of the user
 // positions into OrderedPolygons, then positions first..last of it into the DrawOrder fields.
-// With a share, parts of the sort may be left to the thread that calls SortSharedPart; the share
+// With a share, parts of the sort may be left to the thread that calls TakeSortShare; the share
 // is closed when SortUserPolygons returns.
 void SortUserPolygons(Scene& s, SortShare* share = nullptr);
 void WriteUserOrder(Scene& s, int32_t first, int32_t last);
 // On the other thread, during SortUserPolygons(s, &share): waits for parts to be posted or the
 // share closed, and sorts the parts when it takes them.
-void SortSharedPart(Scene& s, SortShare& share);
+void TakeSortShare(Scene& s, SortShare& share);
 
 // The nearest drawn polygon whose projected outline contains (x, y): a user polygon of the
 // viewport, or a system polygon of the dial when systemOnly is 1. In wireframe the user

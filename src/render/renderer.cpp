@@ -292,7 +292,7 @@ struct SetUpJob {
 void RunSetUpJob(void* context) {
   const SetUpJob& job = *static_cast<const SetUpJob*>(context);
   MeasurePolygonRows(*job.r, *job.s);
-  if (job.share != nullptr) SortSharedPart(*job.s, *job.share);
+  if (job.share != nullptr) TakeSortShare(*job.s, *job.share);
 }
 
 void ProjectStaleObjects(Renderer& r, Scene& s) {
@@ -353,9 +353,10 @@ void DrawInBands(Renderer& r, Scene& s, BandDrawing what) {
   const int32_t H = r.ViewportHeight;
   const bool shaded = what == BandDrawing::Gouraud || what == BandDrawing::Phong;
   const int32_t first = s.SystemPolygonCount + 1, last = s.PolygonCount;
-  const float& upperShare = r.UpperBandShare[static_cast<int>(what)];
+  const int kind = static_cast<int>(what);
   if (r.Bands != nullptr && H > 1) {
-    const int32_t split = shaded ? std::clamp(r.BandSplit, 1, H - 1) : ChooseBandSplit(r, false, upperShare);
+    const int32_t split =
+        shaded ? std::clamp(r.BandSplit, 1, H - 1) : ChooseBandSplit(r, false, r.UpperBandShare[kind]);
     const int32_t middle = first + std::max(0, last - first + 1) / 2;
     BandJob upper{&r, &s, what, BandWork{RowBand{0, split - 1}, first, middle - 1}, {}};
     const Clock::time_point started = Clock::now();
@@ -367,7 +368,8 @@ void DrawInBands(Renderer& r, Scene& s, BandDrawing what) {
   } else {
     DrawRows(r, s, what, BandWork{RowBand{0, H - 1}, first, last});
   }
-  if (shaded && H > 1) r.BandSplit = ChooseBandSplit(r, true, upperShare);
+  // The next depth-buffered picture is split by this one's coverage, with the share corrected.
+  if (shaded && H > 1) r.BandSplit = ChooseBandSplit(r, true, r.UpperBandShare[kind]);
 }
 
 // picture[i] |= drawn[i] for n bytes, eight at a time.

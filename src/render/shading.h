@@ -86,7 +86,9 @@ uint32_t ShadePhongBytes(const Renderer& r, const Scene& s, const PhongSurface& 
                          const float N[3]);
 
 // Does the scene get shadows in Phong shading (at most ShadowPolygonLimit user polygons)?
-inline bool PhongShadows(const Scene& s) { return s.PolygonCount - s.SystemPolygonCount <= ShadowPolygonLimit; }
+inline bool PhongShadows(const Scene& s) {
+  return s.PolygonCount - s.SystemPolygonCount <= ShadowPolygonLimit;
+}
 
 // Four Phong pixels of a scene without shadows, lane k holding a pixel's point P, normal N and
 // its surface's colour parts, each component across the four lanes.

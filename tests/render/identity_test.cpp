@@ -489,7 +489,7 @@ TEST(RenderIdentity, SortsSharedWithAnotherThreadMatchReference) {
       if (taker != 0)
         other = std::thread([&fast, &share, taker] {
           if (taker == 2) std::this_thread::sleep_for(std::chrono::microseconds(200));
-          SortSharedPart(fast, share);
+          TakeSortShare(fast, share);
         });
       SortUserPolygons(fast, &share);
       if (other.joinable()) other.join();
