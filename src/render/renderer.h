@@ -84,9 +84,9 @@ struct Renderer {
   Image WireLayer;                  // the helper thread's outlines of a wireframe picture
 
   // Helper thread that draws the upper band of flat, Gouraud and Phong pictures while the
-  // caller draws the lower one, and half the outlines of a wireframe picture; none (one thread
-  // draws everything) when it could not be started. Copies of a Renderer share it, which is
-  // safe since one thread drives all of them.
+  // caller draws the lower one (and sorts part of their drawing order first), and half the
+  // outlines of a wireframe picture; none (one thread draws everything) when it could not be
+  // started. Copies of a Renderer share it, which is safe since one thread drives all of them.
   std::shared_ptr<BandWorker> Bands;
   // First row of the lower band of the next depth-buffered picture, chosen from RowCoverage
   // (the written depths in each row of the last one) so that both threads get as much work.
