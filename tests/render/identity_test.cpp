@@ -382,8 +382,8 @@ TEST(RenderIdentity, PolygonsClassifiedFourAtATimeAsOneByOne) {
 
 // Phong pixels lit four at a time give, lane by lane, the bytes of the one-pixel form: random
 // points, normals (some of no length), colours, lights and eyes (some at the point itself),
-// weights and exponents (some so large that no int32 holds a channel), at the home view and
-// turned.
+// weights and exponents (some weights so large that no int32 holds a channel), at the home view
+// and turned.
 TEST(RenderIdentity, PhongQuadsLightAsOnePixelDoes) {
   Corpus c(29);
   Scene s;
@@ -410,7 +410,7 @@ TEST(RenderIdentity, PhongQuadsLightAsOnePixelDoes) {
       r.Camera.Light[i] = c.Real(-1500, 1500);
     }
     r.Camera.Transform.Home = round % 2 == 0;
-    r.AmbientLevel = wild ? c.Real(-1e9f, 1e9f) : c.Real(0, 1);
+    r.AmbientLevel = c.Real(0, 1);  // a surface's ambient bytes are this times a byte
     r.DiffuseWeight = wild ? c.Real(-1e9f, 1e9f) : c.Real(0, 1);
     r.SpecularWeight = wild ? c.Real(-1e9f, 1e9f) : c.Real(0, 1);
     r.SpecularExponent = c.Int(0, 3) == 0 ? 0 : c.Int(1, 40);
