@@ -310,9 +310,14 @@ bool RadixOrder(const Scene::DrawOrderEntry* in, Scene::DrawOrderEntry* spare,
   return true;
 }
 
-// The spare and outcome arrays of the radix sort, after the input in Scene::SortEntries.
-Scene::DrawOrderEntry* RadixSpare(Scene& s) { return s.SortEntries.data() + (PolygonCapacity + 1); }
-Scene::DrawOrderEntry* RadixOutcome(Scene& s) { return s.SortEntries.data() + 2 * (PolygonCapacity + 1); }
+// The spare and outcome arrays of the radix sort, the two thirds of Scene::SortEntries after the
+// input, in the order RadixOutcomeThird says.
+Scene::DrawOrderEntry* RadixSpare(Scene& s) {
+  return s.SortEntries.data() + static_cast<size_t>(3 - s.RadixOutcomeThird) * (PolygonCapacity + 1);
+}
+Scene::DrawOrderEntry* RadixOutcome(Scene& s) {
+  return s.SortEntries.data() + static_cast<size_t>(s.RadixOutcomeThird) * (PolygonCapacity + 1);
+}
 
 // The quicksort's outcome for entries[lo..hi] (lo < hi), once the radix sort's array holds their
 // descending order (radix true) or could not be made (false): that array when no two keys are
@@ -350,29 +355,24 @@ uint64_t RadixRank(float key, int32_t polygon) {
 
 // When few keys of the last user ordering changed (their polygons are moved[0..movedCount - 1]),
 // the radix order of the new keys is the last one without the moved polygons, merged with the
-// moved polygons in rank order. The last order is read from out, the polygons whose keys stayed
-// are gathered in spare, the merge goes back into out; keys are the new keys by polygon.
-void MergeMovedKeys(const float* keys, int32_t* moved, int32_t movedCount, Scene::DrawOrderEntry* spare,
+// moved polygons in rank order. The last order is read from last, the merge written to out, in
+// one pass; keys are the new keys by polygon.
+void MergeMovedKeys(const float* keys, int32_t* moved, int32_t movedCount, const Scene::DrawOrderEntry* last,
                     Scene::DrawOrderEntry* out, int32_t lo, int32_t hi) {
   std::sort(moved, moved + movedCount,
             [keys](int32_t a, int32_t b) { return RadixRank(keys[a], a) < RadixRank(keys[b], b); });
-  int32_t kept = lo;
-  for (int32_t k = lo; k <= hi; ++k) {
-    const Scene::DrawOrderEntry e = out[k];
-    spare[kept] = e;
-    kept += std::bit_cast<uint32_t>(e.Key) == std::bit_cast<uint32_t>(keys[e.Polygon]) ? 1 : 0;
+  int32_t k = lo, next = 0;
+  auto takeMovedBelow = [&](uint64_t rank) {
+    for (; next < movedCount && RadixRank(keys[moved[next]], moved[next]) < rank; ++next)
+      out[k++] = Scene::DrawOrderEntry{keys[moved[next]], moved[next]};
+  };
+  for (int32_t from = lo; from <= hi; ++from) {
+    const Scene::DrawOrderEntry e = last[from];
+    if (std::bit_cast<uint32_t>(e.Key) != std::bit_cast<uint32_t>(keys[e.Polygon])) continue;  // moved
+    takeMovedBelow(RadixRank(e.Key, e.Polygon));
+    out[k++] = e;
   }
-  int32_t from = lo, next = 0;
-  for (int32_t k = lo; k <= hi; ++k) {
-    const bool takeMoved = next < movedCount && (from == kept || RadixRank(keys[moved[next]], moved[next]) <
-                                                                     RadixRank(spare[from].Key, spare[from].Polygon));
-    if (takeMoved) {
-      out[k] = Scene::DrawOrderEntry{keys[moved[next]], moved[next]};
-      ++next;
-    } else {
-      out[k] = spare[from++];
-    }
-  }
+  for (; next < movedCount; ++next) out[k++] = Scene::DrawOrderEntry{keys[moved[next]], moved[next]};
 }
 
 // A merge sorts the moved keys one by one, so it pays only while they are this share of all.
@@ -401,7 +401,8 @@ const Scene::DrawOrderEntry* OrderUserEntries(Scene& s, int32_t lo, int32_t hi, 
   const bool merge = s.OrderedRadixKept && movedCount >= 0 && movedCount <= (hi - lo + 1) / MergeShare &&
                      MovedKeysFit(keys, moved, movedCount);
   if (merge) {
-    MergeMovedKeys(keys, moved, movedCount, RadixSpare(s), RadixOutcome(s), lo, hi);
+    MergeMovedKeys(keys, moved, movedCount, RadixOutcome(s), RadixSpare(s), lo, hi);
+    s.RadixOutcomeThird = 3 - s.RadixOutcomeThird;
   } else {
     s.OrderedRadixKept = RadixOrder(entries, RadixSpare(s), RadixOutcome(s), lo, hi);
   }

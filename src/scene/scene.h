@@ -157,10 +157,13 @@ struct Scene {
   std::vector<float> OrderedKeys;           // PolygonCapacity + 1 keys, by polygon index
   std::vector<int32_t> OrderedPolygons;     // PolygonCapacity + 1 polygons, by position
   int32_t OrderedFirst = 0, OrderedLast = -1;  // the positions those hold; none at first
-  // True when the radix sort's outcome array (the third of SortEntries) holds, at positions
-  // OrderedFirst..OrderedLast, the radix order of the OrderedKeys, from which the next ordering
-  // can be merged when few keys changed.
+  // True when the radix sort's outcome array holds, at positions OrderedFirst..OrderedLast, the
+  // radix order of the OrderedKeys, from which the next ordering can be merged when few keys
+  // changed.
   bool OrderedRadixKept = false;
+  // Which third of SortEntries (1 or 2) is the radix sort's outcome array, the other its spare:
+  // a merge writes the new order into the spare, which then becomes the outcome.
+  int32_t RadixOutcomeThird = 2;
 };
 
 // An object argument as every operation takes it: 0 means the last object; the result is 0 when
