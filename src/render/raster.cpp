@@ -382,10 +382,11 @@ void MarkPhongTriangle(Renderer& r, const Scene& s, int32_t p, int32_t a, int32_
 
 namespace {
 
-// The band's pixels lit one at a time: a scene with shadows tests each pixel on its own.
-void ShadePhongPixels(Renderer& r, const Scene& s, RowBand band) {
+// Calls visit(sample, depth, pixel) for every pixel of the band whose depth was written, in
+// row order, pixel pointing at its three bytes in the FrameBuffer.
+template <class Visit>
+void ForEachWrittenPixel(Renderer& r, RowBand band, Visit visit) {
   const int32_t W = r.ViewportWidth, H = r.ViewportHeight;
-  PhongSurface surface{};  // polygon 0: none prepared yet
   for (int32_t y = band.First; y <= band.Last; ++y) {
     const float* depth = &r.DepthBuffer[static_cast<size_t>(H - 1 - y) * W];
     const PhongSample* samples = &r.PhongSamples[static_cast<size_t>(y) * W];
@@ -393,12 +394,19 @@ void ShadePhongPixels(Renderer& r, const Scene& s, RowBand band) {
     for (int32_t x = 0; x < W; ++x) {
       // Every depth written is nearer than DepthFar, so a farther one was never written.
       if (!(depth[x] > DepthFar)) continue;
-      const PhongSample& m = samples[x];
-      if (m.Polygon != surface.Polygon) surface = PreparePhongSurface(r, s, m.Polygon);
-      const float P[3] = {m.X, m.Y, depth[x]};
-      WriteBytes(row, x, ShadePhongBytes(r, s, surface, P, m.N));
+      visit(samples[x], depth[x], row + 3 * static_cast<size_t>(x));
     }
   }
+}
+
+// The band's pixels lit one at a time: a scene with shadows tests each pixel on its own.
+void ShadePhongPixels(Renderer& r, const Scene& s, RowBand band) {
+  PhongSurface surface{};  // polygon 0: none prepared yet
+  ForEachWrittenPixel(r, band, [&](const PhongSample& m, float depth, uint8_t* pixel) {
+    if (m.Polygon != surface.Polygon) surface = PreparePhongSurface(r, s, m.Polygon);
+    const float P[3] = {m.X, m.Y, depth};
+    WriteBytes(pixel, 0, ShadePhongBytes(r, s, surface, P, m.N));
+  });
 }
 
 // Pixels waiting to be lit four at a time, lane k from its sample, depth and surface.
@@ -442,32 +450,24 @@ void ShadePending(const Renderer& r, const PendingPixels& pending, int count) {
 // last few polygons met are kept in a ring, so that a pending pixel's surface stays put until it
 // is lit: four pending pixels name at most four surfaces.
 void ShadePhongQuads(Renderer& r, const Scene& s, RowBand band) {
-  const int32_t W = r.ViewportWidth, H = r.ViewportHeight;
   PhongSurface surfaces[4] = {};  // polygon 0: none prepared yet
   int current = 0;
   PendingPixels pending;
   int count = 0;
-  for (int32_t y = band.First; y <= band.Last; ++y) {
-    const float* depth = &r.DepthBuffer[static_cast<size_t>(H - 1 - y) * W];
-    const PhongSample* samples = &r.PhongSamples[static_cast<size_t>(y) * W];
-    uint8_t* row = &r.FrameBuffer.Bytes[r.FrameBuffer.Offset(0, y)];
-    for (int32_t x = 0; x < W; ++x) {
-      if (!(depth[x] > DepthFar)) continue;
-      const PhongSample& m = samples[x];
-      if (m.Polygon != surfaces[current].Polygon) {
-        current = (current + 1) % 4;
-        surfaces[current] = PreparePhongSurface(r, s, m.Polygon);
-      }
-      pending.Sample[count] = &m;
-      pending.Depth[count] = depth[x];
-      pending.Surface[count] = &surfaces[current];
-      pending.Pixel[count] = row + 3 * static_cast<size_t>(x);
-      if (++count == 4) {
-        ShadePending(r, pending, 4);
-        count = 0;
-      }
+  ForEachWrittenPixel(r, band, [&](const PhongSample& m, float depth, uint8_t* pixel) {
+    if (m.Polygon != surfaces[current].Polygon) {
+      current = (current + 1) % 4;
+      surfaces[current] = PreparePhongSurface(r, s, m.Polygon);
     }
-  }
+    pending.Sample[count] = &m;
+    pending.Depth[count] = depth;
+    pending.Surface[count] = &surfaces[current];
+    pending.Pixel[count] = pixel;
+    if (++count == 4) {
+      ShadePending(r, pending, 4);
+      count = 0;
+    }
+  });
   if (count > 0) ShadePending(r, pending, count);
 }
 

@@ -66,13 +66,13 @@ void ClassifyPolygon(const Renderer& r, Scene& s, int32_t p) {
   ClassifyPolygonFrom(r, s, p, WorldEye(r));
 }
 
-void ClassifyPolygonFrom(const Renderer& r, Scene& s, int32_t p, const float eye[3]) {
-  MeshPolygon& q = s.PolygonTable[p];
-  float E[3];
-  Subtract(eye, q.Centroid, E);
-  // A length is above zero exactly when its square is: no root needed.
-  if (Dot(E, E) > 0) {
-    if (Dot(E, q.Normal) >= 0) {
+namespace {
+
+// BackFacing and Visible of q from E . E and E . Normal, E running from its centroid to the eye.
+// A length is above zero exactly when its square is: no root needed.
+void SetFacing(const Scene& s, MeshPolygon& q, float toEyeSquared, float facing) {
+  if (toEyeSquared > 0) {
+    if (facing >= 0) {
       q.BackFacing = 0;
       q.Visible = 1;
     } else {
@@ -82,6 +82,15 @@ void ClassifyPolygonFrom(const Renderer& r, Scene& s, int32_t p, const float eye
   } else {
     q.Visible = 0;
   }
+}
+
+}  // namespace
+
+void ClassifyPolygonFrom(const Renderer& r, Scene& s, int32_t p, const float eye[3]) {
+  MeshPolygon& q = s.PolygonTable[p];
+  float E[3];
+  Subtract(eye, q.Centroid, E);
+  SetFacing(s, q, Dot(E, E), Dot(E, q.Normal));
   if (q.Visible != 1) return;
   float L[3];
   Subtract(r.LightPosition, q.Centroid, L);
@@ -118,17 +127,7 @@ void ClassifyAndMeasureFour(const Renderer& r, Scene& s, int32_t p, const float 
   _mm_store_ps(cosine, _mm_and_ps(_mm_cmpgt_ps(len, _mm_setzero_ps()), _mm_div_ps(Dot4(L, N), len)));
   for (int k = 0; k < 4; ++k) {
     MeshPolygon& m = *q[k];
-    if (toEye[k] > 0) {
-      if (facing[k] >= 0) {
-        m.BackFacing = 0;
-        m.Visible = 1;
-      } else {
-        m.BackFacing = 1;
-        m.Visible = s.ObjectTable[m.Owner].Closed == 0 ? 1 : 0;
-      }
-    } else {
-      m.Visible = 0;
-    }
+    SetFacing(s, m, toEye[k], facing[k]);
     if (m.Visible == 1) m.FlatLight = LightLevel(r, cosine[k], m.BackFacing);
     m.EyeDistance = distance[k];
   }

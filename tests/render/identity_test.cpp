@@ -260,6 +260,25 @@ TEST(RenderIdentity, EqualEyeDistancesSortAndPickAlike) {
 
 namespace {
 
+// Adds an object of `polygons` copies of one triangle, whose fields the tests then set.
+void AddTriangles(Scene& s, int32_t polygons, int32_t closed) {
+  BeginObject(s, KindMesh, closed);
+  AddVertex(s, 0, 0, 0);
+  AddVertex(s, 1, 0, 0);
+  AddVertex(s, 0, 1, 0);
+  const int32_t v = s.VertexCount - 2;
+  for (int32_t k = 0; k < polygons; ++k) AddPolygon(s, v, v + 1, v + 2, 0, 1, 0);
+  EndObject(s, KindMesh, 1);
+}
+
+// A sort key of round `round` over n polygons: repeated keys (of `distinct` values) in even
+// rounds, keys most likely all different in odd ones; in every fourth round now and then an
+// infinity or NaN, which the radix order does not take.
+float SortKey(Corpus& c, int32_t round, int32_t n, int32_t distinct) {
+  if (round % 4 == 3 && c.Int(0, 2 * n) == 0) return c.Int(0, 2) == 0 ? NAN : c.Int(0, 1) ? INFINITY : -INFINITY;
+  return round % 2 == 0 ? static_cast<float>(c.Int(0, distinct)) * 0.37f : c.Real(-2000, 2000);
+}
+
 // Random keys over a random starting permutation: the sort gives exactly the order the sort on
 // the table gave, with repeated keys, distinct keys, infinities, NaN and overflowing pivots.
 TEST(RenderIdentity, SortDrawOrderMatchesReferenceFromAnyPermutation) {
@@ -301,19 +320,9 @@ TEST(RenderIdentity, UserOrdersAfterFewChangedKeysMatchReference) {
   for (int32_t round = 0; round < 40; ++round) {
     const int32_t n = c.Int(2, 3000), distinct = c.Int(1, 40);
     Scene fast;
-    BeginObject(fast, KindMesh, 1);
-    AddVertex(fast, 0, 0, 0);
-    AddVertex(fast, 1, 0, 0);
-    AddVertex(fast, 0, 1, 0);
-    for (int32_t k = 1; k <= n; ++k) AddPolygon(fast, 1, 2, 3, 0, 1, 0);
-    EndObject(fast, KindMesh, 1);
+    AddTriangles(fast, n, 1);
     Scene old = fast;
-    // Repeated keys in even rounds, keys most likely all different in odd ones; in every fourth
-    // round now and then an infinity or NaN, which the radix order does not take.
-    auto key = [&] {
-      if (round % 4 == 3 && c.Int(0, 2 * n) == 0) return c.Int(0, 2) == 0 ? NAN : c.Int(0, 1) ? INFINITY : -INFINITY;
-      return round % 2 == 0 ? static_cast<float>(c.Int(0, distinct)) * 0.37f : c.Real(-2000, 2000);
-    };
+    auto key = [&] { return SortKey(c, round, n, distinct); };
     for (int32_t k = 1; k <= n; ++k) fast.PolygonTable[k].EyeDistance = key();
     for (int32_t step = 0; step < 25; ++step) {
       const int32_t changes = step == 0 ? 0 : c.Int(0, 9) == 0 ? c.Int(0, n) : c.Int(0, n / 20 + 1);
@@ -342,15 +351,7 @@ TEST(RenderIdentity, PolygonsClassifiedFourAtATimeAsOneByOne) {
     InitialiseRenderer(r);
     Scene fast;
     const int32_t objects = c.Int(1, 3);
-    for (int32_t o = 0; o < objects; ++o) {
-      BeginObject(fast, KindMesh, c.Int(0, 1));
-      AddVertex(fast, 0, 0, 0);
-      AddVertex(fast, 1, 0, 0);
-      AddVertex(fast, 0, 1, 0);
-      const int32_t polygons = c.Int(1, 40), v = fast.VertexCount - 2;
-      for (int32_t k = 0; k < polygons; ++k) AddPolygon(fast, v, v + 1, v + 2, 0, 1, 0);
-      EndObject(fast, KindMesh, c.Int(0, 1));
-    }
+    for (int32_t o = 0; o < objects; ++o) AddTriangles(fast, c.Int(1, 40), c.Int(0, 1));
     for (int i = 0; i < 3; ++i) {
       r.LightPosition[i] = c.Real(-1500, 1500);
       r.EyePoint[i] = c.Real(-1500, 1500);
@@ -387,12 +388,7 @@ TEST(RenderIdentity, PolygonsClassifiedFourAtATimeAsOneByOne) {
 TEST(RenderIdentity, PhongQuadsLightAsOnePixelDoes) {
   Corpus c(29);
   Scene s;
-  BeginObject(s, KindMesh, 1);
-  AddVertex(s, 0, 0, 0);
-  AddVertex(s, 1, 0, 0);
-  AddVertex(s, 0, 1, 0);
-  for (int32_t k = 0; k < 4 * ShadowPolygonLimit; ++k) AddPolygon(s, 1, 2, 3, 0, 1, 0);
-  EndObject(s, KindMesh, 1);
+  AddTriangles(s, 4 * ShadowPolygonLimit, 1);
   ASSERT_FALSE(PhongShadows(s));
   for (int32_t k = 1; k <= s.PolygonCount; ++k) {
     MeshPolygon& q = s.PolygonTable[k];
@@ -468,17 +464,9 @@ TEST(RenderIdentity, SortsSharedWithAnotherThreadMatchReference) {
   for (int32_t round = 0; round < 24; ++round) {
     const int32_t n = round < 4 ? c.Int(2, 9) : c.Int(2, 12000), distinct = c.Int(1, 2000);
     Scene fast;
-    BeginObject(fast, KindMesh, 1);
-    AddVertex(fast, 0, 0, 0);
-    AddVertex(fast, 1, 0, 0);
-    AddVertex(fast, 0, 1, 0);
-    for (int32_t k = 1; k <= n; ++k) AddPolygon(fast, 1, 2, 3, 0, 1, 0);
-    EndObject(fast, KindMesh, 1);
+    AddTriangles(fast, n, 1);
     Scene old = fast;
-    auto key = [&] {
-      if (round % 4 == 3 && c.Int(0, 2 * n) == 0) return c.Int(0, 2) == 0 ? NAN : c.Int(0, 1) ? INFINITY : -INFINITY;
-      return round % 2 == 0 ? static_cast<float>(c.Int(0, distinct)) * 0.37f : c.Real(-2000, 2000);
-    };
+    auto key = [&] { return SortKey(c, round, n, distinct); };
     for (int32_t k = 1; k <= n; ++k) fast.PolygonTable[k].EyeDistance = key();
     for (int32_t step = 0; step < 6; ++step) {
       const int32_t changes = step == 0 ? 0 : c.Int(0, 3) == 0 ? c.Int(0, n) : c.Int(0, n / 20 + 1);
