@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <chrono>
@@ -474,11 +475,17 @@ TEST(RenderIdentity, SortsSharedWithAnotherThreadMatchReference) {
       const int32_t taker = c.Int(0, 2);  // 0 none, 1 from the start, 2 late
       SortShare share;
       std::thread other;
-      if (taker != 0)
-        other = std::thread([&fast, &share, taker] {
+      std::atomic<bool> started{false};
+      if (taker != 0) {
+        other = std::thread([&fast, &share, &started, taker] {
+          started.store(true);
           if (taker == 2) std::this_thread::sleep_for(std::chrono::microseconds(200));
           TakeSortShare(fast, share);
         });
+        // On a loaded machine a new thread may start long after the sort is over; once it runs,
+        // the one that takes from the start is waiting for parts as they are posted.
+        while (!started.load()) std::this_thread::yield();
+      }
       SortUserPolygons(fast, &share);
       if (other.joinable()) other.join();
       ASSERT_NE(share.State.load(), SortShare::Open) << "the share was left open";
