@@ -356,20 +356,25 @@ uint64_t RadixRank(float key, int32_t polygon) {
 // When few keys of the last user ordering changed (their polygons are moved[0..movedCount - 1]),
 // the radix order of the new keys is the last one without the moved polygons, merged with the
 // moved polygons in rank order. The last order is read from last, the merge written to out, in
-// one pass; keys are the new keys by polygon.
-void MergeMovedKeys(const float* keys, int32_t* moved, int32_t movedCount, const Scene::DrawOrderEntry* last,
-                    Scene::DrawOrderEntry* out, int32_t lo, int32_t hi) {
+// one pass; keys are the new keys by polygon. Kept out of line: inlined into SortUserPolygons, its
+// loop ran short of registers and kept its position in memory.
+[[gnu::noinline]] void MergeMovedKeys(const float* keys, int32_t* moved, int32_t movedCount,
+                                      const Scene::DrawOrderEntry* last, Scene::DrawOrderEntry* out, int32_t lo,
+                                      int32_t hi) {
   std::sort(moved, moved + movedCount,
             [keys](int32_t a, int32_t b) { return RadixRank(keys[a], a) < RadixRank(keys[b], b); });
   int32_t k = lo, next = 0;
-  auto takeMovedBelow = [&](uint64_t rank) {
-    for (; next < movedCount && RadixRank(keys[moved[next]], moved[next]) < rank; ++next)
-      out[k++] = Scene::DrawOrderEntry{keys[moved[next]], moved[next]};
+  // The rank of the next moved polygon, kept at hand: the loop compares it with every entry.
+  auto rankOfNext = [&] {
+    return next < movedCount ? RadixRank(keys[moved[next]], moved[next]) : ~uint64_t{0};
   };
+  uint64_t nextRank = rankOfNext();
   for (int32_t from = lo; from <= hi; ++from) {
     const Scene::DrawOrderEntry e = last[from];
     if (std::bit_cast<uint32_t>(e.Key) != std::bit_cast<uint32_t>(keys[e.Polygon])) continue;  // moved
-    takeMovedBelow(RadixRank(e.Key, e.Polygon));
+    const uint64_t rank = RadixRank(e.Key, e.Polygon);
+    for (; nextRank < rank; ++next, nextRank = rankOfNext())
+      out[k++] = Scene::DrawOrderEntry{keys[moved[next]], moved[next]};
     out[k++] = e;
   }
   for (; next < movedCount; ++next) out[k++] = Scene::DrawOrderEntry{keys[moved[next]], moved[next]};
@@ -415,24 +420,52 @@ KnownOrder UserKnownOrder(Scene& s) {
   return KnownOrder{RadixOutcome(s), s.SortEqualCounts.data(), s.SystemPolygonCount + 1, s.PolygonCount};
 }
 
-// The parts of a share, sorted by the thread that holds them.
-void SortSharedParts(Scene& s, const SortShare& share) {
+// Positions first..last of the sorted entries into OrderedPolygons; only entries that change are
+// written, so that a record left alone stays in the other core's cache too.
+void CopyOrder(Scene& s, const Scene::DrawOrderEntry* sorted, int32_t first, int32_t last) {
+  int32_t* order = s.OrderedPolygons.data();
+  for (int32_t k = first; k <= last; ++k)
+    if (order[k] != sorted[k].Polygon) order[k] = sorted[k].Polygon;
+}
+
+// The parts of a share, sorted by the thread that holds them; with copy, each part's order is
+// then copied into OrderedPolygons by that thread too, while its entries are still in its cache.
+// Parts are only ever shared of a sort in SortEntries, which then holds the outcome.
+void SortSharedParts(Scene& s, const SortShare& share, bool copy) {
   const KnownOrder known = UserKnownOrder(s);
-  for (int32_t k = 0; k < share.Count; ++k)
-    SortEntries(s.SortEntries.data(), share.Parts[k].First, share.Parts[k].Last, known);
+  for (int32_t k = 0; k < share.Count; ++k) {
+    const Part part = share.Parts[k];
+    SortEntries(s.SortEntries.data(), part.First, part.Last, known);
+    if (copy) CopyOrder(s, s.SortEntries.data(), part.First, part.Last);
+  }
 }
 
 // Ends the sharing of a user sort: parts not taken yet are taken back and sorted here, ones taken
-// are waited for.
-void CloseShare(Scene& s, SortShare& share) {
+// are waited for. True when the other thread sorted the parts, and so copied their order.
+bool CloseShare(Scene& s, SortShare& share) {
   int32_t state = SortShare::Open;
-  if (share.State.compare_exchange_strong(state, SortShare::Closed, std::memory_order_acq_rel)) return;
+  if (share.State.compare_exchange_strong(state, SortShare::Closed, std::memory_order_acq_rel)) return false;
   if (state == SortShare::Posted &&
       share.State.compare_exchange_strong(state, SortShare::Closed, std::memory_order_acq_rel)) {
-    SortSharedParts(s, share);
-    return;
+    SortSharedParts(s, share, false);
+    return false;
   }
   while (share.State.load(std::memory_order_acquire) == SortShare::Taken) PollPause();
+  return true;
+}
+
+// CopyOrder of positions lo..hi but for the parts of the share, which the thread that sorted
+// them copied.
+void CopyOrderAround(Scene& s, const Scene::DrawOrderEntry* sorted, int32_t lo, int32_t hi, const SortShare& share) {
+  Part parts[SortShare::Capacity];
+  std::copy(share.Parts, share.Parts + share.Count, parts);
+  std::sort(parts, parts + share.Count, [](Part a, Part b) { return a.First < b.First; });
+  int32_t from = lo;
+  for (int32_t k = 0; k < share.Count; ++k) {
+    CopyOrder(s, sorted, from, parts[k].First - 1);
+    from = parts[k].Last + 1;
+  }
+  CopyOrder(s, sorted, from, hi);
 }
 
 // Does the projected outline of polygon q contain (x, y)? The edge values must not differ in
@@ -485,7 +518,6 @@ void SortUserPolygons(Scene& s, SortShare* share) {
   const int32_t lo = s.SystemPolygonCount + 1, hi = s.PolygonCount;
   Scene::DrawOrderEntry* entries = s.SortEntries.data();
   float* keys = s.OrderedKeys.data();
-  int32_t* order = s.OrderedPolygons.data();
   // The sorted order depends on nothing but the keys in polygon order: when they are bit for bit
   // those of the last ordering of the same positions, so is its result. The polygons whose keys
   // changed are listed as they are met.
@@ -505,10 +537,13 @@ void SortUserPolygons(Scene& s, SortShare* share) {
   const Scene::DrawOrderEntry* sorted =
       changed != 0 ? OrderUserEntries(s, lo, hi, samePositions ? movedCount : -1, share) : nullptr;
   // Every part handed over is sorted before the order is read.
-  if (share != nullptr) CloseShare(s, *share);
+  const bool partsCopied = share != nullptr && CloseShare(s, *share);
   if (sorted == nullptr) return;
-  for (int32_t k = lo; k <= hi; ++k)
-    if (order[k] != sorted[k].Polygon) order[k] = sorted[k].Polygon;
+  if (partsCopied) {
+    CopyOrderAround(s, sorted, lo, hi, *share);
+  } else {
+    CopyOrder(s, sorted, lo, hi);
+  }
   s.OrderedFirst = lo;
   s.OrderedLast = hi;
 }
@@ -522,7 +557,7 @@ void TakeSortShare(Scene& s, SortShare& share) {
     }
     if (state == SortShare::Posted &&
         share.State.compare_exchange_strong(state, SortShare::Taken, std::memory_order_acq_rel)) {
-      SortSharedParts(s, share);
+      SortSharedParts(s, share, true);
       share.State.store(SortShare::Done, std::memory_order_release);
     }
     return;
