@@ -1,6 +1,7 @@
 #include "render/renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -385,23 +386,43 @@ void OrBytes(uint8_t* picture, const uint8_t* drawn, size_t n) {
   for (; i < n; ++i) picture[i] |= drawn[i];
 }
 
+// The outlines are drawn in chunks of this many polygons, taken by whichever thread is free, so
+// that a helper that starts late, or runs slower for a while, leaves more to the caller.
+constexpr int32_t OutlineChunk = 256;
+
+// Outlines of the chunks taken from `next` on until none is left of polygons up to last; false
+// when there was none to take.
+bool DrawOutlineChunks(Image& image, const Scene& s, std::atomic<int32_t>& next, int32_t last) {
+  bool drew = false;
+  for (;;) {
+    const int32_t from = next.fetch_add(OutlineChunk, std::memory_order_relaxed);
+    if (from > last) return drew;
+    DrawOutlines(image, s, from, std::min(last, from + OutlineChunk - 1));
+    drew = true;
+  }
+}
+
 struct OutlineJob {
   Image* layer;
   const Scene* s;
-  int32_t first, last;
+  std::atomic<int32_t>* next;
+  int32_t last;
+  bool drew;
 };
 
+// The helper's chunks onto its layer, cleared first unless nothing is left to draw.
 void RunOutlineJob(void* context) {
-  const OutlineJob& job = *static_cast<const OutlineJob*>(context);
+  OutlineJob& job = *static_cast<OutlineJob*>(context);
   Image& layer = *job.layer;
+  if (job.next->load(std::memory_order_relaxed) > job.last) return;
   std::memset(layer.Bytes.data(), 0, layer.Bytes.size());
-  DrawOutlines(layer, *job.s, job.first, job.last);
+  job.drew = DrawOutlineChunks(layer, *job.s, *job.next, job.last);
 }
 
 // Every user polygon's outline onto the black ViewportBitmap. Every outline pixel gets the one
 // wire colour, so the picture is black wherever no outline passes and that colour wherever one
-// does, in whatever order they are drawn: the helper draws the second half of the polygons onto
-// a black layer of its own, and the layer's bytes are or-ed into the picture.
+// does, in whatever order they are drawn: the helper draws the chunks it takes onto a black
+// layer of its own, and the layer's bytes are or-ed into the picture.
 void DrawWireframe(Renderer& r, const Scene& s) {
   const int32_t first = s.SystemPolygonCount + 1, last = s.PolygonCount;
   Image& layer = r.WireLayer;
@@ -409,12 +430,12 @@ void DrawWireframe(Renderer& r, const Scene& s) {
     DrawOutlines(r.ViewportBitmap, s, first, last);
     return;
   }
-  const int32_t middle = first + (last - first + 1) / 2;
-  OutlineJob second{&layer, &s, middle, last};
-  r.Bands->Start(RunOutlineJob, &second);
-  DrawOutlines(r.ViewportBitmap, s, first, middle - 1);
+  std::atomic<int32_t> next{first};
+  OutlineJob helper{&layer, &s, &next, last, false};
+  r.Bands->Start(RunOutlineJob, &helper);
+  DrawOutlineChunks(r.ViewportBitmap, s, next, last);
   r.Bands->Wait();
-  OrBytes(r.ViewportBitmap.Bytes.data(), layer.Bytes.data(), layer.Bytes.size());
+  if (helper.drew) OrBytes(r.ViewportBitmap.Bytes.data(), layer.Bytes.data(), layer.Bytes.size());
 }
 
 void DrawHighlight(Renderer& r, const Scene& s, int32_t selected) {

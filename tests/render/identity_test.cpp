@@ -577,6 +577,33 @@ TEST(RenderIdentity, DeferredPhongLightingEqualsLightingEveryWin) {
 }
 
 // Without a helper thread one thread draws every row, to the same picture.
+// The helper's layer keeps the outlines of the last wireframe picture it drew in; a picture in
+// which it draws nothing must not show them.
+TEST(RenderIdentity, WireframeWithNothingLeftForTheHelperShowsNoOldOutlines) {
+  Corpus c(8);
+  View fast = c.Build(7);
+  // Enough polygons that the helper joins in before the caller has taken every chunk.
+  for (int32_t copies = 0; copies < 40 && fast.s.PolygonCount < 12000; ++copies)
+    DuplicateObject(fast.s, fast.s.SystemObjectCount + 1 + copies % 7);
+  View old = fast;
+  for (View* v : {&fast, &old}) {
+    SetProjection(v->r, ProjectionPerspective);
+    SetRenderMode(v->r, v->s, RenderModeWireframe);
+  }
+  // The second picture finds the helper awake from the first.
+  for (int32_t picture = 0; picture < 2; ++picture) {
+    for (View* v : {&fast, &old}) TranslateObject(v->s, v->s.SystemObjectCount + 1, 1, 0, 0);
+    RenderScene(fast.r, fast.s, 0, 0);
+    reference::RenderScene(old.r, old.s, 0, 0);
+    ExpectSame(fast, old, "full scene");
+  }
+  for (View* v : {&fast, &old})
+    while (v->s.ObjectCount > v->s.SystemObjectCount) DeleteSceneObject(v->s, v->s.ObjectCount);
+  RenderScene(fast.r, fast.s, 0, 0);
+  reference::RenderScene(old.r, old.s, 0, 0);
+  ExpectSame(fast, old, "no user polygon left");
+}
+
 TEST(RenderIdentity, PicturesWithoutTheHelperThreadAreTheSame) {
   Corpus c(3);
   View withHelper = c.Build(5);
