@@ -229,8 +229,9 @@ int32_t CutIntoParts(Scene::DrawOrderEntry* e, int32_t lo, int32_t hi, const Kno
 // SortEntries of positions lo..hi with some parts handed over: the positions are cut into parts,
 // which are dealt out the most work first, each to the thread with less so far (the other
 // thread on a tie, as it is ready to start). Those of the other thread are posted, the rest are
-// sorted here. Every part is sorted as the one recursive sort would sort it, since no two share
-// a position.
+// sorted here; a posted part the other thread has not claimed by then is sorted here too, when
+// the share is closed. Every part is sorted as the one recursive sort would sort it, since no two
+// share a position.
 void SortEntriesShared(Scene::DrawOrderEntry* e, int32_t lo, int32_t hi, const KnownOrder& known,
                        SortShare& share) {
   Part parts[DealtPartsCapacity];
@@ -428,33 +429,31 @@ void CopyOrder(Scene& s, const Scene::DrawOrderEntry* sorted, int32_t first, int
     if (order[k] != sorted[k].Polygon) order[k] = sorted[k].Polygon;
 }
 
-// The parts of a share, sorted by the thread that holds them; with copy, each part's order is
-// then copied into OrderedPolygons by that thread too, while its entries are still in its cache.
-// Parts are only ever shared of a sort in SortEntries, which then holds the outcome.
-void SortSharedParts(Scene& s, const SortShare& share, bool copy) {
+// Claims the share's parts one by one until none is left, sorts each and copies its order into
+// OrderedPolygons while its entries are still in this core's cache. Parts are only ever shared of
+// a sort in SortEntries, which then holds the outcome.
+void SortClaimedParts(Scene& s, SortShare& share, bool other) {
   const KnownOrder known = UserKnownOrder(s);
-  for (int32_t k = 0; k < share.Count; ++k) {
+  for (int32_t k; (k = share.Next.fetch_add(1, std::memory_order_relaxed)) < share.Count;) {
     const Part part = share.Parts[k];
     SortEntries(s.SortEntries.data(), part.First, part.Last, known);
-    if (copy) CopyOrder(s, s.SortEntries.data(), part.First, part.Last);
+    CopyOrder(s, s.SortEntries.data(), part.First, part.Last);
+    if (other) share.OtherSorted.fetch_add(1, std::memory_order_relaxed);
+    share.Sorted.fetch_add(1, std::memory_order_release);
   }
 }
 
-// Ends the sharing of a user sort: parts not taken yet are taken back and sorted here, ones taken
-// are waited for. True when the other thread sorted the parts, and so copied their order.
+// Ends the sharing of a user sort: the parts nobody has claimed yet are sorted here, the ones the
+// other thread claimed are waited for. True when parts were shared, whose order is then copied.
 bool CloseShare(Scene& s, SortShare& share) {
   int32_t state = SortShare::Open;
   if (share.State.compare_exchange_strong(state, SortShare::Closed, std::memory_order_acq_rel)) return false;
-  if (state == SortShare::Posted &&
-      share.State.compare_exchange_strong(state, SortShare::Closed, std::memory_order_acq_rel)) {
-    SortSharedParts(s, share, false);
-    return false;
-  }
-  while (share.State.load(std::memory_order_acquire) == SortShare::Taken) PollPause();
+  SortClaimedParts(s, share, false);
+  while (share.Sorted.load(std::memory_order_acquire) < share.Count) PollPause();
   return true;
 }
 
-// CopyOrder of positions lo..hi but for the parts of the share, which the thread that sorted
+// CopyOrder of positions lo..hi but for the parts of the share, which the threads that sorted
 // them copied.
 void CopyOrderAround(Scene& s, const Scene::DrawOrderEntry* sorted, int32_t lo, int32_t hi, const SortShare& share) {
   Part parts[SortShare::Capacity];
@@ -549,19 +548,9 @@ void SortUserPolygons(Scene& s, SortShare* share) {
 }
 
 void TakeSortShare(Scene& s, SortShare& share) {
-  for (;;) {
-    int32_t state = share.State.load(std::memory_order_acquire);
-    if (state == SortShare::Open) {
-      PollPause();
-      continue;
-    }
-    if (state == SortShare::Posted &&
-        share.State.compare_exchange_strong(state, SortShare::Taken, std::memory_order_acq_rel)) {
-      SortSharedParts(s, share, true);
-      share.State.store(SortShare::Done, std::memory_order_release);
-    }
-    return;
-  }
+  int32_t state;
+  while ((state = share.State.load(std::memory_order_acquire)) == SortShare::Open) PollPause();
+  if (state == SortShare::Posted) SortClaimedParts(s, share, true);
 }
 
 void WriteUserOrder(Scene& s, int32_t first, int32_t last) {

@@ -30,18 +30,22 @@ void SortDrawOrder(Scene& s, int32_t lo, int32_t hi);
 // wireframe pick. Keys unchanged since the last call give the last call's order unsorted.
 void OrderUserPolygons(Scene& s);
 // Parts of the user polygons' quicksort that a second thread may sort while the sorting thread
-// sorts the rest: the sorting thread posts them once, and the other thread takes them with
-// TakeSortShare unless the sorting thread has taken them back first. The parts of a quicksort
-// share no position, so who sorts which changes no entry. Each share serves one sort.
+// sorts the rest: the sorting thread posts them once, and each part is then sorted by whichever
+// thread claims it first, the other thread through TakeSortShare, the sorting thread once done
+// with its own parts. The parts of a quicksort share no position, so who sorts which changes no
+// entry. Each share serves one sort.
 struct SortShare {
   static constexpr int32_t Capacity = 16;
-  enum : int32_t { Open, Posted, Taken, Done, Closed };
+  enum : int32_t { Open, Posted, Closed };
   struct Part {
     int32_t First, Last;  // positions
   };
   std::atomic<int32_t> State{Open};
   int32_t Count = 0;
   Part Parts[Capacity];
+  std::atomic<int32_t> Next{0};         // the next part to claim
+  std::atomic<int32_t> Sorted{0};       // parts sorted, by either thread
+  std::atomic<int32_t> OtherSorted{0};  // of those, the ones the other thread sorted
 };
 
 // OrderUserPolygons in two steps, so that threads can share the second: the order of the user
@@ -51,7 +55,7 @@ struct SortShare {
 void SortUserPolygons(Scene& s, SortShare* share = nullptr);
 void WriteUserOrder(Scene& s, int32_t first, int32_t last);
 // On the other thread, during SortUserPolygons(s, &share): waits for parts to be posted or the
-// share closed, and sorts the parts when it takes them.
+// share closed, and sorts the parts it claims.
 void TakeSortShare(Scene& s, SortShare& share);
 
 // The nearest drawn polygon whose projected outline contains (x, y): a user polygon of the

@@ -487,10 +487,12 @@ TEST(RenderIdentity, SortsSharedWithAnotherThreadMatchReference) {
         while (!started.load()) std::this_thread::yield();
       }
       SortUserPolygons(fast, &share);
+      // The order is read before the other thread is joined: it must be whole when the sort
+      // returns.
+      WriteUserOrder(fast, fast.SystemPolygonCount + 1, fast.PolygonCount);
       if (other.joinable()) other.join();
       ASSERT_NE(share.State.load(), SortShare::Open) << "the share was left open";
-      taken += share.State.load() == SortShare::Done ? 1 : 0;
-      WriteUserOrder(fast, fast.SystemPolygonCount + 1, fast.PolygonCount);
+      taken += share.OtherSorted.load() > 0 ? 1 : 0;
       for (int32_t k = 1; k <= n; ++k) {
         old.PolygonTable[k].EyeDistance = fast.PolygonTable[k].EyeDistance;
         old.PolygonTable[k].DrawOrder = k;
