@@ -116,8 +116,10 @@ int32_t EdgeEdgePoint(Cut& cut, int32_t a0, int32_t a1, int32_t b0, int32_t b1) 
 
 // [SECTION] Operand triangles
 
-// Triangle i of the cut (its room already made) from the three seam points, with its box.
-void SetTriangle(Cut& cut, int32_t i, int32_t side, int32_t polygon, int32_t c0, int32_t c1, int32_t c2) {
+// Triangle i of the cut (its room already made) from the three seam points, with its box, and the
+// operand's bounds grown by that box.
+void SetTriangle(Cut& cut, int32_t i, int32_t side, int32_t polygon, int32_t c0, int32_t c1, int32_t c2,
+                 double bounds[2][3]) {
   const double *a = At(cut, c0), *b = At(cut, c1), *c = At(cut, c2);
   const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
   const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
@@ -136,8 +138,11 @@ void SetTriangle(Cut& cut, int32_t i, int32_t side, int32_t polygon, int32_t c0,
   const Box empty = EmptyBox();
   for (int k = 0; k < 3; ++k) {
     t.Normal[k] = normal[k];
-    box.lo[k] = std::min(std::min(std::min(empty.lo[k], a[k]), b[k]), c[k]);
-    box.hi[k] = std::max(std::max(std::max(empty.hi[k], a[k]), b[k]), c[k]);
+    const double lo = std::min(std::min(std::min(empty.lo[k], a[k]), b[k]), c[k]);
+    const double hi = std::max(std::max(std::max(empty.hi[k], a[k]), b[k]), c[k]);
+    box.lo[k] = lo, box.hi[k] = hi;
+    // The operand's bounds grow by the box as it is made, not by reading it back.
+    bounds[0][k] = std::min(bounds[0][k], lo), bounds[1][k] = std::max(bounds[1][k], hi);
   }
 }
 
@@ -158,22 +163,17 @@ void SetTriangles(const Scene& s, Cut& cut, int32_t side) {
   const SceneObject& o = s.ObjectTable[cut.Object[side]];
   const WorkList<int32_t>& vertexPoint = cut.VertexPoint[side];
   // The operand's bounds grow by each triangle's box: the same extremes, first found first kept,
-  // as growing by every corner in turn. Locals, so that they stay in registers.
+  // as growing by every corner in turn.
   const Box empty = EmptyBox();
-  double lo[3] = {empty.lo[0], empty.lo[1], empty.lo[2]}, hi[3] = {empty.hi[0], empty.hi[1], empty.hi[2]};
+  double bounds[2][3] = {{empty.lo[0], empty.lo[1], empty.lo[2]}, {empty.hi[0], empty.hi[1], empty.hi[2]}};
   int32_t i = TrianglesBegin(cut, side);
-  auto add = [&](int32_t q, int32_t c0, int32_t c1, int32_t c2) {
-    SetTriangle(cut, i, side, q, c0, c1, c2);
-    const Box& b = cut.Boxes[static_cast<size_t>(i++)];
-    for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], b.lo[k]), hi[k] = std::max(hi[k], b.hi[k]);
-  };
   for (int32_t q = o.FirstPolygon; q <= o.LastPolygon; ++q) {
     const MeshPolygon& m = s.PolygonTable[q];
     auto point = [&](int32_t v) { return vertexPoint[v - o.FirstVertex]; };
-    add(q, point(m.V1), point(m.V2), point(m.V3));
-    if (m.V4 != 0) add(q, point(m.V3), point(m.V4), point(m.V1));
+    SetTriangle(cut, i++, side, q, point(m.V1), point(m.V2), point(m.V3), bounds);
+    if (m.V4 != 0) SetTriangle(cut, i++, side, q, point(m.V3), point(m.V4), point(m.V1), bounds);
   }
-  cut.Bounds[side] = {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
+  cut.Bounds[side] = {{bounds[0][0], bounds[0][1], bounds[0][2]}, {bounds[1][0], bounds[1][1], bounds[1][2]}};
 }
 
 // [SECTION] Locating a point on a triangle

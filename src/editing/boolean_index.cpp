@@ -6,11 +6,6 @@
 #include <cmath>
 #include <limits>
 
-Box EmptyBox() {
-  const double inf = std::numeric_limits<double>::infinity();
-  return {{inf, inf, inf}, {-inf, -inf, -inf}};
-}
-
 ItemBox ItemBoxOf(const Box& b) {
   ItemBox r;
   const float inf = std::numeric_limits<float>::infinity();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "editing/boolean_work.h"
 
@@ -22,7 +23,10 @@ struct Box {
 };
 
 // A box holding nothing; growing it by a point makes it that point.
-Box EmptyBox();
+inline Box EmptyBox() {
+  const double inf = std::numeric_limits<double>::infinity();
+  return {{inf, inf, inf}, {-inf, -inf, -inf}};
+}
 
 inline void GrowBox(Box& b, const double p[3]) {
   for (int k = 0; k < 3; ++k) {
