@@ -448,7 +448,8 @@ bool Starts(WorkList<Record>& list, WorkList<int32_t>& start, size_t triangles) 
   return true;
 }
 
-bool SortPerTriangle(Cut& cut) {
+// The marks in triangle order, one of each point on a triangle, and where each triangle's begin.
+bool SortMarks(Cut& cut) {
   SortUnique(
       cut.Marks,
       [](const TriangleMark& x, const TriangleMark& y) {
@@ -459,6 +460,12 @@ bool SortPerTriangle(Cut& cut) {
         return key(x) < key(y);
       },
       [](const TriangleMark& x, const TriangleMark& y) { return x.Triangle == y.Triangle && x.Point == y.Point; });
+  return Starts(cut.Marks, cut.MarkStart, cut.Triangles.Size());
+}
+
+// The same of the seams and the coplanar pairs, which sharing the edge points leaves alone. Their
+// lists only shrink and their starts have their room already, so no budget is drawn on.
+bool SortSeamsAndCoplanar(Cut& cut) {
   SortUnique(
       cut.Seams,
       [](const TriangleSeam& x, const TriangleSeam& y) {
@@ -477,9 +484,10 @@ bool SortPerTriangle(Cut& cut) {
       },
       [](const CoplanarPair& x, const CoplanarPair& y) { return x.Triangle == y.Triangle && x.Other == y.Other; });
   const size_t n = cut.Triangles.Size();
-  return Starts(cut.Marks, cut.MarkStart, n) && Starts(cut.Seams, cut.SeamStart, n) &&
-         Starts(cut.Coplanar, cut.CoplanarStart, n);
+  return Starts(cut.Seams, cut.SeamStart, n) && Starts(cut.Coplanar, cut.CoplanarStart, n);
 }
+
+bool SortPerTriangle(Cut& cut) { return SortMarks(cut) && SortSeamsAndCoplanar(cut); }
 
 // The accelerated path indexes an operand of at least IndexThreshold triangles when the other
 // operand, which queries it, has at least QueryThreshold.
@@ -626,16 +634,33 @@ bool IntersectQueriedAhead(Cut& cut, BandWorker& helper) {
   return ok;
 }
 
+// The seams and coplanar pairs, sorted on the helper while the caller shares the edge points and
+// sorts the marks.
+struct SeamsJob {
+  Cut* cut;
+  bool Sorted;
+};
+
+void SortSeamsOnHelper(void* context) {
+  SeamsJob& job = *static_cast<SeamsJob*>(context);
+  job.Sorted = SortSeamsAndCoplanar(*job.cut);
+}
+
 // The cut with the helper, for an indexed B: B's triangles and index are made on it while the
-// caller makes A's, then it runs the box queries ahead of the exact tests.
+// caller makes A's, then it runs the box queries ahead of the exact tests, then it sorts the seams
+// and coplanar pairs.
 bool CutWithHelper(const Scene& s, Cut& cut, WorkBudget& budget, BandWorker& helper) {
   OperandJob job{&s, &cut, false};
   helper.Start(SetUpB, &job);
   SetTriangles(s, cut, 0);
   const bool indexed = !cut.Indexed[0] || BuildBoxIndex(cut.Index[0], budget, cut.Boxes.begin(), 0, cut.FirstOfB);
   helper.Wait();
-  if (!indexed || !job.Built) return false;
-  return IntersectQueriedAhead(cut, helper) && ShareEdgePoints(cut) && SortPerTriangle(cut);
+  if (!indexed || !job.Built || !IntersectQueriedAhead(cut, helper)) return false;
+  SeamsJob seams{&cut, false};
+  helper.Start(SortSeamsOnHelper, &seams);
+  const bool marked = ShareEdgePoints(cut) && SortMarks(cut);
+  helper.Wait();
+  return marked && seams.Sorted;
 }
 
 }  // namespace
