@@ -56,11 +56,14 @@ void ProjectAllOrthographic(const Renderer& r, Scene& s) {
       ViewPoint(t, p, viewed);
       p = viewed;
     }
-    v.ScreenX = TruncatePixel(p[0]);
-    v.ScreenY = TruncatePixel(rowFlip - p[1]);
+    // Written only when changed: most vertices stay where they were, and a record left alone
+    // stays in the cache of the other core, whose thread reads it to draw half the outlines.
+    const int32_t x = TruncatePixel(p[0]), y = TruncatePixel(rowFlip - p[1]);
+    if (v.ScreenX != x) v.ScreenX = x;
+    if (v.ScreenY != y) v.ScreenY = y;
   }
   for (int32_t o = s.SystemObjectCount + 1; o <= s.ObjectCount; ++o)
-    s.ObjectTable[o].RenderStage = StageProject;
+    if (s.ObjectTable[o].RenderStage != StageProject) s.ObjectTable[o].RenderStage = StageProject;
 }
 
 void EyeDistance(const Renderer& r, Scene& s, int32_t p) { EyeDistanceFrom(s, p, WorldEye(r)); }
