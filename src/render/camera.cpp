@@ -57,7 +57,7 @@ void ProjectAllOrthographic(const Renderer& r, Scene& s) {
       p = viewed;
     }
     // Written only when changed: most vertices stay where they were, and a record left alone
-    // stays in the cache of the other core, whose thread reads it to draw half the outlines.
+    // stays in the cache of the other core, whose thread reads it to draw its share of the outlines.
     const int32_t x = TruncatePixel(p[0]), y = TruncatePixel(rowFlip - p[1]);
     if (v.ScreenX != x) v.ScreenX = x;
     if (v.ScreenY != y) v.ScreenY = y;
