@@ -44,7 +44,7 @@ bool HasMarks(const Cut& cut, int32_t t) {
   return cut.MarkStart[t + 1] > cut.MarkStart[t] || cut.SeamStart[t + 1] > cut.SeamStart[t];
 }
 
-void Use(Cut& cut, int32_t point, int32_t side) { cut.Points[point].Used |= 1 << side; }
+void Use(Cut& cut, int32_t point, int32_t side) { cut.Points[point].Used[side] = 1; }
 
 // [SECTION] Single-precision places
 
@@ -373,6 +373,19 @@ void UseKeptCorners(const Scene& s, BooleanWorkspace& w, int32_t side) {
     if (!piece.Dropped) Use(cut, piece.Points.a, side), Use(cut, piece.Points.b, side), Use(cut, piece.Points.c, side);
 }
 
+// The second pass's corners, marked on the helper while the caller marks the first's: each side
+// writes only its own byte of a point's Used.
+struct UseCornersJob {
+  const Scene* s;
+  BooleanWorkspace* w;
+  int32_t side;
+};
+
+void UseCornersOnHelper(void* context) {
+  const UseCornersJob& job = *static_cast<const UseCornersJob*>(context);
+  UseKeptCorners(*job.s, *job.w, job.side);
+}
+
 // [SECTION] Appending to the result
 
 void CopyColour(MeshPolygon& to, const MeshPolygon& from) {
@@ -428,7 +441,7 @@ void AppendPass(Scene& s, BooleanWorkspace& w, const Pass& pass) {
   const SceneObject S = s.ObjectTable[cut.Object[side]];
   for (int32_t v = S.FirstVertex; v <= S.LastVertex; ++v) {
     const int32_t point = cut.VertexPoint[side][v - S.FirstVertex];
-    if (cut.Points[point].Used & (1 << side)) ResultVertexOf(s, w, point);
+    if (cut.Points[point].Used[side] != 0) ResultVertexOf(s, w, point);
   }
   size_t next = 0;
   const WorkList<KeptPiece>& pieces = w.Pieces[side];
@@ -665,7 +678,14 @@ bool Prepare(const Scene& s, BooleanWorkspace& w, WorkBudget& budget, int32_t a,
       if (!DecidePass(s, w, w.Decide[0], passes[i], true)) return false;
   }
   if (!DropOpposedPieces(w, passes, count)) return false;
-  for (int32_t i = 0; i < count; ++i) UseKeptCorners(s, w, passes[i].Side);
+  if (helper != nullptr && count == 2) {
+    UseCornersJob job{&s, &w, passes[1].Side};
+    helper->Start(UseCornersOnHelper, &job);
+    UseKeptCorners(s, w, passes[0].Side);
+    helper->Wait();
+  } else {
+    for (int32_t i = 0; i < count; ++i) UseKeptCorners(s, w, passes[i].Side);
+  }
   return !budget.Refused;
 }
 

@@ -43,7 +43,8 @@ struct SeamPoint {
   PointKey Key;
   double At[3];
   int32_t ResultVertex;  // its vertex in the result, 0 until made
-  int32_t Used;          // the pass being assembled keeps a piece that uses it
+  uint8_t Used[2];       // by side: that side's pass keeps a piece that uses it (a byte each, so
+                         // that the two passes may mark their points at once)
 };
 
 // One triangle of an operand. Side 0 is A, side 1 is B.
