@@ -578,13 +578,12 @@ TEST(RenderIdentity, DeferredPhongLightingEqualsLightingEveryWin) {
   }
 }
 
-// Without a helper thread one thread draws every row, to the same picture.
 // The helper's layer keeps the outlines of the last wireframe picture it drew in; a picture in
 // which it draws nothing must not show them.
 TEST(RenderIdentity, WireframeWithNothingLeftForTheHelperShowsNoOldOutlines) {
   Corpus c(8);
   View fast = c.Build(7);
-  // Enough polygons that the helper joins in before the caller has taken every chunk.
+  // A dozen chunks of outlines, so that the awake helper gets some of them.
   for (int32_t copies = 0; copies < 40 && fast.s.PolygonCount < 12000; ++copies)
     DuplicateObject(fast.s, fast.s.SystemObjectCount + 1 + copies % 7);
   View old = fast;
@@ -606,6 +605,7 @@ TEST(RenderIdentity, WireframeWithNothingLeftForTheHelperShowsNoOldOutlines) {
   ExpectSame(fast, old, "no user polygon left");
 }
 
+// Without a helper thread one thread draws every row, to the same picture.
 TEST(RenderIdentity, PicturesWithoutTheHelperThreadAreTheSame) {
   Corpus c(3);
   View withHelper = c.Build(5);
