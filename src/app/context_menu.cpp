@@ -112,7 +112,9 @@ std::vector<PopupItem> ContextMenuItems(int32_t allSelected) {
             {CmdSideView, "Side View"},
             {CmdTopView, "Top View"},
             separator,
-            {CmdSetAsFront, "Set as Front View"}};
+            {CmdSetAsFront, "Set as Front View"},
+            separator,
+            {CmdProperties, "Properties..."}};
   return {{CmdApplyCurrentColor, "Apply Current Color"},
           {CmdDelete, "Delete"},
           {CmdDuplicate, "Duplicate"},
@@ -121,7 +123,9 @@ std::vector<PopupItem> ContextMenuItems(int32_t allSelected) {
           separator,
           {CmdBooleanDifference, "Boolean Difference (A - B): Select Operand B"},
           {CmdBooleanIntersection, "Boolean Intersection (A and B): Select Operand B"},
-          {CmdBooleanUnion, "Boolean Union (A + B): Select Operand B"}};
+          {CmdBooleanUnion, "Boolean Union (A + B): Select Operand B"},
+          separator,
+          {CmdProperties, "Properties..."}};
 }
 
 void ViewportRelease(Editor& e, int32_t button, float x, float y) {

@@ -11,6 +11,7 @@
 #include "app/editor.h"
 #include "app/panel.h"
 #include "app/resources.h"
+#include "app/snapping.h"
 #include "app/undo.h"
 #include "editing/manipulation.h"
 #include "render/picking.h"
@@ -88,6 +89,31 @@ float StepAlongDirection(const Editor& e, float x, float y) {
   return f * L;
 }
 
+// Snap to Grid along the dial's axis: the distance moved since the press follows the unsnapped
+// one in whole steps (the axis may point anywhere, so steps count from the press). Returns the
+// movement to make now. SnapIdeal holds the unsnapped distance, SnapStart the distance made.
+float SnappedDistance(Editor& e, float step) {
+  e.Gesture.SnapIdeal[0] += step;
+  const float to = SnapToStep(e.Gesture.SnapIdeal[0], GridStep(SnapMove, (e.MoveKeys & MK_SHIFT) != 0));
+  const float move = to - e.Gesture.SnapStart[0];
+  e.Gesture.SnapStart[0] = to;
+  return move;
+}
+
+// Snap to Grid of a stretch: the size along the axis follows the unsnapped one (SnapIdeal),
+// rounded to the step, at least one unit. Returns the change of the extent to make now.
+float SnappedStretch(Editor& e, float extent, float step) {
+  if (e.Gesture.SnapStarted == 0) {
+    e.Gesture.SnapIdeal[1] = extent;
+    e.Gesture.SnapStarted = 1;
+  }
+  e.Gesture.SnapIdeal[1] += step;
+  const float size = std::max(
+      SnapToStep(e.Gesture.SnapIdeal[1] - 1.0f, GridStep(SnapSize, (e.MoveKeys & MK_SHIFT) != 0)),
+      1.0f);
+  return size + 1.0f - extent;
+}
+
 }  // namespace
 
 void DialPress(Editor& e, int32_t button, float x, float y) {
@@ -101,6 +127,10 @@ void DialPress(Editor& e, int32_t button, float x, float y) {
   const int32_t c = e.Selection.group;
   if (pick.Object != 0 && c != 0) {
     e.UndoRecord.UndoTaken = 0;
+    e.Gesture.SnapStarted = 0;
+    e.Gesture.TurnedAngle = 0.0f;
+    for (int k = 0; k < 3; ++k)
+      e.Gesture.SnapTurn[k] = e.Gesture.SnapIdeal[k] = e.Gesture.SnapStart[k] = 0.0f;
     ChooseHandle(e, pick.Object, button);
     if (e.InteractionMode != ModeDialRotate) {
       SetDirection(e.Dial, x, y);
@@ -149,16 +179,18 @@ void DialDrag(Editor& e, int32_t button, float x, float y) {
       RecordUndo(e, UndoPosition, c, saved, nullptr);
     }
     const Vec4& a = e.Dial.DialAxis;
-    const float step = WorldLength(e.View.Camera.Transform, e.Dial.DialStep);
-    TranslateObject(e.Model, c, step * a.x, step * a.y, step * a.z);
+    float step = WorldLength(e.View.Camera.Transform, e.Dial.DialStep);
+    if (e.SnapToGrid == 1) step = SnappedDistance(e, step);
+    if (step != 0.0f) TranslateObject(e.Model, c, step * a.x, step * a.y, step * a.z);
   } else if (const int32_t axis = ScaleModeAxis(mode); axis != 0) {
     if (e.Gesture.ScaleExtents[axis - 1] >= 2.0f) {
       if (e.UndoRecord.UndoTaken == 0)
         RecordUndo(e, UndoScale, c, e.Gesture.ScaleExtents, nullptr);
       std::array<float, 3> x3 = {e.Gesture.ScaleExtents[0], e.Gesture.ScaleExtents[1],
                                  e.Gesture.ScaleExtents[2]};
-      StretchAlongAxis(e.Model, c, axis, x3, WorldLength(e.View.Camera.Transform, e.Dial.DialStep),
-                       e.Dial.DialAxis);
+      float step = WorldLength(e.View.Camera.Transform, e.Dial.DialStep);
+      if (e.SnapToGrid == 1) step = SnappedStretch(e, x3[axis - 1], step);
+      if (step != 0.0f) StretchAlongAxis(e.Model, c, axis, x3, step, e.Dial.DialAxis);
       for (int k = 0; k < 3; ++k) e.Gesture.ScaleExtents[k] = x3[k];
     }
   }
@@ -169,7 +201,17 @@ void DialDrag(Editor& e, int32_t button, float x, float y) {
 
 void DialTick(Editor& e) {
   const Vec4& a = e.Dial.DialAxis;
-  const float step = e.Dial.DialStep;
+  float step = e.Dial.DialStep;
+  if (e.SnapToGrid == 1) {
+    // The turn waits until it makes whole steps, in the direction the ring turns.
+    float& pending = e.Gesture.SnapTurn[0];
+    pending += step;
+    const float grid = GridStep(SnapTurn, (e.MoveKeys & MK_SHIFT) != 0);
+    step = std::trunc(pending / grid) * grid;
+    pending -= step;
+    if (step == 0.0f) return;
+  }
+  e.Gesture.TurnedAngle += step;
   RotateObject(e.Model, 1, step, 0.0f, a.x, a.y, a.z);
   if (e.Selection.group != 0) RotateObject(e.Model, e.Selection.group, step, 0.0f, a.x, a.y, a.z);
   RedrawView(e);

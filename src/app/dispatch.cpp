@@ -6,6 +6,8 @@
 #include "app/file_flows.h"
 #include "app/navigation.h"
 #include "app/panel.h"
+#include "app/properties.h"
+#include "app/readout.h"
 #include "app/resources.h"
 #include "app/undo.h"
 #include "primitives/catalogue.h"
@@ -76,6 +78,11 @@ void ChooseRender(Editor& e, int32_t projection, int32_t mode) {
   RedrawView(e);
 }
 
+void ToggleSnapToGrid(Editor& e) {
+  e.SnapToGrid = e.SnapToGrid == 1 ? 0 : 1;
+  e.Host.CheckMenuItem(CmdSnapToGrid, e.SnapToGrid == 1);
+}
+
 void ShowAbout(Editor& e) {
   e.SplashMode = 0;
   e.Host.ShowAboutBox(MakeAboutImage(), false);
@@ -122,6 +129,8 @@ void Editor::Command(int32_t id) {
     case CmdPaintPolygonFace: SetMode(e, ModePaint); break;
     case CmdPickColor: SetMode(e, ModePickColor); break;
     case CmdPositionLight: SetMode(e, ModePositionLight); break;
+    case CmdSnapToGrid: ToggleSnapToGrid(e); break;
+    case CmdProperties: ShowPropertiesDialogFor(e); break;
     case CmdWireframeOrthogonal: ChooseRender(e, ProjectionOrthogonal, RenderModeWireframe); break;
     case CmdWireframePerspective: ChooseRender(e, ProjectionPerspective, RenderModeWireframe); break;
     case CmdFlatShading: ChooseRender(e, -1, RenderModeFlat); break;
@@ -138,6 +147,7 @@ void Editor::Command(int32_t id) {
       break;
   }
   if (NewPrimitivePending == 1 && !Closed) PostCreationStep(e);
+  UpdateReadout(e);
 }
 
 void PostCreationStep(Editor& e) {

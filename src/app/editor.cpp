@@ -11,6 +11,7 @@
 #include "app/file_flows.h"
 #include "app/navigation.h"
 #include "app/panel.h"
+#include "app/readout.h"
 #include "app/resources.h"
 #include "app/viewport.h"
 #include "primitives/system_objects.h"
@@ -103,6 +104,7 @@ void Editor::MouseDown(int32_t button, float x, float y) {
     ViewportPress(*this, button, x - ViewportLeft, y - ViewportTop);
   }
   DeliverPendingCommand(*this);
+  UpdateReadout(*this);
 }
 
 void Editor::MouseUp(int32_t button, float x, float y, uint32_t keyState) {
@@ -133,6 +135,7 @@ void Editor::MouseUp(int32_t button, float x, float y, uint32_t keyState) {
     ViewportRelease(*this, button, x - ViewportLeft, y - ViewportTop);
   }
   DeliverPendingCommand(*this);
+  UpdateReadout(*this);
 }
 
 void Editor::MouseMove(float x, float y, uint32_t keyState) {
@@ -140,6 +143,7 @@ void Editor::MouseMove(float x, float y, uint32_t keyState) {
   TickRedrawDue = true;
   MouseX = x;
   MouseY = y;
+  MoveKeys = keyState;
   if (NavigationActive == 1 && (keyState & MK_MBUTTON) != 0) {
     NavigationDrag(*this, x, y, keyState);
     return;
@@ -163,11 +167,13 @@ void Editor::MouseMove(float x, float y, uint32_t keyState) {
   else if ((m == ButtonNone && x >= static_cast<float>(PanelWidth)) || ViewportCapture == 1)
     ViewportDrag(*this, m, x - ViewportLeft, y - ViewportTop);
   DeliverPendingCommand(*this);
+  UpdateReadout(*this);
 }
 
 void Editor::MouseWheel(int32_t notches, float x, float y) {
   if (Closed) return;
   NavigationWheel(*this, notches, x, y);
+  UpdateReadout(*this);
 }
 
 // [SECTION] Timers, keys, dropped files
@@ -196,6 +202,9 @@ void Editor::Timer(int32_t id) {
     }
   }
   DeliverPendingCommand(*this);
+  // Between events only the dial's ring and the joint solver change the current object.
+  if (InteractionMode == ModeDialRotate || InteractionMode == ModeInverseKinematics)
+    UpdateReadout(*this);
 }
 
 void Editor::KeyDown(int32_t virtualKey) {
@@ -205,6 +214,7 @@ void Editor::KeyDown(int32_t virtualKey) {
     DeleteSelection(*this);
   else if (virtualKey == VirtualKeyHome)
     Command(CmdResetView);
+  UpdateReadout(*this);
 }
 
 void Editor::DropFiles(const std::vector<std::string>& paths) {
@@ -214,6 +224,7 @@ void Editor::DropFiles(const std::vector<std::string>& paths) {
     OpenProjectFlow(*this, 1, paths[0]);
   else
     ShowString(*this, StrDropSingleFile, AppCaption, MessageOk, IconWarning);
+  UpdateReadout(*this);
 }
 
 // [SECTION] Closing

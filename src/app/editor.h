@@ -61,6 +61,7 @@ enum UndoKindCode : int32_t {
   UndoScale = 1803,
   UndoScaleXY = 1804,
   UndoPosition = 1805,
+  UndoProperties = 1806,  // a dialog change of more than one of pivot, sizes and orientation
 };
 
 // What commands act on: group is the current object (0 = nothing selected).
@@ -77,6 +78,9 @@ struct UndoEntry {
   int32_t UndoObject = 0;  // an object index, or a polygon index for UndoPolygonColour
   float UndoValueA[3] = {0, 0, 0};
   float UndoValueB[3] = {0, 0, 0};
+  // UndoProperties only: axis C and the sizes (A is the pivot, B axis B).
+  float UndoValueC[3] = {0, 0, 0};
+  float UndoValueD[3] = {0, 0, 0};
   int32_t UndoTaken = 0;  // 1 once the running gesture has recorded
 };
 
@@ -86,6 +90,13 @@ struct GestureState {
   float PressPoint[2] = {0, 0};  // position of the last press
   Vec4 PressAxes[2] = {};        // axis B and axis C of the current object at the press
   float ScaleExtents[3] = {0, 0, 0};
+  // Snap to Grid: where the gesture would have put things without snapping (pivot, or the
+  // largest or screen extents), and the turn not yet applied as a rotation vector in screen axes.
+  int32_t SnapStarted = 0;  // 0 until the first snapped step of the gesture
+  float SnapStart[3] = {0, 0, 0};
+  float SnapIdeal[3] = {0, 0, 0};
+  float SnapTurn[3] = {0, 0, 0};
+  float TurnedAngle = 0;  // degrees turned by the running Rotate gesture or dial ring
 };
 
 // Primitive and tool button state of the panel.
@@ -164,6 +175,13 @@ struct Editor {
   JointSolver Joint;  // set at the grab, used by the ticks
   int32_t NavigationActive = 0;          // 1 while a middle-button drag turns or pans the view
   float NavigationAnchor[2] = {0, 0};    // client position of its press and last move
+
+  // Snap to Grid (command 40029) and the key-state word of the last mouse move (its Shift bit
+  // chooses the fine steps).
+  int32_t SnapToGrid = 0;
+  uint32_t MoveKeys = 0;
+  // The line under the client area: position, size, turn and grid step, or what a click does.
+  std::string ReadoutText;
 
   // Menu item states as last sent to the platform.
   bool UndoEnabled = false;

@@ -161,6 +161,24 @@ bool Replay::Answer(const Words& w) {
     Platform.PopupAnswers.push_back(id);
     return true;
   }
+  if (kind == "properties") {
+    // answer properties X Y Z SX SY SZ RX RY RZ: any number, so that refusals can be tried.
+    if (w.size() == 3 && w[2] == "cancel") {
+      Platform.PropertiesAnswers.push_back(std::nullopt);
+      return true;
+    }
+    if (w.size() != 11) return false;
+    PropertiesValues v;
+    float* fields[9] = {&v.Position[0], &v.Position[1], &v.Position[2], &v.Size[0], &v.Size[1],
+                        &v.Size[2],     &v.Angles[0],   &v.Angles[1],   &v.Angles[2]};
+    for (int32_t i = 0; i < 9; ++i) {
+      const std::string& text = w[2 + i];
+      const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), *fields[i]);
+      if (ec != std::errc() || ptr != text.data() + text.size()) return false;
+    }
+    Platform.PropertiesAnswers.push_back(v);
+    return true;
+  }
   if (kind == "color") {
     if (w.size() == 3 && w[2] == "cancel") {
       Platform.ColourAnswers.push_back(std::nullopt);
@@ -279,6 +297,9 @@ std::string EditorStateJson(const Editor& e, ScriptedPlatform& platform) {
   out += std::string("],\"hoverTimer\":") + (platform.TimerRunning(HoverTimer) ? "1" : "0");
   out += ",\"objectList\":";
   AppendObjectListJson(out, s);
+  out += ",\"snapToGrid\":" + std::to_string(e.SnapToGrid);
+  out += ",\"readout\":";
+  AppendJsonString(out, platform.Readout);
   out += '}';
   platform.Messages.clear();
   platform.Popups.clear();

@@ -4,7 +4,8 @@
 //   command ID | press left|right X Y | release left|right X Y [holding left|right]
 //   move X Y [left|right|none] [shift] [ctrl] | tick [N] | hover-tick [N] | key NAME
 //   drop PATH [PATH ...] | answer message yes|no|cancel|ok | answer open PATH|cancel
-//   answer save PATH|cancel | answer popup ID|cancel | answer color R G B|cancel | close | state
+//   answer save PATH|cancel | answer popup ID|cancel | answer color R G B|cancel
+//   answer properties X Y Z SX SY SZ RX RY RZ|cancel | close | state
 // Mouse events outside the client area reach the editor only while it holds the capture; they
 // always move the cursor. `state` prints one JSON line (EditorStateJson).
 #pragma once

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,6 +82,23 @@ struct ClientPoint {
   int32_t Y = 0;
 };
 
+// What the Object Properties dialog shows and returns: the pivot, the sizes along the object's own
+// axes A, B, C (largest minus smallest coordinate) and the turn from the rest frame as three angles
+// in degrees, about x, then y, then z. KeepProportions is the dialog's check box.
+struct PropertiesValues {
+  float Position[3] = {0, 0, 0};
+  float Size[3] = {0, 0, 0};
+  float Angles[3] = {0, 0, 0};
+  bool KeepProportions = false;
+};
+
+// The dialog's request: the present values and the check OK runs before the dialog closes (an
+// empty answer accepts; otherwise the text says why the values are refused and the dialog stays).
+struct PropertiesRequest {
+  PropertiesValues Current;
+  std::function<std::string(const PropertiesValues&)> Refusal;
+};
+
 // The number of custom colour slots the colour dialog keeps for the run.
 constexpr int32_t CustomColourCount = 16;
 using CustomColours = std::array<ColourRef, CustomColourCount>;
@@ -102,6 +120,14 @@ class Platform {
   // Modal colour dialog opened fully with any colour allowed; `custom` holds the 16 custom slots
   // and keeps the user's edits. Returns the chosen colour, or nothing on cancel.
   virtual std::optional<ColourRef> ShowColourDialog(CustomColours& custom) = 0;
+
+  // Modal Object Properties dialog; the accepted values (request.Refusal gave no text for them),
+  // or nothing when the user cancels.
+  virtual std::optional<PropertiesValues> ShowPropertiesDialog(const PropertiesRequest& request) = 0;
+
+  // Shows the readout line under the client area (an empty text clears it); never drawn into
+  // WindowImage.
+  virtual void ShowReadout(const std::string& text) = 0;
 
   // Shows a popup menu with its top-left corner at a client point and waits for the choice;
   // returns the chosen item's id, or 0 when the menu was dismissed.

@@ -40,6 +40,7 @@ constexpr MenuEntry kMainMenu[] = {
     Item(CmdPaintPolygonFace, "&Paint Polygon Face"),
     Item(CmdPickColor, "Pick &Color"),
     Item(CmdPositionLight, "Position &Light"),
+    Item(CmdSnapToGrid, "&Snap to Grid"),
     Title("&Render"),
     Item(CmdWireframeOrthogonal, "&Wireframe (orthogonal)"),
     Item(CmdWireframePerspective, "W&ireframe (perspective)"),

@@ -35,6 +35,7 @@ enum CommandId : int32_t {
   CmdChooseCustomColor = 40026,
   CmdExportStl = 40027,  // File menu, under the Wavefront export
   CmdResetView = 40028,
+  CmdSnapToGrid = 40029,  // Interactions menu, checkable, off at start
   // Viewport context menu.
   CmdBooleanDifference = 600,
   CmdBooleanIntersection = 601,
@@ -47,6 +48,7 @@ enum CommandId : int32_t {
   CmdSetAsFront = 608,
   CmdSideView = 609,
   CmdTopView = 610,
+  CmdProperties = 611,  // last item of both forms, after a separator
 };
 
 // Window layout in client pixels (inclusive bounds).

@@ -1,5 +1,6 @@
 #include "app/scripted_platform.h"
 
+#include "app/properties.h"
 #include "app/resources.h"
 
 namespace {
@@ -65,6 +66,21 @@ std::optional<ColourRef> ScriptedPlatform::ShowColourDialog(CustomColours&) {
   ++ColourDialogs;
   return TakeFront(ColourAnswers);
 }
+
+std::optional<PropertiesValues> ScriptedPlatform::ShowPropertiesDialog(
+    const PropertiesRequest& request) {
+  PropertiesDialogs.push_back(request.Current);
+  for (;;) {
+    const std::optional<PropertiesValues> answer = TakeFront(PropertiesAnswers);
+    if (!answer) return std::nullopt;
+    const std::string refusal = request.Refusal ? request.Refusal(*answer) : std::string();
+    if (refusal.empty()) return answer;
+    Messages.push_back(ShownMessage{PropertiesCaption, refusal, MessageOk, IconWarning});
+    ErrorBoxes.push_back(refusal);
+  }
+}
+
+void ScriptedPlatform::ShowReadout(const std::string& text) { Readout = text; }
 
 int32_t ScriptedPlatform::TrackPopupMenu(const std::vector<PopupItem>& items, ClientPoint at) {
   std::vector<int32_t> ids;

@@ -30,6 +30,9 @@ class ScriptedPlatform : public Platform {
   std::deque<std::optional<std::string>> SaveAnswers;   // nothing = cancel
   std::deque<int32_t> PopupAnswers;                     // 0 = cancel
   std::deque<std::optional<ColourRef>> ColourAnswers;   // nothing = cancel
+  // Values typed into the Object Properties dialog (nothing = cancel); values the dialog refuses
+  // are shown as a warning and the next answer is taken, as a user types again.
+  std::deque<std::optional<PropertiesValues>> PropertiesAnswers;
   int32_t BitsPerPixel = 24;
   ClientPoint Cursor;
 
@@ -42,6 +45,8 @@ class ScriptedPlatform : public Platform {
   std::vector<ClientPoint> PopupPoints;
   std::vector<FileDialogRequest> OpenDialogs, SaveDialogs;
   int32_t ColourDialogs = 0;
+  std::vector<PropertiesValues> PropertiesDialogs;  // the values each Properties dialog opened with
+  std::string Readout;                               // the readout line as last shown
   std::vector<bool> AboutBoxes;         // splash flag of each About box shown
   std::map<int32_t, int32_t> Timers;    // running timers: id -> period
   std::map<int32_t, bool> MenuEnabled;  // last enable state sent per command id
@@ -57,6 +62,8 @@ class ScriptedPlatform : public Platform {
   std::optional<std::string> ShowOpenDialog(const FileDialogRequest& request) override;
   std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) override;
   std::optional<ColourRef> ShowColourDialog(CustomColours& custom) override;
+  std::optional<PropertiesValues> ShowPropertiesDialog(const PropertiesRequest& request) override;
+  void ShowReadout(const std::string& text) override;
   int32_t TrackPopupMenu(const std::vector<PopupItem>& items, ClientPoint at) override;
   void SetTimer(int32_t id, int32_t periodMs) override;
   void KillTimer(int32_t id) override;

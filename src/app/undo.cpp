@@ -88,6 +88,18 @@ void UndoLastChange(Editor& e) {
       TranslateObject(s, u, A[0] - c.x, A[1] - c.y, A[2] - c.z);
       break;
     }
+    case UndoProperties: {
+      // A dialog change: sizes back (when they changed), then the frame, then the pivot.
+      if (r.UndoValueD[0] != 0.0f) RestoreOwnExtents(s, u, r.UndoValueD);
+      const float* C = r.UndoValueC;
+      AlignObjectAxis(s, u, 2, B[0], B[1], B[2]);
+      AlignObjectAxis(s, u, 3, C[0], C[1], C[2]);
+      AlignObjectAxis(s, 1, 2, B[0], B[1], B[2]);
+      AlignObjectAxis(s, 1, 3, C[0], C[1], C[2]);
+      const Vec4 c = ObjectCentre(s, u);
+      TranslateObject(s, u, A[0] - c.x, A[1] - c.y, A[2] - c.z);
+      break;
+    }
     default:
       break;
   }

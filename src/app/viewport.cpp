@@ -4,6 +4,7 @@
 // since the picture would be the same). The press decides the current object for the whole gesture.
 #include "app/viewport.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -11,6 +12,7 @@
 #include "app/editor.h"
 #include "app/panel.h"
 #include "app/resources.h"
+#include "app/snapping.h"
 #include "app/undo.h"
 #include "editing/boolean.h"
 #include "editing/joints.h"
@@ -113,6 +115,91 @@ void PressAction(Editor& e, int32_t button, float x, float y) {
   }
 }
 
+// [SECTION] Snapped forms of the drags (Snap to Grid on); the first step of a gesture starts
+// from where the press left things.
+
+bool FineSteps(const Editor& e) { return (e.MoveKeys & MK_SHIFT) != 0; }
+
+// The pivot follows the unsnapped movement, rounded to the world grid on the axes it moved along.
+void SnappedTranslate(Editor& e, int32_t c, const float move[3]) {
+  const Vec4 now = ObjectCentre(e.Model, c);
+  const float pivot[3] = {now.x, now.y, now.z};
+  if (e.Gesture.SnapStarted == 0) {
+    for (int k = 0; k < 3; ++k) e.Gesture.SnapIdeal[k] = e.Gesture.SnapStart[k] = pivot[k];
+    e.Gesture.SnapStarted = 1;
+  }
+  const float step = GridStep(SnapMove, FineSteps(e));
+  float to[3];
+  for (int k = 0; k < 3; ++k) {
+    e.Gesture.SnapIdeal[k] += move[k];
+    const bool moved = e.Gesture.SnapIdeal[k] != e.Gesture.SnapStart[k];
+    to[k] = moved ? SnapToStep(e.Gesture.SnapIdeal[k], step) : pivot[k];
+  }
+  if (to[0] != pivot[0] || to[1] != pivot[1] || to[2] != pivot[2])
+    TranslateObject(e.Model, c, to[0] - pivot[0], to[1] - pivot[1], to[2] - pivot[2]);
+}
+
+// The turn of a move waits until it makes a whole step; moves back and forth cancel out.
+void SnappedRotate(Editor& e, int32_t c, float angle, const float onScreen[3]) {
+  const float length =
+      std::sqrt(onScreen[0] * onScreen[0] + onScreen[1] * onScreen[1] + onScreen[2] * onScreen[2]);
+  if (length == 0.0f) return;
+  const float add[3] = {onScreen[0] / length * angle, onScreen[1] / length * angle,
+                        onScreen[2] / length * angle};
+  float direction[3];
+  const float turn = TakeSnappedTurn(e.Gesture.SnapTurn, add, GridStep(SnapTurn, FineSteps(e)),
+                                     direction);
+  if (turn == 0.0f) return;
+  float axis[3];
+  WorldMovement(Screen(e), direction, axis);
+  RotateObject(e.Model, c, turn, 0.0f, axis[0], axis[1], axis[2]);
+  RotateObject(e.Model, 1, turn, 0.0f, axis[0], axis[1], axis[2]);
+  e.Gesture.TurnedAngle += turn;
+  e.Modified = 1;
+}
+
+// The largest size follows the unsnapped one (it grows by the world length of the move),
+// rounded to the step and at least one unit; the other sizes keep their proportions.
+void SnappedUniformScale(Editor& e, int32_t c, std::array<float, 3>& extents, float grow) {
+  const float largest = std::max({extents[0], extents[1], extents[2]});
+  if (e.Gesture.SnapStarted == 0) {
+    e.Gesture.SnapIdeal[0] = largest;
+    e.Gesture.SnapStarted = 1;
+  }
+  e.Gesture.SnapIdeal[0] += grow;
+  const float size = std::max(SnapToStep(e.Gesture.SnapIdeal[0] - 1.0f,
+                                         GridStep(SnapSize, FineSteps(e))), 1.0f);
+  const float change = size + 1.0f - largest;
+  if (change != 0.0f)
+    ScaleUniformStep(e.Model, c, extents, e.Gesture.PressAxes[0], e.Gesture.PressAxes[1], change);
+}
+
+// The sizes along the screen's x and y follow the unsnapped ones (the extents at the press
+// times the factors of every move so far), rounded in world units to the step.
+void SnappedScreenScale(Editor& e, int32_t c, float dx, float dy) {
+  const ViewTransform& t = Screen(e);
+  float* ideal = e.Gesture.SnapIdeal;
+  if (e.Gesture.SnapStarted == 0) {
+    ideal[0] = e.Gesture.ScaleExtents[0];
+    ideal[1] = e.Gesture.ScaleExtents[1];
+    e.Gesture.SnapStarted = 1;
+  }
+  const float* press = e.Gesture.ScaleExtents;
+  const float moves[2] = {dx, -dy};
+  const std::array<float, 3> now = ScreenExtents(e.Model, c, t);
+  const float step = GridStep(SnapSize, FineSteps(e));
+  float factor[2] = {1.0f, 1.0f};
+  for (int k = 0; k < 2; ++k) {
+    // The same factor the unsnapped step takes, with the same guards.
+    if (press[k] < 2.0f) continue;
+    const float f = (press[k] + moves[k]) / press[k];
+    if (f > 0.0f) ideal[k] *= f;
+    const float size = std::max(SnapToStep((ideal[k] - 1.0f) / t.Zoom, step), 1.0f);
+    factor[k] = (size * t.Zoom + 1.0f) / now[k];
+  }
+  if (factor[0] != 1.0f || factor[1] != 1.0f) ScaleAlongScreen(e.Model, c, factor[0], factor[1], t);
+}
+
 void DragLight(Editor& e, float dx, float dy) {
   if (e.UndoRecord.UndoTaken == 0) RecordUndo(e, UndoLightPosition, 0, e.LightSetting, nullptr);
   if (Screen(e).Home) {
@@ -140,10 +227,12 @@ void DragRotate(Editor& e, int32_t button, float dx, float dy) {
     az = 0.0f;
   }
   const float onScreen[3] = {ax, ay, az};
+  if (e.SnapToGrid == 1) return SnappedRotate(e, c, angle, onScreen);
   float axis[3];
   WorldMovement(Screen(e), onScreen, axis);
   RotateObject(e.Model, c, angle, 0.0f, axis[0], axis[1], axis[2]);
   RotateObject(e.Model, 1, angle, 0.0f, axis[0], axis[1], axis[2]);
+  e.Gesture.TurnedAngle += angle;
   e.Modified = 1;
 }
 
@@ -159,7 +248,11 @@ void DragTranslate(Editor& e, int32_t button, float dx, float dy) {
                              button == ButtonLeft ? 0.0f : dy};
   float move[3];
   WorldMovement(Screen(e), onScreen, move);
-  TranslateObject(e.Model, c, move[0], move[1], move[2]);
+  if (e.SnapToGrid == 1) {
+    SnappedTranslate(e, c, move);
+  } else {
+    TranslateObject(e.Model, c, move[0], move[1], move[2]);
+  }
   e.Modified = 1;
 }
 
@@ -169,8 +262,12 @@ void DragScale(Editor& e, int32_t button, float dx, float dy) {
     if (e.UndoRecord.UndoTaken == 0) RecordUndo(e, UndoScale, c, e.Gesture.ScaleExtents, nullptr);
     std::array<float, 3> extents = Extents(e);
     if (extents[0] < 2.0f && extents[1] < 2.0f && extents[2] < 2.0f) return;
-    ScaleUniformStep(e.Model, c, extents, e.Gesture.PressAxes[0], e.Gesture.PressAxes[1],
-                     WorldLength(Screen(e), dx));
+    const float step = WorldLength(Screen(e), dx);
+    if (e.SnapToGrid == 1) {
+      SnappedUniformScale(e, c, extents, step);
+    } else {
+      ScaleUniformStep(e.Model, c, extents, e.Gesture.PressAxes[0], e.Gesture.PressAxes[1], step);
+    }
     SetExtents(e, extents);
   } else {
     if (e.UndoRecord.UndoTaken == 0) {
@@ -179,7 +276,10 @@ void DragScale(Editor& e, int32_t button, float dx, float dy) {
       const float view[3] = {t.Yaw, t.Pitch, t.Zoom};
       RecordUndo(e, UndoScaleXY, c, e.Gesture.ScaleExtents, t.Home ? nullptr : view);
     }
-    ScaleScreenStep(e.Model, c, Extents(e), dx, dy, Screen(e));
+    if (e.SnapToGrid == 1)
+      SnappedScreenScale(e, c, dx, dy);
+    else
+      ScaleScreenStep(e.Model, c, Extents(e), dx, dy, Screen(e));
   }
   e.Modified = 1;
 }
@@ -189,6 +289,9 @@ void DragScale(Editor& e, int32_t button, float dx, float dy) {
 void ViewportPress(Editor& e, int32_t button, float x, float y) {
   if (button != ButtonLeft && button != ButtonRight) return;
   e.UndoRecord.UndoTaken = 0;
+  e.Gesture.SnapStarted = 0;
+  e.Gesture.TurnedAngle = 0.0f;
+  for (float& turn : e.Gesture.SnapTurn) turn = 0.0f;
   if (e.AllSelected != 1) {
     const PickResult hit = PickPolygon(e.View, e.Model, x, y, 0);
     e.Selection = SelectionRecord{hit.Group, hit.Polygon, hit.Object, hit.Kind};

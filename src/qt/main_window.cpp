@@ -5,12 +5,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -86,7 +88,8 @@ void ClientView::wheelEvent(QWheelEvent* event) {
 
 // [SECTION] MainWindow
 
-MainWindow::MainWindow(Editor& editor) : editor_(editor), client_(new ClientView(editor, this)) {
+MainWindow::MainWindow(Editor& editor)
+    : editor_(editor), client_(new ClientView(editor, this)), readout_(new QLabel(this)) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -95,6 +98,8 @@ MainWindow::MainWindow(Editor& editor) : editor_(editor), client_(new ClientView
   setCentralWidget(client_);
   CreateMenus();
   CreateShortcuts();
+  statusBar()->setSizeGripEnabled(false);
+  statusBar()->addWidget(readout_, 1);
   layout()->setSizeConstraint(QLayout::SetFixedSize);  // never resized, never maximised
   setAcceptDrops(true);
 }
@@ -146,6 +151,10 @@ void MainWindow::CheckCommand(int32_t commandId, bool checked) {
   if (action == nullptr) return;
   action->setCheckable(checked);
   action->setChecked(checked);
+}
+
+void MainWindow::ShowReadout(const std::string& text) {
+  readout_->setText(QString::fromStdString(text));
 }
 
 void MainWindow::Destroy() {

@@ -5,7 +5,8 @@
 // The window never draws on its own: ClientView copies WindowImage. A rectangle the Editor
 // presented is copied as it stands (it may carry a button look drawn on the window only); any
 // other rectangle Qt asks for is first restored by Editor::Paint, as a repaint does.
-// Accelerators follow their menu item: greying an item also disables its shortcut.
+// Accelerators follow their menu item: greying an item also disables its shortcut. A status bar
+// under the client area shows the Editor's readout line; the client area stays 611 x 414.
 #pragma once
 
 #include <map>
@@ -17,6 +18,7 @@
 #include "app/editor.h"
 
 class QAction;
+class QLabel;
 class QShortcut;
 
 class ClientView : public QWidget {
@@ -51,6 +53,10 @@ class MainWindow : public QMainWindow {
   void EnableCommand(int32_t commandId, bool enabled);
   // Checks or unchecks a menu item; an unchecked item shows no check mark at all.
   void CheckCommand(int32_t commandId, bool checked);
+  // Shows the readout line in the status bar under the client area.
+  void ShowReadout(const std::string& text);
+  // The readout label (for tests).
+  QLabel* Readout() const { return readout_; }
   // Closes the window for good: later close requests and events no longer reach the Editor.
   void Destroy();
 
@@ -66,6 +72,7 @@ class MainWindow : public QMainWindow {
 
   Editor& editor_;
   ClientView* client_;
+  QLabel* readout_;
   std::map<int32_t, QAction*> actions_;
   std::map<int32_t, QShortcut*> shortcuts_;
   bool destroyed_ = false;

@@ -14,6 +14,7 @@
 #include "app/editor.h"
 #include "qt/about_box.h"
 #include "qt/main_window.h"
+#include "qt/properties_dialog.h"
 #include "qt/qt_mapping.h"
 
 QtPlatform::QtPlatform() = default;
@@ -93,6 +94,13 @@ std::optional<ColourRef> QtPlatform::ShowColourDialog(CustomColours& custom) {
   const QColor c = dialog.selectedColor();
   return MakeColourRef(c.red(), c.green(), c.blue());
 }
+
+std::optional<PropertiesValues> QtPlatform::ShowPropertiesDialog(
+    const PropertiesRequest& request) {
+  return RunPropertiesDialog(request, window_);
+}
+
+void QtPlatform::ShowReadout(const std::string& text) { window_->ShowReadout(text); }
 
 int32_t QtPlatform::TrackPopupMenu(const std::vector<PopupItem>& items, ClientPoint at) {
   QMenu menu(window_);

@@ -1,5 +1,5 @@
 // QtPlatform: the desktop services of the Editor on Qt 6 Widgets — QMessageBox, QFileDialog,
-// QColorDialog, QMenu popups, QTimers for the window timers, the main window's menu states,
+// QColorDialog, the Object Properties dialog, the readout in the status bar, QMenu popups, QTimers for the window timers, the main window's menu states,
 // mouse capture, cursor position, presenting WindowImage and the About box.
 //
 // Call order: construct, construct the Editor on it and the MainWindow on that Editor, then
@@ -29,6 +29,8 @@ class QtPlatform final : public Platform {
   std::optional<std::string> ShowOpenDialog(const FileDialogRequest& request) override;
   std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) override;
   std::optional<ColourRef> ShowColourDialog(CustomColours& custom) override;
+  std::optional<PropertiesValues> ShowPropertiesDialog(const PropertiesRequest& request) override;
+  void ShowReadout(const std::string& text) override;
   int32_t TrackPopupMenu(const std::vector<PopupItem>& items, ClientPoint at) override;
   void SetTimer(int32_t id, int32_t periodMs) override;
   void KillTimer(int32_t id) override;

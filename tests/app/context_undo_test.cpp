@@ -8,8 +8,8 @@
 
 namespace {
 
-const std::vector<int32_t> OneObjectForm = {603, 604, 605, 608, 607, 600, 601, 602};
-const std::vector<int32_t> AllObjectsForm = {603, 604, 606, 609, 610, 608};
+const std::vector<int32_t> OneObjectForm = {603, 604, 605, 608, 607, 600, 601, 602, 611};
+const std::vector<int32_t> AllObjectsForm = {603, 604, 606, 609, 610, 608, 611};
 constexpr ClientPoint EmptySpace{600, 20};
 
 std::vector<float> UserPositions(const Scene& s) {

@@ -19,7 +19,7 @@ TEST(Resources, MainMenuHasEveryCommandOnceInMenuOrder) {
   const std::vector<int32_t> expected = {
       CmdNew, CmdOpen, CmdSaveAs, CmdSaveImage, CmdExportWavefront, CmdExportStl, CmdExit,
       CmdUndo, CmdSelectAll, CmdDeselectAll, CmdChooseCustomColor, CmdHighlightSelection,
-      CmdPaintPolygonFace, CmdPickColor, CmdPositionLight,
+      CmdPaintPolygonFace, CmdPickColor, CmdPositionLight, CmdSnapToGrid,
       CmdWireframeOrthogonal, CmdWireframePerspective, CmdFlatShading, CmdGouraudShading,
       CmdPhongShading, CmdResetView, CmdHelpTopics, CmdAbout};
   std::vector<int32_t> items;

@@ -651,7 +651,8 @@ void MainWindowTest::ContextMenu_OpensOnStillRightClickAndDeletes() {
                                "Reset Orientation", "-",
                                "Boolean Difference (A - B): Select Operand B",
                                "Boolean Intersection (A and B): Select Operand B",
-                               "Boolean Union (A + B): Select Operand B"}));
+                               "Boolean Union (A + B): Select Operand B", "-",
+                               "Properties..."}));
   QCOMPARE(menuCorner, on);
   QVERIFY(noReplay);
   QCOMPARE(MeshObjectCount(), 0);
