@@ -10,6 +10,7 @@
 
 #include "app/editor.h"
 #include "app/panel.h"
+#include "app/readout.h"
 #include "app/resources.h"
 #include "app/snapping.h"
 #include "app/undo.h"
@@ -100,18 +101,23 @@ float SnappedDistance(Editor& e, float step) {
   return move;
 }
 
-// Snap to Grid of a stretch: the size along the axis follows the unsnapped one (SnapIdeal),
-// rounded to the step, at least one unit. Returns the change of the extent to make now.
-float SnappedStretch(Editor& e, float extent, float step) {
+// Snap to Grid of a stretch: the size along the axis (extent minus 1 at the first step, scaled
+// by every unsnapped step's factor) rounded to the step, at least one unit. Returns the change of
+// the extent that gives that size now; SnapIdeal holds the unsnapped extent and size.
+float SnappedStretch(Editor& e, int32_t axis, float extent, float step) {
+  const float size = OwnSizes(e.Model, e.Selection.group)[axis - 1];
+  float* ideal = e.Gesture.SnapIdeal;
   if (e.Gesture.SnapStarted == 0) {
-    e.Gesture.SnapIdeal[1] = extent;
+    ideal[1] = extent;
+    ideal[2] = size;
     e.Gesture.SnapStarted = 1;
   }
-  e.Gesture.SnapIdeal[1] += step;
-  const float size = std::max(
-      SnapToStep(e.Gesture.SnapIdeal[1] - 1.0f, GridStep(SnapSize, (e.MoveKeys & MK_SHIFT) != 0)),
-      1.0f);
-  return size + 1.0f - extent;
+  ideal[2] *= (ideal[1] + step) / ideal[1];
+  ideal[1] += step;
+  const float wanted = std::max(
+      SnapToStep(ideal[2], GridStep(SnapSize, (e.MoveKeys & MK_SHIFT) != 0)), 1.0f);
+  if (size <= 0.0f) return 0.0f;
+  return extent * (wanted / size) - extent;
 }
 
 }  // namespace
@@ -189,7 +195,7 @@ void DialDrag(Editor& e, int32_t button, float x, float y) {
       std::array<float, 3> x3 = {e.Gesture.ScaleExtents[0], e.Gesture.ScaleExtents[1],
                                  e.Gesture.ScaleExtents[2]};
       float step = WorldLength(e.View.Camera.Transform, e.Dial.DialStep);
-      if (e.SnapToGrid == 1) step = SnappedStretch(e, x3[axis - 1], step);
+      if (e.SnapToGrid == 1) step = SnappedStretch(e, axis, x3[axis - 1], step);
       if (step != 0.0f) StretchAlongAxis(e.Model, c, axis, x3, step, e.Dial.DialAxis);
       for (int k = 0; k < 3; ++k) e.Gesture.ScaleExtents[k] = x3[k];
     }

@@ -117,6 +117,7 @@ void Editor::MouseUp(int32_t button, float x, float y, uint32_t keyState) {
   if (NavigationActive == 1) return;
   MouseX = x;
   MouseY = y;
+  MoveKeys = keyState;
   Host.ReleaseCapture();
   // While the other button alone is still held, the capture stays for its release.
   const uint32_t otherButton = button == ButtonLeft ? MK_RBUTTON : MK_LBUTTON;

@@ -99,9 +99,12 @@ void AnglesOfFrame(const Vec4& b, const Vec4& c, float angles[3]) {
   const double ax = static_cast<double>(b.y) * c.z - static_cast<double>(b.z) * c.y;
   const double ay = static_cast<double>(b.z) * c.x - static_cast<double>(b.x) * c.z;
   const double az = static_cast<double>(b.x) * c.y - static_cast<double>(b.y) * c.x;
-  const double y = std::asin(std::clamp(-az, -1.0, 1.0));
+  // atan2 rather than asin: near straight up or down asin turns the axes' rounding into
+  // hundredths of a degree.
+  const double level = std::sqrt(ax * ax + ay * ay);
+  const double y = std::atan2(-az, level);
   double x = 0, z = 0;
-  if (std::fabs(az) < 1.0 - 1e-9) {
+  if (level > 1e-6) {
     x = std::atan2(static_cast<double>(b.z), static_cast<double>(c.z));
     z = std::atan2(ay, ax);
   } else {
@@ -135,7 +138,7 @@ void ApplyProperties(Editor& e, int32_t object, const PropertiesValues& v) {
   const Vec4 oldB = ObjectAxis(s, object, 2), oldC = ObjectAxis(s, object, 3);
   Vec4 b = oldB, c = oldC;
   if (turned) FrameOfAngles(v.Angles, b, c);
-  float extents[3] = {0, 0, 0};  // sizes plus 1 before the change, as the scale gestures keep them
+  float extents[3] = {0, 0, 0};  // what the scale undo restores the extents to
   if (sized) {
     // Measured and scaled in one visit to the rest frame, then turned to the new frame.
     AlignObjectAxis(s, object, 2, 0.0f, 1.0f, 0.0f);
@@ -144,7 +147,11 @@ void ApplyProperties(Editor& e, int32_t object, const PropertiesValues& v) {
     const float sizes[3] = {x[0] - 1.0f, x[1] - 1.0f, x[2] - 1.0f};
     const std::array<float, 3> f = SizeFactors(sizes, v.Size);
     ScaleObject(s, object, f[0], f[1], f[2]);
-    for (int k = 0; k < 3; ++k) extents[k] = x[k];
+    // The scale undo sets the extents (sizes plus 1) back by their ratio to the saved ones; saved
+    // extents in the ratio of the old to the new sizes make it give back the old sizes exactly.
+    const std::array<float, 3> y = WorldExtents(s, object);
+    for (int k = 0; k < 3; ++k)
+      extents[k] = y[k] > 1.0f ? y[k] * (sizes[k] / (y[k] - 1.0f)) : x[k];
   }
   if (sized || turned) {
     AlignObjectAxis(s, object, 2, b.x, b.y, b.z);

@@ -11,6 +11,7 @@
 #include "app/dial.h"
 #include "app/editor.h"
 #include "app/panel.h"
+#include "app/readout.h"
 #include "app/resources.h"
 #include "app/snapping.h"
 #include "app/undo.h"
@@ -158,35 +159,43 @@ void SnappedRotate(Editor& e, int32_t c, float angle, const float onScreen[3]) {
   e.Modified = 1;
 }
 
-// The largest size follows the unsnapped one (it grows by the world length of the move),
-// rounded to the step and at least one unit; the other sizes keep their proportions.
+// The sizes (largest minus smallest coordinate, as the readout shows them) follow the unsnapped
+// ones: the gesture's extents are sizes plus 1 and each move scales them by (m + grow) / m, so
+// the unsnapped sizes are scaled by the same factors. The largest is rounded to the step, at
+// least one unit, and the others keep their proportions.
 void SnappedUniformScale(Editor& e, int32_t c, std::array<float, 3>& extents, float grow) {
-  const float largest = std::max({extents[0], extents[1], extents[2]});
+  int32_t k = 0;
+  for (int32_t i = 1; i < 3; ++i)
+    if (extents[i] > extents[k]) k = i;
+  const float size = OwnSizes(e.Model, c)[k];
+  float* ideal = e.Gesture.SnapIdeal;  // [0] the unsnapped largest extent, [1] its size
   if (e.Gesture.SnapStarted == 0) {
-    e.Gesture.SnapIdeal[0] = largest;
+    ideal[0] = extents[k];
+    ideal[1] = size;
     e.Gesture.SnapStarted = 1;
   }
-  e.Gesture.SnapIdeal[0] += grow;
-  const float size = std::max(SnapToStep(e.Gesture.SnapIdeal[0] - 1.0f,
-                                         GridStep(SnapSize, FineSteps(e))), 1.0f);
-  const float change = size + 1.0f - largest;
-  if (change != 0.0f)
-    ScaleUniformStep(e.Model, c, extents, e.Gesture.PressAxes[0], e.Gesture.PressAxes[1], change);
+  ideal[1] *= (ideal[0] + grow) / ideal[0];
+  ideal[0] += grow;
+  const float wanted = std::max(SnapToStep(ideal[1], GridStep(SnapSize, FineSteps(e))), 1.0f);
+  if (size <= 0.0f || wanted == size) return;
+  const float m = extents[k];
+  ScaleUniformStep(e.Model, c, extents, e.Gesture.PressAxes[0], e.Gesture.PressAxes[1],
+                   m * (wanted / size) - m);
 }
 
-// The sizes along the screen's x and y follow the unsnapped ones (the extents at the press
-// times the factors of every move so far), rounded in world units to the step.
+// The sizes along the screen's x and y follow the unsnapped ones (each move scales them by the
+// factor the unsnapped step takes against the extents of the press), rounded in world units.
 void SnappedScreenScale(Editor& e, int32_t c, float dx, float dy) {
   const ViewTransform& t = Screen(e);
-  float* ideal = e.Gesture.SnapIdeal;
+  const float* press = e.Gesture.ScaleExtents;
+  const std::array<float, 3> now = ScreenExtents(e.Model, c, t);
+  float* ideal = e.Gesture.SnapIdeal;  // unsnapped sizes along the screen's x and y
   if (e.Gesture.SnapStarted == 0) {
-    ideal[0] = e.Gesture.ScaleExtents[0];
-    ideal[1] = e.Gesture.ScaleExtents[1];
+    ideal[0] = (now[0] - 1.0f) / t.Zoom;
+    ideal[1] = (now[1] - 1.0f) / t.Zoom;
     e.Gesture.SnapStarted = 1;
   }
-  const float* press = e.Gesture.ScaleExtents;
   const float moves[2] = {dx, -dy};
-  const std::array<float, 3> now = ScreenExtents(e.Model, c, t);
   const float step = GridStep(SnapSize, FineSteps(e));
   float factor[2] = {1.0f, 1.0f};
   for (int k = 0; k < 2; ++k) {
@@ -194,8 +203,8 @@ void SnappedScreenScale(Editor& e, int32_t c, float dx, float dy) {
     if (press[k] < 2.0f) continue;
     const float f = (press[k] + moves[k]) / press[k];
     if (f > 0.0f) ideal[k] *= f;
-    const float size = std::max(SnapToStep((ideal[k] - 1.0f) / t.Zoom, step), 1.0f);
-    factor[k] = (size * t.Zoom + 1.0f) / now[k];
+    const float size = (now[k] - 1.0f) / t.Zoom;
+    if (size > 0.0f) factor[k] = std::max(SnapToStep(ideal[k], step), 1.0f) / size;
   }
   if (factor[0] != 1.0f || factor[1] != 1.0f) ScaleAlongScreen(e.Model, c, factor[0], factor[1], t);
 }
