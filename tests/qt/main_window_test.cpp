@@ -12,6 +12,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QStatusBar>
 #include <QColorDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -28,9 +32,12 @@
 #include <QtTest>
 
 #include "app/editor.h"
+#include "app/properties.h"
+#include "app/readout.h"
 #include "app/resources.h"
 #include "qt/about_box.h"
 #include "qt/main_window.h"
+#include "qt/properties_dialog.h"
 #include "qt/qt_mapping.h"
 #include "qt/qt_platform.h"
 
@@ -129,6 +136,7 @@ class MainWindowTest : public QObject {
   void MessageBoxIcon_MapsEachIcon();
   void FileDialogNameFilter_KeepsNameAndPattern();
   void ToQImage_TurnsBottomUpBgrIntoTopDownPicture();
+  void PropertiesDialog_ReturnsUntouchedFieldsExactlyAndKeepsProportions();
 
   // [SECTION] The real window, step by step.
   void StartUp_ShowsSplashForThreeSecondsThenTheWindow();
@@ -144,6 +152,7 @@ class MainWindowTest : public QObject {
   void ChooseCustomColor_SetsColourAndKeepsCustomSlots();
   void SaveAs_AppliesDefaultExtensionAndConfirmsOverwrite();
   void Open_AsksForAnExistingFileAndLoadsIt();
+  void Properties_AppliesTypedValuesAndTheStatusBarShowsThem();
   void ContextMenu_OpensOnStillRightClickAndDeletes();
   void DeleteKey_DeletesSelectionAndAsksAfterSelectAll();
   void DroppingTwoFiles_AsksForASingleFile();
@@ -625,6 +634,88 @@ void MainWindowTest::Open_AsksForAnExistingFileAndLoadsIt() {
   QCOMPARE(suffix, QString());
   QCOMPARE(MeshObjectCount(), 1);  // the sphere, as saved
   QCOMPARE(editor_->Modified, 0);
+  ExpectWindowShowsEditorImages();
+}
+
+void MainWindowTest::PropertiesDialog_ReturnsUntouchedFieldsExactlyAndKeepsProportions() {
+  PropertiesRequest request;
+  request.Current.Position[0] = 0.1234567f;  // more decimals than the spin boxes show
+  for (float& size : request.Current.Size) size = 100.0f;
+  request.Current.Size[2] = 50.0f;
+  request.Current.Angles[1] = 89.99999f;
+  PropertiesDialog dialog(request, nullptr);
+  PropertiesValues v = dialog.Values();
+  QCOMPARE(v.Position[0], 0.1234567f);
+  QCOMPARE(v.Angles[1], 89.99999f);
+  dialog.KeepProportions()->setChecked(true);
+  dialog.Field(3)->setValue(40.0);  // size A: 100 to 40, the others in proportion
+  v = dialog.Values();
+  QCOMPARE(v.Size[0], 40.0f);
+  QCOMPARE(v.Size[1], 40.0f);
+  QCOMPARE(v.Size[2], 20.0f);
+  QCOMPARE(v.Position[0], 0.1234567f);
+  dialog.KeepProportions()->setChecked(false);
+  dialog.Field(4)->setValue(7.0);
+  QCOMPARE(dialog.Values().Size[0], 40.0f);
+  QCOMPARE(dialog.Values().Size[1], 7.0f);
+  // The spin boxes stop at the scene's range.
+  dialog.Field(0)->setValue(5e9);
+  QCOMPARE(dialog.Values().Position[0], PropertiesLimit);
+}
+
+void MainWindowTest::Properties_AppliesTypedValuesAndTheStatusBarShowsThem() {
+  const int32_t sphere = sphere_;
+  const QPoint on = ClientPointOfObject(sphere);
+  // The readout lives in the status bar under the client area, which keeps its size.
+  QCOMPARE(window_->Client()->size(), QSize(611, 414));
+  QVERIFY(window_->statusBar()->isVisible());
+  QVERIFY(window_->statusBar()->geometry().top() >= window_->Client()->geometry().bottom());
+
+  bool typed = false;
+  QTimer poll;  // answers the dialog once the menu has closed and the dialog is up
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = dynamic_cast<PropertiesDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    poll.stop();
+    dialog->Field(0)->setValue(12.5);
+    dialog->KeepProportions()->setChecked(true);
+    dialog->Field(3)->setValue(dialog->Field(3)->value() / 2);
+    typed = true;
+    dialog->accept();
+  });
+  ModalAnswer choose([&](QWidget* popup) {
+    auto* menu = qobject_cast<QMenu*>(popup);
+    if (menu == nullptr) return popup->close(), void();
+    poll.start();
+    ClickMenuItem(menu, "Properties...");
+  });
+  const std::array<float, 3> sizeBefore = OwnSizes(editor_->Model, sphere);
+  const Vec4 centreBefore = ObjectCentre(editor_->Model, sphere);
+  QTest::mousePress(window_->Client(), Qt::RightButton, {}, on);
+  QTest::mouseRelease(window_->Client(), Qt::RightButton, {}, on);
+  QVERIFY(choose.Answered());
+  QTRY_VERIFY(typed);
+  QCOMPARE(ObjectCentre(editor_->Model, sphere).x, 12.5f);
+  const std::array<float, 3> sizeAfter = OwnSizes(editor_->Model, sphere);
+  for (int k = 0; k < 3; ++k) QVERIFY(std::fabs(sizeAfter[k] - sizeBefore[k] / 2) < 1e-2f);
+  QVERIFY(window_->Readout()->text().startsWith("Position 12.5, "));
+  QCOMPARE(window_->Readout()->text().toStdString(), editor_->ReadoutText);
+  QCOMPARE(editor_->UndoRecord.UndoKind, int32_t{UndoProperties});
+
+  PressAccelerator(Qt::Key_Z);
+  QCOMPARE(ObjectCentre(editor_->Model, sphere).x, centreBefore.x);
+  QVERIFY(window_->Readout()->text().startsWith("Position " +
+                                                 QString::fromStdString(FormatUnits(centreBefore.x))));
+  // Snap to Grid is a checkable item that shows its step in the status bar, not in the picture.
+  const QImage pictureBefore = ScreenPixels(QRect(0, 0, ClientWidth, ClientHeight));
+  Action(CmdSnapToGrid)->trigger();
+  QCOMPARE(ScreenPixels(QRect(0, 0, ClientWidth, ClientHeight)), pictureBefore);
+  QVERIFY(Action(CmdSnapToGrid)->isChecked());
+  QVERIFY(window_->Readout()->text().endsWith("Grid 10"));
+  Action(CmdSnapToGrid)->trigger();
+  QVERIFY(!Action(CmdSnapToGrid)->isChecked());
+  QVERIFY(!window_->Readout()->text().contains("Grid"));
   ExpectWindowShowsEditorImages();
 }
 
