@@ -4,6 +4,9 @@
 // A recording overwrites the whole record and enables the Undo item; operations that add, remove
 // or renumber objects or polygons grey the item instead, so a reachable record always names the
 // object or polygon it was taken for. Undo never undoes itself: it greys the item again.
+// UndoProperties (the Object Properties dialog changing more than one of pivot, sizes and frame)
+// keeps the pivot in A, axis B in B, axis C in UndoValueC and the extents in UndoValueD (zeros
+// when the sizes did not change), and puts all of them back in one step.
 #pragma once
 
 #include <cstdint>
