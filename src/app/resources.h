@@ -35,6 +35,7 @@ enum CommandId : int32_t {
   CmdChooseCustomColor = 40026,
   CmdExportStl = 40027,  // File menu, under the Wavefront export
   CmdResetView = 40028,
+  CmdUserGuide = 40030,  // Help menu: the HTML user guide in the desktop's browser
   // Viewport context menu.
   CmdBooleanDifference = 600,
   CmdBooleanIntersection = 601,

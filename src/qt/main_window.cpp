@@ -12,9 +12,11 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "app/resources.h"
+#include "app/tooltips.h"
 #include "qt/qt_mapping.h"
 #include "qt/window_icon.h"
 
@@ -31,6 +33,33 @@ void ClientView::Present(const ClientRect& rect) {
   const QRect r(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
   presented_ += r;
   update(r);
+}
+
+bool ClientView::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QPoint p = help->pos();
+    const std::string tip = PanelTooltip(editor_, ClientPoint{p.x(), p.y()});
+    if (tip.empty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), QString::fromStdString(tip), this);
+    }
+    return true;
+  }
+  if (event->type() == QEvent::MouseMove && QToolTip::isVisible()) {
+    // A tip stays up while the mouse moves on; it follows the part under the mouse, and goes
+    // once the mouse leaves the regions that have one.
+    const auto* move = static_cast<QMouseEvent*>(event);
+    const QPoint p = ClientPixel(move->position());
+    const std::string tip = PanelTooltip(editor_, ClientPoint{p.x(), p.y()});
+    if (tip.empty())
+      QToolTip::hideText();
+    else if (QString::fromStdString(tip) != QToolTip::text())
+      QToolTip::showText(move->globalPosition().toPoint(), QString::fromStdString(tip), this);
+  }
+  return QWidget::event(event);
 }
 
 void ClientView::paintEvent(QPaintEvent* event) {
