@@ -1,38 +1,33 @@
-// The user guide: found beside the program or in its installation, opened by Help > User Guide,
-// and naming everything the menus, the popups and the panel offer.
+// The user guide's places: found beside the program or in its installation, opened by Help > User
+// Guide, and a message when it cannot be.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "app/user_guide.h"
 #include "app_fixtures.h"
+#include "support/file_fixtures.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder of this process under the system's temporary folder, removed afterwards.
+// A program folder bin/ inside a scratch folder that stands for an installation prefix.
 class GuideFolders : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    root = fs::temp_directory_path() /
-           ("kelvane-guide-" + std::to_string(::getpid()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
     fs::create_directories(root / "bin");
   }
-  void TearDown() override { fs::remove_all(root); }
 
   static void Touch(const fs::path& file) {
     fs::create_directories(file.parent_path());
     std::ofstream(file) << "<html></html>";
   }
 
-  fs::path root;
+  ScratchFolder scratch;
+  fs::path root = scratch.Path();
 };
 
 }  // namespace
