@@ -1,5 +1,6 @@
 #include "app/tooltips.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/editor.h"
@@ -91,4 +92,24 @@ std::string PanelTooltip(Editor& e, ClientPoint at) {
            "with it; set it from the palette, with Pick Color or with Choose Custom Color...";
   if (InRect(x, y, 71, 326, 94, 371)) return "Preview: the palette colour under the mouse";
   return {};
+}
+
+std::string WrapTooltipText(const std::string& text, std::size_t columns) {
+  std::string out;
+  std::size_t lineLength = 0, at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::size_t word = end - at;
+    if (lineLength > 0 && lineLength + 1 + word > columns) {
+      out += '\n';
+      lineLength = 0;
+    } else if (lineLength > 0) {
+      out += ' ';
+      ++lineLength;
+    }
+    out.append(text, at, word);
+    lineLength += word;
+    at = end + 1;
+  }
+  return out;
 }

@@ -8,6 +8,7 @@
 // the panel between those regions, and every point of the viewport, have no tooltip.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "app/platform.h"
@@ -17,3 +18,7 @@ struct Editor;
 // The tooltip text at a client point, or an empty string where the panel has none. `e` is not
 // changed; it is taken as non-const only because the dial pick walks the scene's draw order.
 std::string PanelTooltip(Editor& e, ClientPoint at);
+
+// The text broken into lines at spaces, each at most `columns` characters long (a longer word
+// keeps a line of its own), so that a tooltip stays narrow beside the panel.
+std::string WrapTooltipText(const std::string& text, std::size_t columns);

@@ -26,6 +26,7 @@ void OpenUserGuide(Editor& e) {
     return;
   }
   if (!e.Host.OpenDocument(guide))
-    e.Host.ShowMessageBox("The user guide could not be shown: no web browser opened " + guide + ".",
+    e.Host.ShowMessageBox("The user guide could not be shown: the desktop found no web browser "
+                          "for it. Open " + guide + " in a web browser.",
                           AppCaption, MessageOk, IconWarning);
 }

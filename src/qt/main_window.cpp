@@ -35,16 +35,24 @@ void ClientView::Present(const ClientRect& rect) {
   update(r);
 }
 
+// Tooltips are broken into lines of at most this many characters.
+constexpr std::size_t TooltipColumns = 60;
+
+// The panel's tooltip at a client point, ready to show; empty where there is none.
+static QString TooltipAt(Editor& editor, const QPoint& p) {
+  return QString::fromStdString(
+      WrapTooltipText(PanelTooltip(editor, ClientPoint{p.x(), p.y()}), TooltipColumns));
+}
+
 bool ClientView::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     const auto* help = static_cast<QHelpEvent*>(event);
-    const QPoint p = help->pos();
-    const std::string tip = PanelTooltip(editor_, ClientPoint{p.x(), p.y()});
-    if (tip.empty()) {
+    const QString tip = TooltipAt(editor_, help->pos());
+    if (tip.isEmpty()) {
       QToolTip::hideText();
       event->ignore();
     } else {
-      QToolTip::showText(help->globalPos(), QString::fromStdString(tip), this);
+      QToolTip::showText(help->globalPos(), tip, this);
     }
     return true;
   }
@@ -52,12 +60,11 @@ bool ClientView::event(QEvent* event) {
     // A tip stays up while the mouse moves on; it follows the part under the mouse, and goes
     // once the mouse leaves the regions that have one.
     const auto* move = static_cast<QMouseEvent*>(event);
-    const QPoint p = ClientPixel(move->position());
-    const std::string tip = PanelTooltip(editor_, ClientPoint{p.x(), p.y()});
-    if (tip.empty())
+    const QString tip = TooltipAt(editor_, ClientPixel(move->position()));
+    if (tip.isEmpty())
       QToolTip::hideText();
-    else if (QString::fromStdString(tip) != QToolTip::text())
-      QToolTip::showText(move->globalPosition().toPoint(), QString::fromStdString(tip), this);
+    else if (tip != QToolTip::text())
+      QToolTip::showText(move->globalPosition().toPoint(), tip, this);
   }
   return QWidget::event(event);
 }

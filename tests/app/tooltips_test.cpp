@@ -187,3 +187,22 @@ TEST_F(PanelTooltips, AskingForTipsChangesNoPictureAndNoState) {
   EXPECT_EQ(platform.Timers, timers);
   EXPECT_EQ(E().InteractionMode, mode);
 }
+
+TEST(TooltipText, WrapsAtSpacesWithinTheColumns) {
+  struct Case {
+    const char* text;
+    std::size_t columns;
+    const char* wrapped;
+  };
+  const Case cases[] = {
+      {"", 10, ""},
+      {"short", 10, "short"},
+      {"exactly ten", 11, "exactly ten"},
+      {"exactly ten", 10, "exactly\nten"},
+      {"a bb ccc dddd eeeee", 6, "a bb\nccc\ndddd\neeeee"},
+      {"averyveryverylongword fits", 8, "averyveryverylongword\nfits"},
+      {"Sphere: click, then choose a shape to insert", 20,
+       "Sphere: click, then\nchoose a shape to\ninsert"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapTooltipText(c.text, c.columns), c.wrapped) << c.text;
+}

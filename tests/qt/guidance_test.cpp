@@ -149,7 +149,9 @@ void GuidanceTest::Tooltip_ShowsThePanelPartsTextAndLeavesThePicturesAlone() {
     QVERIFY(!expected.isEmpty());
     QVERIFY2(expected.startsWith(c.starts), qPrintable(expected));
     QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), expected);
+    // Shown in lines of at most 60 characters, broken at spaces.
+    QCOMPARE(QString(QToolTip::text()).replace('\n', ' '), expected);
+    for (const QString& line : QToolTip::text().split('\n')) QVERIFY(line.size() <= 60);
   }
   QToolTip::hideText();
   QCOMPARE(Shown(), before);
