@@ -116,7 +116,7 @@ TEST_F(GuideContents, NamesEveryCommandLineCommand) {
 
 TEST_F(GuideContents, ShowsEveryPictureOfItsFolderAndOnlyThose) {
   std::set<std::string> shown;
-  const std::regex image("<img src=\"([^\"]+)\"");
+  const std::regex image("<img [^>]*src=\"([^\"]+)\"");
   for (auto it = std::sregex_iterator(html.begin(), html.end(), image); it != std::sregex_iterator();
        ++it)
     shown.insert((*it)[1]);
