@@ -93,6 +93,8 @@ int32_t HoverButtonAt(float x, float y) {
   return static_cast<int32_t>((y + 16) / 22) + (x >= 27 ? 5 : 0);
 }
 
+bool InDial(float x, float y) { return Distance(x, y, 47, 163) <= 33; }
+
 int32_t ToolButtonAt(float x, float y) {
   for (int32_t t = 1; t <= 4; ++t)
     if (Distance(x, y, kTools[t - 1].CentreX, kTools[t - 1].CentreY) <= 7.5) return t;
@@ -191,7 +193,7 @@ void ChooseCustomColor(Editor& e) {
 }
 
 void PanelPress(Editor& e, int32_t button, float x, float y) {
-  if (Distance(x, y, 47, 163) <= 33) {
+  if (InDial(x, y)) {
     DialPress(e, button, x, y);
     return;
   }

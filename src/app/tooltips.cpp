@@ -1,7 +1,6 @@
 #include "app/tooltips.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/editor.h"
 #include "app/panel.h"
@@ -10,8 +9,6 @@
 #include "render/picking.h"
 
 namespace {
-
-constexpr float DialCentreX = 47.0f, DialCentreY = 163.0f, DialRadius = 33.0f;
 
 // What each round tool does with a drag in the viewport, after its name.
 constexpr const char* kToolGestures[4] = {
@@ -78,10 +75,8 @@ bool InRect(float x, float y, float left, float top, float right, float bottom) 
 std::string PanelTooltip(Editor& e, ClientPoint at) {
   const float x = static_cast<float>(at.X), y = static_cast<float>(at.Y);
   if (x < 0 || x >= static_cast<float>(PanelWidth) || y < 0) return {};
+  if (InDial(x, y)) return DialTip(e, x, y);
   if (const int32_t n = HoverButtonAt(x, y); n != 0) return PrimitiveButtonTip(n);
-  const float dx = x - DialCentreX, dy = y - DialCentreY;
-  if (std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) <= DialRadius)
-    return DialTip(e, x, y);
   if (const int32_t t = ToolButtonAt(x, y); t != 0) return ToolButtonTip(t);
   if (InRect(x, y, 6, 252, 97, 264)) return StatusLabelTip(e);
   if (InPalette(x, y))
