@@ -161,3 +161,14 @@ TEST_F(GuideContents, EventScriptExampleRunsAndSavesTheMovedCube) {
   ASSERT_EQ(info.status, 0) << info.err;
   EXPECT_NE(info.out.find("\"centre\":[125,206.5,0]"), std::string::npos) << info.out;
 }
+
+// The build copies the guide again whenever one of its files changes: every file is listed.
+TEST_F(GuideContents, BuildListsEveryFileOfTheGuide) {
+  const std::string build = ReadText(GuideFolder / ".." / ".." / "src" / "qt" / "CMakeLists.txt");
+  ASSERT_FALSE(build.empty());
+  EXPECT_NE(build.find(" index.html"), std::string::npos);
+  for (const auto& file : fs::directory_iterator(GuideFolder / "pictures")) {
+    const std::string listed = "pictures/" + file.path().filename().string();
+    EXPECT_NE(build.find(" " + listed), std::string::npos) << listed;
+  }
+}
