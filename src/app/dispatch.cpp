@@ -10,6 +10,7 @@
 #include "app/readout.h"
 #include "app/resources.h"
 #include "app/undo.h"
+#include "app/user_guide.h"
 #include "primitives/catalogue.h"
 #include "render/camera.h"
 #include "render/shading.h"
@@ -138,6 +139,7 @@ void Editor::Command(int32_t id) {
     case CmdPhongShading: ChooseRender(e, -1, RenderModePhong); break;
     case CmdResetView: ResetViewCommand(e); break;
     case CmdHelpTopics: ShowString(e, StrHelpTopics, AppCaption, MessageOk, IconInformation); break;
+    case CmdUserGuide: OpenUserGuide(e); break;
     case CmdAbout: ShowAbout(e); break;
     default:
       if (id >= CmdBooleanDifference && id <= CmdTopView)

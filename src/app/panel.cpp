@@ -35,7 +35,6 @@ bool InButton(int32_t n, float x, float y) {
 }
 
 bool InButtonArea(float x, float y) { return x >= 4 && x <= 49 && y >= 6 && y <= 115; }
-bool InPalette(float x, float y) { return x >= 4 && x <= 65 && y >= 277 && y <= 372; }
 
 double Distance(float x, float y, double cx, double cy) {
   const double dx = x - cx, dy = y - cy;
@@ -86,6 +85,23 @@ const char* ModeLabel(int32_t mode) {
     default: return nullptr;
   }
 }
+
+bool InPalette(float x, float y) { return x >= 4 && x <= 65 && y >= 277 && y <= 372; }
+
+int32_t HoverButtonAt(float x, float y) {
+  if (!InButtonArea(x, y)) return 0;
+  return static_cast<int32_t>((y + 16) / 22) + (x >= 27 ? 5 : 0);
+}
+
+bool InDial(float x, float y) { return Distance(x, y, 47, 163) <= 33; }
+
+int32_t ToolButtonAt(float x, float y) {
+  for (int32_t t = 1; t <= 4; ++t)
+    if (Distance(x, y, kTools[t - 1].CentreX, kTools[t - 1].CentreY) <= 7.5) return t;
+  return 0;
+}
+
+int32_t ToolButtonMode(int32_t tool) { return tool >= 1 && tool <= 4 ? kTools[tool - 1].Mode : 0; }
 
 int32_t PrimitiveButtonAt(float x, float y) {
   for (int32_t n = 1; n <= 10; ++n)
@@ -177,7 +193,7 @@ void ChooseCustomColor(Editor& e) {
 }
 
 void PanelPress(Editor& e, int32_t button, float x, float y) {
-  if (Distance(x, y, 47, 163) <= 33) {
+  if (InDial(x, y)) {
     DialPress(e, button, x, y);
     return;
   }
@@ -193,12 +209,10 @@ void PanelPress(Editor& e, int32_t button, float x, float y) {
     }
     return;
   }
-  for (int32_t t = 1; t <= 4; ++t) {
-    if (Distance(x, y, kTools[t - 1].CentreX, kTools[t - 1].CentreY) <= 7.5) {
-      DrawToolButton(e, t, true);
-      p.ArmedTool = t;
-      return;
-    }
+  if (const int32_t t = ToolButtonAt(x, y); t != 0) {
+    DrawToolButton(e, t, true);
+    p.ArmedTool = t;
+    return;
   }
   if (InPalette(x, y)) {
     const ColourRef c = ReadPanelPixel(e, x, y);
@@ -226,7 +240,7 @@ void PanelMove(Editor& e, int32_t button, float x, float y) {
   }
   if (InButtonArea(x, y)) {
     p.PreviousHoverButton = p.HoverButton;
-    p.HoverButton = static_cast<int32_t>((y + 16) / 22) + (x >= 27 ? 5 : 0);
+    p.HoverButton = HoverButtonAt(x, y);
     if (p.HoverButton != p.PreviousHoverButton) {
       DrawPrimitiveButton(e, p.PreviousHoverButton, LookNormal);
       DrawPrimitiveButton(e, p.HoverButton, LookRaised);
@@ -262,7 +276,7 @@ void PanelRelease(Editor& e, int32_t button, float x, float y) {
   }
   if (p.ArmedTool != 0) {
     DrawToolButton(e, p.ArmedTool, false);
-    SetMode(e, kTools[p.ArmedTool - 1].Mode);
+    SetMode(e, ToolButtonMode(p.ArmedTool));
     p.ArmedTool = 0;
   }
 }

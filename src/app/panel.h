@@ -21,6 +21,17 @@ enum ButtonLook : int32_t { LookNormal = 0, LookRaised = 1, LookSunken = 2 };
 const char* ModeLabel(int32_t mode);
 // The primitive button (1..10) under (x, y) by its hit rectangle, or 0.
 int32_t PrimitiveButtonAt(float x, float y);
+// The primitive button (1..10) whose row and column hold (x, y) in the primitive-button area
+// (gaps belong to the nearer button), or 0 outside the area: the button a hover raises.
+int32_t HoverButtonAt(float x, float y);
+// Whether (x, y) lies in the dial's circle, where a press of either button goes to the dial.
+bool InDial(float x, float y);
+// The round tool button (1..4) whose circle holds (x, y), or 0.
+int32_t ToolButtonAt(float x, float y);
+// The interaction mode tool button t (1..4) selects.
+int32_t ToolButtonMode(int32_t tool);
+// Whether (x, y) lies in the colour palette.
+bool InPalette(float x, float y);
 // The popup menu of primitive button n (1..10), built from the catalogue.
 std::vector<PopupItem> PrimitivePopup(int32_t n);
 

@@ -165,6 +165,13 @@ class Platform {
   // keyboard.
   virtual void ShowAboutBox(const Image& picture, bool splash) = 0;
 
+  // The folder of the running program's executable; empty when it is not known. The user guide
+  // is looked up from it (user_guide.h).
+  virtual std::string ProgramFolder() = 0;
+  // Opens a local document (the user guide) in the desktop's viewer for its type, without
+  // waiting for it to close; false when the desktop could not open it.
+  virtual bool OpenDocument(const std::string& path) = 0;
+
   // Closes and destroys the main window; the program ends after the current event.
   virtual void DestroyWindow() = 0;
 };

@@ -52,6 +52,7 @@ constexpr MenuEntry kMainMenu[] = {
     Item(CmdResetView, "&Reset View\tHome"),
     Title("&Help"),
     Item(CmdHelpTopics, "&Help Topics"),
+    Item(CmdUserGuide, "&User Guide"),
     Separator(),
     Item(CmdAbout, "&About Kelvane"),
 };

@@ -36,6 +36,7 @@ enum CommandId : int32_t {
   CmdExportStl = 40027,  // File menu, under the Wavefront export
   CmdResetView = 40028,
   CmdSnapToGrid = 40029,  // Interactions menu, checkable, off at start
+  CmdUserGuide = 40030,  // Help menu: the HTML user guide in the desktop's browser
   // Viewport context menu.
   CmdBooleanDifference = 600,
   CmdBooleanIntersection = 601,

@@ -123,4 +123,11 @@ void ScriptedPlatform::PresentRect(const ClientRect&) { ++PresentCount; }
 
 void ScriptedPlatform::ShowAboutBox(const Image&, bool splash) { AboutBoxes.push_back(splash); }
 
+std::string ScriptedPlatform::ProgramFolder() { return Folder; }
+
+bool ScriptedPlatform::OpenDocument(const std::string& path) {
+  OpenedDocuments.push_back(path);
+  return DocumentsOpen;
+}
+
 void ScriptedPlatform::DestroyWindow() { Destroyed = true; }

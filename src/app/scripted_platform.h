@@ -35,6 +35,8 @@ class ScriptedPlatform : public Platform {
   std::deque<std::optional<PropertiesValues>> PropertiesAnswers;
   int32_t BitsPerPixel = 24;
   ClientPoint Cursor;
+  std::string Folder;               // what ProgramFolder answers (empty: not known)
+  bool DocumentsOpen = true;        // what OpenDocument answers
 
   // [SECTION] What the editor did.
   std::vector<ShownMessage> Messages;
@@ -54,6 +56,7 @@ class ScriptedPlatform : public Platform {
   bool Captured = false;
   bool Destroyed = false;
   int32_t PresentCount = 0;
+  std::vector<std::string> OpenedDocuments;  // every path OpenDocument was asked to open
 
   bool TimerRunning(int32_t id) const { return Timers.count(id) != 0; }
 
@@ -76,5 +79,7 @@ class ScriptedPlatform : public Platform {
   int32_t ScreenBitsPerPixel() override;
   void PresentRect(const ClientRect& rect) override;
   void ShowAboutBox(const Image& picture, bool splash) override;
+  std::string ProgramFolder() override;
+  bool OpenDocument(const std::string& path) override;
   void DestroyWindow() override;
 };

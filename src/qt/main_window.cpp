@@ -14,9 +14,11 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "app/resources.h"
+#include "app/tooltips.h"
 #include "qt/qt_mapping.h"
 #include "qt/window_icon.h"
 
@@ -33,6 +35,40 @@ void ClientView::Present(const ClientRect& rect) {
   const QRect r(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
   presented_ += r;
   update(r);
+}
+
+// Tooltips are broken into lines of at most this many characters.
+constexpr std::size_t TooltipColumns = 60;
+
+// The panel's tooltip at a client point, ready to show; empty where there is none.
+static QString TooltipAt(Editor& editor, const QPoint& p) {
+  return QString::fromStdString(
+      WrapTooltipText(PanelTooltip(editor, ClientPoint{p.x(), p.y()}), TooltipColumns));
+}
+
+bool ClientView::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = TooltipAt(editor_, help->pos());
+    if (tip.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), tip, this);
+    }
+    return true;
+  }
+  if (event->type() == QEvent::MouseMove && QToolTip::isVisible()) {
+    // A tip stays up while the mouse moves on; it follows the part under the mouse, and goes
+    // once the mouse leaves the regions that have one.
+    const auto* move = static_cast<QMouseEvent*>(event);
+    const QString tip = TooltipAt(editor_, ClientPixel(move->position()));
+    if (tip.isEmpty())
+      QToolTip::hideText();
+    else if (tip != QToolTip::text())
+      QToolTip::showText(move->globalPosition().toPoint(), tip, this);
+  }
+  return QWidget::event(event);
 }
 
 void ClientView::paintEvent(QPaintEvent* event) {

@@ -29,6 +29,9 @@ class ClientView : public QWidget {
   void Present(const ClientRect& rect);
 
  protected:
+  // Tooltips of the tool panel (PanelTooltip): shown on QEvent::ToolTip and kept in step with
+  // the part under the mouse while one shows. They draw nothing into the window's images.
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

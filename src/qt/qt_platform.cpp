@@ -1,7 +1,10 @@
 #include "qt/qt_platform.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,7 +12,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 
 #include "app/editor.h"
 #include "qt/about_box.h"
@@ -44,7 +49,9 @@ std::optional<std::string> QtPlatform::ShowSaveDialog(const FileDialogRequest& r
 
 std::optional<std::string> QtPlatform::RunFileDialog(const FileDialogRequest& request,
                                                      bool save) {
+  const FileKind kind = FileDialogKind(request, save);
   QFileDialog dialog(window_);
+  dialog.setDirectory(QFile::decodeName(DialogFolder(kind).c_str()));
   // Qt's own dialog on every desktop: it adds the default extension before it checks for an
   // existing file, so the overwrite question is asked about the file that will be written.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -72,8 +79,21 @@ std::optional<std::string> QtPlatform::RunFileDialog(const FileDialogRequest& re
                                   "Try again with a different file name.");
       continue;
     }
-    return QFile::encodeName(path).toStdString();
+    const std::string chosen = QFile::encodeName(path).toStdString();
+    RememberDialogFolder(folders_, kind, chosen);
+    return chosen;
   }
+}
+
+const std::string& QtPlatform::DialogFolder(FileKind kind) const {
+  return DialogStartFolder(folders_, kind);
+}
+
+std::string QtPlatform::UserFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString folder =
+      !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+  return QFile::encodeName(folder).toStdString();
 }
 
 std::optional<ColourRef> QtPlatform::ShowColourDialog(CustomColours& custom) {
@@ -163,6 +183,14 @@ void QtPlatform::PresentRect(const ClientRect& rect) { window_->Client()->Presen
 void QtPlatform::ShowAboutBox(const Image& picture, bool splash) {
   AboutBox box(ToQImage(picture), splash, window_);
   box.Run();
+}
+
+std::string QtPlatform::ProgramFolder() {
+  return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+}
+
+bool QtPlatform::OpenDocument(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
 }
 
 void QtPlatform::DestroyWindow() {

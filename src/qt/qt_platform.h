@@ -1,6 +1,8 @@
 // QtPlatform: the desktop services of the Editor on Qt 6 Widgets — QMessageBox, QFileDialog,
-// QColorDialog, the Object Properties dialog, the readout in the status bar, QMenu popups, QTimers for the window timers, the main window's menu states,
-// mouse capture, cursor position, presenting WindowImage and the About box.
+// QColorDialog, the Object Properties dialog, the readout in the status bar, QMenu popups, QTimers
+// for the window timers, the main window's menu states, mouse capture, cursor position, presenting
+// WindowImage, the About box and opening documents with QDesktopServices. The file dialogs start in
+// the folder last used for their kind of file (dialog_folders.h).
 //
 // Call order: construct, construct the Editor on it and the MainWindow on that Editor, then
 // Attach both before Editor::Create. Every call runs on the GUI thread; the dialogs, the popup
@@ -10,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "app/dialog_folders.h"
 #include "app/platform.h"
 
 struct Editor;
@@ -43,7 +46,15 @@ class QtPlatform final : public Platform {
   int32_t ScreenBitsPerPixel() override;
   void PresentRect(const ClientRect& rect) override;
   void ShowAboutBox(const Image& picture, bool splash) override;
+  std::string ProgramFolder() override;
+  bool OpenDocument(const std::string& path) override;
   void DestroyWindow() override;
+
+  // The folder a file dialog for `kind` starts in now.
+  const std::string& DialogFolder(FileKind kind) const;
+  // The user's documents folder when it exists, else the home folder: where every kind of file
+  // dialog starts the first time.
+  static std::string UserFolder();
 
  private:
   std::optional<std::string> RunFileDialog(const FileDialogRequest& request, bool save);
@@ -51,4 +62,5 @@ class QtPlatform final : public Platform {
   Editor* editor_ = nullptr;
   MainWindow* window_ = nullptr;
   std::map<int32_t, std::unique_ptr<QTimer>> timers_;
+  DialogFolders folders_{UserFolder()};
 };

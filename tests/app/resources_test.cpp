@@ -21,7 +21,7 @@ TEST(Resources, MainMenuHasEveryCommandOnceInMenuOrder) {
       CmdUndo, CmdSelectAll, CmdDeselectAll, CmdChooseCustomColor, CmdHighlightSelection,
       CmdPaintPolygonFace, CmdPickColor, CmdPositionLight, CmdSnapToGrid,
       CmdWireframeOrthogonal, CmdWireframePerspective, CmdFlatShading, CmdGouraudShading,
-      CmdPhongShading, CmdResetView, CmdHelpTopics, CmdAbout};
+      CmdPhongShading, CmdResetView, CmdHelpTopics, CmdUserGuide, CmdAbout};
   std::vector<int32_t> items;
   std::vector<std::string> titles;
   int32_t separators = 0;

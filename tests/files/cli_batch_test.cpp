@@ -198,12 +198,13 @@ TEST(CliListings, CommandsListsMenuContextAndPrimitiveIdsOnce) {
     ASSERT_EQ(3u, row.size());
     EXPECT_TRUE(byId.emplace(std::stoi(row[0]), row).second) << "listed twice: " << row[0];
   }
-  EXPECT_EQ(24u + 12u + 30u, byId.size());
+  EXPECT_EQ(25u + 12u + 30u, byId.size());
   EXPECT_EQ((std::vector<std::string>{"40029", "Interactions", "Snap to Grid"}), byId[40029]);
   EXPECT_EQ((std::vector<std::string>{"611", "context menu", "Properties..."}), byId[611]);
   EXPECT_EQ((std::vector<std::string>{"40025", "File", "Save As... (Ctrl+S)"}), byId[40025]);
   EXPECT_EQ((std::vector<std::string>{"40027", "File", "Export STL..."}), byId[40027]);
   EXPECT_EQ((std::vector<std::string>{"40028", "Render", "Reset View (Home)"}), byId[40028]);
+  EXPECT_EQ((std::vector<std::string>{"40030", "Help", "User Guide"}), byId[40030]);
   EXPECT_EQ((std::vector<std::string>{"610", "context menu", "Top View"}), byId[610]);
   EXPECT_EQ((std::vector<std::string>{"1300", "button 7", "Cube"}), byId[1300]);
 }
