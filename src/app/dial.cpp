@@ -170,8 +170,10 @@ void DialDrag(Editor& e, int32_t button, float x, float y) {
 void DialTick(Editor& e) {
   const Vec4& a = e.Dial.DialAxis;
   const float step = e.Dial.DialStep;
-  RotateObject(e.Model, 1, step, 0.0f, a.x, a.y, a.z);
-  if (e.Selection.group != 0) RotateObject(e.Model, e.Selection.group, step, 0.0f, a.x, a.y, a.z);
+  // The gizmo turns with the current object, and stays with it when the turn is refused.
+  const int32_t c = e.Selection.group;
+  if (c == 0 || RotateObject(e.Model, c, step, 0.0f, a.x, a.y, a.z) == 1)
+    RotateObject(e.Model, 1, step, 0.0f, a.x, a.y, a.z);
   RedrawView(e);
   RedrawDial(e);
   e.Modified = 1;

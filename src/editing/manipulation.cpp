@@ -56,17 +56,19 @@ void ScaleUniformStep(Scene& s, int32_t object, std::array<float, 3>& extents, c
   const float m = std::max({extents[0], extents[1], extents[2]});
   const float scale = (m + dx) / m;
   float factor[3];
+  std::array<float, 3> grown = extents;
   for (int k = 0; k < 3; ++k) {
     if (scale * extents[k] >= 2.0f) {
-      extents[k] = scale * extents[k];
+      grown[k] = scale * extents[k];
       factor[k] = scale;
     } else {
       factor[k] = 2.0f / extents[k];
-      extents[k] = 2.0f;
+      grown[k] = 2.0f;
     }
   }
   TurnToRest(s, object);
-  ScaleObject(s, object, factor[0], factor[1], factor[2]);
+  // A step refused for leaving the scene's range keeps the extents of the object as it stays.
+  if (ScaleObject(s, object, factor[0], factor[1], factor[2]) == 1) extents = grown;
   TurnBack(s, object, b, c);
 }
 
@@ -107,7 +109,10 @@ void ScaleScreenStep(Scene& s, int32_t object, const std::array<float, 3>& exten
 }
 
 void ScaleAlongScreen(Scene& s, int32_t object, float fx, float fy, const ViewTransform& t) {
-  if (t.Home) return ScaleObject(s, object, fx, fy, 1.0f);
+  if (t.Home) {
+    ScaleObject(s, object, fx, fy, 1.0f);
+    return;
+  }
   TurnIntoView(s, object, t);
   ScaleObject(s, object, fx, fy, 1.0f);
   TurnOutOfView(s, object, t);
@@ -118,17 +123,18 @@ void StretchAlongAxis(Scene& s, int32_t object, int32_t which, std::array<float,
   float& extent = extents[which - 1];
   if (extent < 2.0f) return;
   float factor = (extent + step) / extent;
-  if (factor * extent >= 2.0f) {
-    extent = factor * extent;
-  } else {
+  float stretched = factor * extent;
+  if (stretched < 2.0f) {
     factor = 2.0f / extent;
-    extent = 2.0f;
+    stretched = 2.0f;
   }
   const float toward[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   const float* d = toward[which - 1];
   AlignObjectAxis(s, object, which, d[0], d[1], d[2]);
-  ScaleObject(s, object, which == 1 ? factor : 1.0f, which == 2 ? factor : 1.0f,
-              which == 3 ? factor : 1.0f);
+  // A step refused for leaving the scene's range keeps the extent of the object as it stays.
+  if (ScaleObject(s, object, which == 1 ? factor : 1.0f, which == 2 ? factor : 1.0f,
+                  which == 3 ? factor : 1.0f) == 1)
+    extent = stretched;
   AlignObjectAxis(s, object, which, axis.x, axis.y, axis.z);
 }
 
