@@ -178,21 +178,21 @@ int CliInfo(const CliArgs& args) {
 }
 
 int CliExportObj(const CliArgs& args) {
-  if (args.size() != 2) return CliUsage("export-obj FILE.kvx OUT.obj");
+  if (args.size() != 2) return CliUsage("export-obj FILE.kvx OUT.obj|-");
   auto s = NewStartupScene();
   const std::string error = OpenForExport(*s, args[0]);
   if (!error.empty()) return CliFail(error);
   errno = 0;
-  if (!WriteWavefrontFile(*s, args[1])) return CliFail(CannotWrite(args[1], errno));
+  if (!WriteWavefrontFile(*s, OutputPath(args[1]))) return CliFail(CannotWrite(args[1], errno));
   return 0;
 }
 
 int CliExportStl(const CliArgs& args) {
-  if (args.size() != 2) return CliUsage("export-stl FILE.kvx OUT.stl");
+  if (args.size() != 2) return CliUsage("export-stl FILE.kvx OUT.stl|-");
   auto s = NewStartupScene();
   const std::string error = OpenForExport(*s, args[0]);
   if (!error.empty()) return CliFail(error);
   errno = 0;
-  if (!WriteStlFile(*s, args[1])) return CliFail(CannotWrite(args[1], errno));
+  if (!WriteStlFile(*s, OutputPath(args[1]))) return CliFail(CannotWrite(args[1], errno));
   return 0;
 }
