@@ -6,10 +6,11 @@
 
 namespace {
 
-// Turns the object to the rest frame, axis B first, then axis C.
-void TurnToRest(Scene& s, int32_t object) {
-  AlignObjectAxis(s, object, 2, 0.0f, 1.0f, 0.0f);
-  AlignObjectAxis(s, object, 3, 0.0f, 0.0f, 1.0f);
+// Turns the object to the rest frame, axis B first, then axis C; false when a turn was refused
+// for leaving the scene's range (TurnBack then restores the frame all the same).
+bool TurnToRest(Scene& s, int32_t object) {
+  return AlignObjectAxis(s, object, 2, 0.0f, 1.0f, 0.0f) == 1 &&
+         AlignObjectAxis(s, object, 3, 0.0f, 0.0f, 1.0f) == 1;
 }
 
 // Turns the object back to the axes (b, c) it had, axis B first, then axis C.
@@ -19,10 +20,13 @@ void TurnBack(Scene& s, int32_t object, const Vec4& b, const Vec4& c) {
 }
 
 // Turns the object about its Centre by the view's rotation, so that its world axes become the
-// view's axes (yaw about the vertical axis, then pitch about the horizontal one), or back.
-void TurnIntoView(Scene& s, int32_t object, const ViewTransform& t) {
-  RotateObject(s, object, t.Yaw, 0.0f, 0.0f, 1.0f, 0.0f);
-  RotateObject(s, object, t.Pitch, 0.0f, 1.0f, 0.0f, 0.0f);
+// view's axes (yaw about the vertical axis, then pitch about the horizontal one), or back. False,
+// with the object turned back as it was, when a turn was refused for leaving the scene's range.
+bool TurnIntoView(Scene& s, int32_t object, const ViewTransform& t) {
+  if (RotateObject(s, object, t.Yaw, 0.0f, 0.0f, 1.0f, 0.0f) == 0) return false;
+  if (RotateObject(s, object, t.Pitch, 0.0f, 1.0f, 0.0f, 0.0f) == 1) return true;
+  RotateObject(s, object, -t.Yaw, 0.0f, 0.0f, 1.0f, 0.0f);
+  return false;
 }
 
 void TurnOutOfView(Scene& s, int32_t object, const ViewTransform& t) {
@@ -66,9 +70,9 @@ void ScaleUniformStep(Scene& s, int32_t object, std::array<float, 3>& extents, c
       grown[k] = 2.0f;
     }
   }
-  TurnToRest(s, object);
   // A step refused for leaving the scene's range keeps the extents of the object as it stays.
-  if (ScaleObject(s, object, factor[0], factor[1], factor[2]) == 1) extents = grown;
+  if (TurnToRest(s, object) && ScaleObject(s, object, factor[0], factor[1], factor[2]) == 1)
+    extents = grown;
   TurnBack(s, object, b, c);
 }
 
@@ -103,7 +107,7 @@ std::array<float, 3> ScreenExtents(const Scene& s, int32_t object, const ViewTra
 void ScaleScreenStep(Scene& s, int32_t object, const std::array<float, 3>& extents, float dx,
                      float dy, const ViewTransform& t) {
   if (t.Home) return ScaleWorldStep(s, object, extents, dx, dy);
-  TurnIntoView(s, object, t);
+  if (!TurnIntoView(s, object, t)) return;
   ScaleWorldStep(s, object, extents, dx, dy);
   TurnOutOfView(s, object, t);
 }
@@ -113,7 +117,7 @@ void ScaleAlongScreen(Scene& s, int32_t object, float fx, float fy, const ViewTr
     ScaleObject(s, object, fx, fy, 1.0f);
     return;
   }
-  TurnIntoView(s, object, t);
+  if (!TurnIntoView(s, object, t)) return;
   ScaleObject(s, object, fx, fy, 1.0f);
   TurnOutOfView(s, object, t);
 }
@@ -130,9 +134,9 @@ void StretchAlongAxis(Scene& s, int32_t object, int32_t which, std::array<float,
   }
   const float toward[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   const float* d = toward[which - 1];
-  AlignObjectAxis(s, object, which, d[0], d[1], d[2]);
   // A step refused for leaving the scene's range keeps the extent of the object as it stays.
-  if (ScaleObject(s, object, which == 1 ? factor : 1.0f, which == 2 ? factor : 1.0f,
+  if (AlignObjectAxis(s, object, which, d[0], d[1], d[2]) == 1 &&
+      ScaleObject(s, object, which == 1 ? factor : 1.0f, which == 2 ? factor : 1.0f,
                   which == 3 ? factor : 1.0f) == 1)
     extent = stretched;
   AlignObjectAxis(s, object, which, axis.x, axis.y, axis.z);

@@ -1,7 +1,7 @@
 // Nothing the editor does takes the scene outside the range the project reader accepts, and every
-// file the editor saves opens again: random gesture sessions (zoom, stretches, drags, dial turns,
-// moves and stretches, joints, Booleans, the light), each ending in Save As, a fresh read and an
-// Open, and the named reproductions of faults that once made unreadable files or emptied a scene.
+// file the editor saves opens again: random gesture sessions (zoom, turned views, stretches,
+// drags, dial turns, moves and stretches, joints, Booleans, the light), saved with Save As every
+// 40 gestures and checked by a fresh read and an Open, and the named reproductions of faults that once made unreadable files or emptied a scene.
 //
 // Sized for CI by default; KELVANE_RANGE_RUNS sets the number of sessions (and KELVANE_RANGE_SEED
 // the first seed) for a longer run.
@@ -138,8 +138,8 @@ class RandomSession {
   // session reaches the range's bound.
   void Step() {
     // Gestures by weight: stretches and moves of the whole scene most often.
-    constexpr int32_t weights[] = {1, 2, 4, 2, 1, 1, 2, 1, 1, 1, 3, 1, 1};
-    int32_t pick = Pick(21);
+    constexpr int32_t weights[] = {1, 2, 4, 2, 1, 1, 2, 1, 1, 1, 3, 1, 1, 1};
+    int32_t pick = Pick(22);
     int32_t gesture = 0;
     while (pick >= weights[gesture]) pick -= weights[gesture++];
     switch (gesture) {
@@ -155,7 +155,8 @@ class RandomSession {
       case 9: LightDrag(); break;
       case 10: SelectAllAndDrag(); break;
       case 11: e_.KeyDown(VirtualKeyHome); break;  // the objects may have left the view
-      default: e_.Command(CmdUndo); break;
+      case 12: e_.Command(CmdUndo); break;
+      default: Orbit(); break;
     }
     platform_.Messages.clear();
   }
@@ -254,6 +255,13 @@ class RandomSession {
       e_.MouseUp(ButtonLeft, static_cast<float>(b->X), static_cast<float>(b->Y), 0);
     }
     SetMode(e_, ModeSelect);
+  }
+
+  // A middle drag turns the view, so that the gestures act along a turned screen.
+  void Orbit() {
+    e_.MouseDown(ButtonMiddle, 300, 200);
+    e_.MouseMove(300 + Between(-200, 200), 200 + Between(-200, 200), MK_MBUTTON);
+    e_.MouseUp(ButtonMiddle, 300, 200, 0);
   }
 
   void LightDrag() {
