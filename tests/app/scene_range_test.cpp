@@ -363,7 +363,10 @@ TEST_F(EditingTest, RandomGestureSessionsStayInTheRangeAndEverySaveOpensAgain) {
       const std::string outside = OutsideTheRange(e);
       ASSERT_EQ("", outside) << "seed " << seed << " gesture " << k;
       farthest = std::max(farthest, FarthestPlace(e.Model));
-      if (k % 40 == 39 && AllObjects(e.Model) != 0) {
+      // A scene of objects without geometry (an empty intersection) cannot be saved at all.
+      const bool geometry = e.Model.PolygonCount > e.Model.SystemPolygonCount &&
+                            e.Model.VertexCount > e.Model.SystemVertexCount;
+      if (k % 40 == 39 && geometry) {
         SaveAndReopen(e, p, folder.File("run.kvx"),
                       "seed " + std::to_string(seed) + " gesture " + std::to_string(k));
         ++saves;
