@@ -691,21 +691,23 @@ void MainWindowTest::Keyboard_AfterAMenuClosesLettersRunNothingAndKeysReachTheVi
   QMenuBar* bar = window_->menuBar();
   QAction* edit = bar->actions()[1];
   enum class Open { Keyboard, Mouse };
-  enum class Close { Escape, ClickElsewhere };
+  enum class Close { Escape, ClickElsewhere, ChooseItem };
   const struct {
     Open open;
     Close close;
   } ways[] = {{Open::Keyboard, Close::Escape},
               {Open::Mouse, Close::Escape},
               {Open::Mouse, Close::ClickElsewhere},
-              {Open::Keyboard, Close::ClickElsewhere}};
+              {Open::Keyboard, Close::ClickElsewhere},
+              {Open::Keyboard, Close::ChooseItem}};
   for (const auto& way : ways) {
     const QString name = QString("opened by %1, closed by %2")
                              .arg(way.open == Open::Keyboard ? "Alt+E" : "a click")
-                             .arg(way.close == Close::Escape ? "Escape" : "a click elsewhere");
+                             .arg(way.close == Close::Escape           ? "Escape"
+                                  : way.close == Close::ClickElsewhere ? "a click elsewhere"
+                                                                       : "choosing Deselect All");
     editor_->Command(CmdDeselectAll);
     editor_->Command(1300);
-    const int32_t meshes = MeshObjectCount();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 
@@ -714,12 +716,18 @@ void MainWindowTest::Keyboard_AfterAMenuClosesLettersRunNothingAndKeysReachTheVi
     else
       QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit).center());
     QTRY_VERIFY2(QApplication::activePopupWidget() == edit->menu(), qPrintable(name));
-    if (way.close == Close::Escape)
+    if (way.close == Close::Escape) {
       QTest::keyClick(window, Qt::Key_Escape);
-    else
+    } else if (way.close == Close::ClickElsewhere) {
       QTest::mouseClick(edit->menu(), Qt::LeftButton, {}, QPoint(-40, 200));
+    } else {
+      QMenu* menu = edit->menu();
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Action(CmdDeselectAll)).center());
+      editor_->Command(1300);  // the chosen item deselected the cube: a new one to delete
+    }
     QTRY_VERIFY2(QApplication::activePopupWidget() == nullptr, qPrintable(name));
     QTest::qWait(50);  // whatever the window does once the menu is gone has been done
+    const int32_t meshes = MeshObjectCount();
 
     // Anything that opens while the letters are typed is counted and closed at once.
     int opened = 0;
