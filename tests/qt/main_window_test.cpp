@@ -768,6 +768,25 @@ void MainWindowTest::Keyboard_AfterAMenuClosesLettersRunNothingAndKeysReachTheVi
   QCOMPARE(editor_->AllSelected, 1);
   PressAccelerator(Qt::Key_D);
   QCOMPARE(editor_->AllSelected, 0);
+
+  // An item chosen by its letter in the open menu still runs, and the dialog it opens keeps the
+  // keyboard: the hand-back to the client area waits for no menu, not for no window.
+  QWidget* dialogFocus = nullptr;
+  bool dialogShown = false;
+  ModalAnswer cancel([&](QWidget* box) {
+    dialogShown = dynamic_cast<QFileDialog*>(box) != nullptr;
+    QTest::qWait(50);  // past the hand-back the closing menu scheduled
+    dialogFocus = QApplication::focusWidget();
+    if (dialogFocus != nullptr && !box->isAncestorOf(dialogFocus)) dialogFocus = nullptr;
+    box->close();
+  });
+  QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+  QTRY_VERIFY(QApplication::activePopupWidget() == bar->actions()[0]->menu());
+  QTest::keyClick(window, Qt::Key_S);  // "&Save As..."
+  QTRY_VERIFY(cancel.Answered());
+  QVERIFY(dialogShown);
+  QVERIFY2(dialogFocus != nullptr, "the Save As dialog lost the keyboard");
+  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
 void MainWindowTest::MiddleDragWheelAndHome_NavigateTheView() {
