@@ -217,9 +217,12 @@ void DialTick(Editor& e) {
     pending -= step;
     if (step == 0.0f) return;
   }
-  e.Gesture.TurnedAngle += step;
-  RotateObject(e.Model, 1, step, 0.0f, a.x, a.y, a.z);
-  if (e.Selection.group != 0) RotateObject(e.Model, e.Selection.group, step, 0.0f, a.x, a.y, a.z);
+  // The gizmo turns with the current object, and stays with it when the turn is refused.
+  const int32_t c = e.Selection.group;
+  if (c == 0 || RotateObject(e.Model, c, step, 0.0f, a.x, a.y, a.z) == 1) {
+    RotateObject(e.Model, 1, step, 0.0f, a.x, a.y, a.z);
+    e.Gesture.TurnedAngle += step;
+  }
   RedrawView(e);
   RedrawDial(e);
   e.Modified = 1;

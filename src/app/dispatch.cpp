@@ -179,7 +179,13 @@ void RemoveObjects(Editor& e, int32_t object) {
 
 void DeleteSelection(Editor& e) {
   if (e.Selection.group == 0 || e.DragTimerActive != 0) return;
-  if (e.AllSelected == 1 &&
+  // Deleting the all-objects container empties the scene, however it came to be selected (Select
+  // All, or a refused Boolean right after an open or a save selecting the newest object): it
+  // always asks first.
+  const bool everything = e.AllSelected == 1 ||
+                          (ResolveObject(e.Model, e.Selection.group) != 0 &&
+                           e.Model.ObjectTable[e.Selection.group].Kind == KindAllObjects);
+  if (everything &&
       ShowString(e, StrConfirmDeleteAll, ConfirmDeletionCaption, MessageYesNo, IconQuestion) !=
           AnswerYes)
     return;

@@ -228,7 +228,8 @@ void PostCreationStep(Editor& e);
 // Deletes an object (a group with its members, the all-objects object with everything) and
 // forgets every index that named an object: the selection and a pending Boolean operand A.
 void RemoveObjects(Editor& e, int32_t object);
-// Deletes Selection.group (command 604 and the Delete key); after Select All it asks first.
+// Deletes Selection.group (command 604 and the Delete key); after Select All, or whenever the
+// all-objects container is selected, it asks first.
 void DeleteSelection(Editor& e);
 // Frees the renderer's buffers and the scene tables and zeroes the counts (at the close).
 void ReleaseBuffers(Editor& e);

@@ -45,7 +45,7 @@ bool StaysInRange(const Scene& s, int32_t object, const float pivot[3], const fl
       q[2] += along * to[k].z;
     }
     for (double x : q)
-      if (!(std::fabs(x) <= PropertiesLimit)) return false;
+      if (!(std::fabs(x) <= CoordinateLimit)) return false;
   }
   return true;
 }
@@ -76,7 +76,7 @@ PropertiesValues ReadProperties(const Scene& s, int32_t object) {
 std::string PropertiesRefusal(const Scene& s, int32_t object, const PropertiesValues& v) {
   object = ResolveObject(s, object);
   if (object == 0) return "There is no object to change.";
-  if (!AllWithin(v.Position, PropertiesLimit) || !AllWithin(v.Size, 2.0f * PropertiesLimit))
+  if (!AllWithin(v.Position, CoordinateLimit) || !AllWithin(v.Size, 2.0f * CoordinateLimit))
     return "Please enter positions and sizes between -1000000000 and 1000000000.";
   if (!AllWithin(v.Angles, 360.0f)) return "Please enter angles between -360 and 360 degrees.";
   const PropertiesValues now = ReadProperties(s, object);

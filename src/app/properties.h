@@ -4,7 +4,7 @@
 // Orientation is a turn from the rest frame (axis B = (0, 1, 0), C = (0, 0, 1), hence A = (1, 0, 0))
 // by three angles in degrees: about the world x axis, then y, then z (R = Rz * Ry * Rx). A group or
 // the all-objects object is one whole: its pivot, its frame and the sizes of everything it holds.
-// Accepted values keep every coordinate within PropertiesLimit of the origin.
+// Accepted values keep every coordinate within the scene's range (CoordinateLimit).
 #pragma once
 
 #include <cstdint>
@@ -14,11 +14,6 @@
 #include "scene/transforms.h"
 
 struct Editor;
-
-// The farthest any coordinate may lie from the origin: the project reader refuses files beyond
-// it (CoordinateLimit of files/project_file.cpp, which is about to move to the scene layer; keep
-// the two equal until this refers to it).
-constexpr float PropertiesLimit = 1.0e9f;
 
 // The caption of the dialog and of its refusals.
 constexpr const char* PropertiesCaption = "Object Properties";

@@ -153,9 +153,10 @@ void SnappedRotate(Editor& e, int32_t c, float angle, const float onScreen[3]) {
   if (turn == 0.0f) return;
   float axis[3];
   WorldMovement(Screen(e), direction, axis);
-  RotateObject(e.Model, c, turn, 0.0f, axis[0], axis[1], axis[2]);
-  RotateObject(e.Model, 1, turn, 0.0f, axis[0], axis[1], axis[2]);
-  e.Gesture.TurnedAngle += turn;
+  if (RotateObject(e.Model, c, turn, 0.0f, axis[0], axis[1], axis[2]) == 1) {
+    RotateObject(e.Model, 1, turn, 0.0f, axis[0], axis[1], axis[2]);
+    e.Gesture.TurnedAngle += turn;
+  }
   e.Modified = 1;
 }
 
@@ -211,15 +212,19 @@ void SnappedScreenScale(Editor& e, int32_t c, float dx, float dy) {
 
 void DragLight(Editor& e, float dx, float dy) {
   if (e.UndoRecord.UndoTaken == 0) RecordUndo(e, UndoLightPosition, 0, e.LightSetting, nullptr);
+  float light[3] = {e.LightSetting[0], e.LightSetting[1], e.LightSetting[2]};
   if (Screen(e).Home) {
-    OrbitLight(e.LightSetting, e.ViewportCentre, dx, dy);
+    OrbitLight(light, e.ViewportCentre, dx, dy);
   } else {
     // The same orbit about the screen's axes through the viewport centre, done in the view.
     float seen[3];
     ViewPoint(Screen(e), e.LightSetting, seen);
     OrbitLight(seen, e.ViewportCentre, dx, dy);
-    WorldPoint(Screen(e), seen, e.LightSetting);
+    WorldPoint(Screen(e), seen, light);
   }
+  // A light far out may be carried past the scene's range by rounding: it then stays put.
+  if (!InsideSceneRange(light, 3)) return;
+  for (int k = 0; k < 3; ++k) e.LightSetting[k] = light[k];
   SetLightPosition(e.View, e.Model, e.LightSetting[0], e.LightSetting[1], e.LightSetting[2]);
   e.Modified = 1;
 }
@@ -239,9 +244,11 @@ void DragRotate(Editor& e, int32_t button, float dx, float dy) {
   if (e.SnapToGrid == 1) return SnappedRotate(e, c, angle, onScreen);
   float axis[3];
   WorldMovement(Screen(e), onScreen, axis);
-  RotateObject(e.Model, c, angle, 0.0f, axis[0], axis[1], axis[2]);
-  RotateObject(e.Model, 1, angle, 0.0f, axis[0], axis[1], axis[2]);
-  e.Gesture.TurnedAngle += angle;
+  // The gizmo turns with the object, and stays with it when the turn is refused.
+  if (RotateObject(e.Model, c, angle, 0.0f, axis[0], axis[1], axis[2]) == 1) {
+    RotateObject(e.Model, 1, angle, 0.0f, axis[0], axis[1], axis[2]);
+    e.Gesture.TurnedAngle += angle;
+  }
   e.Modified = 1;
 }
 

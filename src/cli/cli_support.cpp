@@ -68,6 +68,8 @@ std::unique_ptr<Scene> NewStartupScene() {
   return s;
 }
 
+std::string OutputPath(const std::string& name) { return name == "-" ? "/dev/stdout" : name; }
+
 std::string CannotWrite(const std::string& path, int osError) {
   const char* reason = osError != 0 ? std::strerror(osError) : "the file could not be written";
   return "cannot write " + Quoted(path) + ": " + reason;

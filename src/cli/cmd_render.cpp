@@ -1,5 +1,6 @@
 // kelvane-cli render: one frame of a project, as the editor would show it right after opening the
-// file and choosing a render mode, saved as the viewport's image: PNG or BMP by the file's name.
+// file and choosing a render mode, saved as the viewport's image: PNG or BMP by --format or the
+// file's name; "-" writes to standard output.
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr const char* RenderUsage =
-    "render FILE.kvx OUT.png|OUT.bmp"
+    "render FILE.kvx OUT.png|OUT.bmp|- [--format png|bmp]"
     " [--mode wireframe-orthogonal|wireframe-perspective|flat|gouraud|phong] [--highlight NUMBER]"
     " [--view YAW,PITCH[,ZOOM]]";
 
@@ -76,15 +77,25 @@ bool ParseView(const std::string& text, float view[3]) {
 // Fills options from the arguments; an error text, or empty when they are sound.
 std::string ParseArguments(const CliArgs& args, RenderOptions& options) {
   CliCall call;
-  const std::string error = ParseCliCall(args, {"--mode", "--highlight", "--view"}, {}, call);
+  const std::string error =
+      ParseCliCall(args, {"--mode", "--highlight", "--view", "--format"}, {}, call);
   if (!error.empty()) return error;
   if (call.Positional.size() < 2) return "missing arguments";
   if (call.Positional.size() > 2) return "too many arguments";
   options.project = call.Positional[0];
   options.image = call.Positional[1];
-  if (EndsWithNoCase(options.image, ".png")) options.format = ImagePng;
-  else if (EndsWithNoCase(options.image, ".bmp")) options.format = ImageBmp;
-  else return "cannot write '" + options.image + "': the name must end in .png or .bmp";
+  // The format follows --format, else the name; standard output ("-") is PNG unless told.
+  if (call.Options.count("--format") != 0) {
+    const std::string& value = call.Options["--format"];
+    if (value != "png" && value != "bmp") return "unknown image format '" + value + "'";
+    options.format = value == "png" ? ImagePng : ImageBmp;
+  } else if (options.image == "-" || EndsWithNoCase(options.image, ".png")) {
+    options.format = ImagePng;
+  } else if (EndsWithNoCase(options.image, ".bmp")) {
+    options.format = ImageBmp;
+  } else {
+    return "cannot write '" + options.image + "': the name must end in .png or .bmp";
+  }
   if (call.Options.count("--mode") != 0) {
     const std::string& value = call.Options["--mode"];
     options.mode = nullptr;
@@ -134,8 +145,9 @@ int CliRender(const CliArgs& args) {
   RenderScene(r, s, highlight, highlight != 0 ? 1 : 0);
 
   errno = 0;
-  const int32_t written = options.format == ImagePng ? WritePngFile(r.ViewportBitmap, options.image)
-                                                     : WriteBitmapFile(r.ViewportBitmap, options.image);
+  const std::string out = OutputPath(options.image);
+  const int32_t written = options.format == ImagePng ? WritePngFile(r.ViewportBitmap, out)
+                                                     : WriteBitmapFile(r.ViewportBitmap, out);
   if (!written) return CliFail(CannotWrite(options.image, errno));
   return 0;
 }

@@ -89,15 +89,18 @@ std::string ParsePrimitivePlacement(const std::string& text, PrimitivePlacement&
 }
 
 // Scale, turn, move and paint the new primitive (or joint group) g with the editor's own scene
-// operations; scaling and turning pivot on g's centre, as the editor's tools do.
-void PlacePrimitive(Scene& s, int32_t g, const PrimitivePlacement& placement) {
-  ScaleObject(s, g, placement.Scale, placement.Scale, placement.Scale);
-  RotateObject(s, g, placement.Turn[0], 0, 1, 0, 0);
-  RotateObject(s, g, placement.Turn[1], 0, 0, 1, 0);
-  RotateObject(s, g, placement.Turn[2], 0, 0, 0, 1);
-  TranslateObject(s, g, placement.Move[0], placement.Move[1], placement.Move[2]);
+// operations; scaling and turning pivot on g's centre, as the editor's tools do. False when a
+// step would take the primitive outside the scene's range (and so out of every project file).
+bool PlacePrimitive(Scene& s, int32_t g, const PrimitivePlacement& placement) {
+  const bool placed = ScaleObject(s, g, placement.Scale, placement.Scale, placement.Scale) == 1 &&
+                      RotateObject(s, g, placement.Turn[0], 0, 1, 0, 0) == 1 &&
+                      RotateObject(s, g, placement.Turn[1], 0, 0, 1, 0) == 1 &&
+                      RotateObject(s, g, placement.Turn[2], 0, 0, 0, 1) == 1 &&
+                      TranslateObject(s, g, placement.Move[0], placement.Move[1],
+                                      placement.Move[2]) == 1;
   const int32_t* rgb = placement.Colour;
   if (placement.Coloured) SetObjectColour(s, g, rgb[0], rgb[1], rgb[2]);
+  return placed;
 }
 
 // What the editor does after a catalogue command: the newest object's group (or the object
@@ -148,10 +151,16 @@ int CliBuild(const CliArgs& args) {
     if (!error.empty()) return CliFail(error);
   }
   auto s = NewStartupScene();
-  for (const PrimitivePlacement& placement : placements) {
+  for (size_t k = 0; k < placements.size(); ++k) {
     std::array<int32_t, 4> selection = {0, 0, 0, 0};
-    if (!RunCatalogueEntry(*s, placement.Id, selection)) return CliFail(SceneFullMessage);
-    PlacePrimitive(*s, PlaceNewestPrimitive(*s), placement);
+    if (!RunCatalogueEntry(*s, placements[k].Id, selection)) return CliFail(SceneFullMessage);
+    if (!PlacePrimitive(*s, PlaceNewestPrimitive(*s), placements[k])) {
+      char range[64];
+      std::snprintf(range, sizeof range, "%g to %g", -CoordinateLimit, CoordinateLimit);
+      return CliFail("placement '" + args[k + 1] +
+                     "' takes the primitive outside the scene's range (every coordinate from " +
+                     range + "); nothing was saved");
+    }
   }
   std::string error;
   if (!SaveProject(*s, args[0], StartupLight, error)) return CliFail(error);
@@ -169,21 +178,21 @@ int CliInfo(const CliArgs& args) {
 }
 
 int CliExportObj(const CliArgs& args) {
-  if (args.size() != 2) return CliUsage("export-obj FILE.kvx OUT.obj");
+  if (args.size() != 2) return CliUsage("export-obj FILE.kvx OUT.obj|-");
   auto s = NewStartupScene();
   const std::string error = OpenForExport(*s, args[0]);
   if (!error.empty()) return CliFail(error);
   errno = 0;
-  if (!WriteWavefrontFile(*s, args[1])) return CliFail(CannotWrite(args[1], errno));
+  if (!WriteWavefrontFile(*s, OutputPath(args[1]))) return CliFail(CannotWrite(args[1], errno));
   return 0;
 }
 
 int CliExportStl(const CliArgs& args) {
-  if (args.size() != 2) return CliUsage("export-stl FILE.kvx OUT.stl");
+  if (args.size() != 2) return CliUsage("export-stl FILE.kvx OUT.stl|-");
   auto s = NewStartupScene();
   const std::string error = OpenForExport(*s, args[0]);
   if (!error.empty()) return CliFail(error);
   errno = 0;
-  if (!WriteStlFile(*s, args[1])) return CliFail(CannotWrite(args[1], errno));
+  if (!WriteStlFile(*s, OutputPath(args[1]))) return CliFail(CannotWrite(args[1], errno));
   return 0;
 }

@@ -63,6 +63,10 @@ std::string ParseCliCall(const CliArgs& args, const std::vector<std::string>& va
 // A fresh scene as at start-up: the gizmo prefix in front, as project files expect.
 std::unique_ptr<Scene> NewStartupScene();
 
+// The path an output name of render and export-* stands for: "-" is standard output, written in
+// place as it stands (the file, pipe or terminal it leads to is never replaced).
+std::string OutputPath(const std::string& name);
+
 // "cannot write 'path': reason" for a save that failed with the OS error osError (0: unknown).
 std::string CannotWrite(const std::string& path, int osError);
 

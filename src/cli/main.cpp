@@ -15,12 +15,13 @@ struct Subcommand {
 const Subcommand kSubcommands[] = {
     {"build", CliBuild, "build OUT.kvx ID[@X,Y,Z][~RX,RY,RZ][*S][#RRGGBB] ..."},
     {"info", CliInfo, "info FILE.kvx"},
-    {"export-obj", CliExportObj, "export-obj FILE.kvx OUT.obj"},
-    {"export-stl", CliExportStl, "export-stl FILE.kvx OUT.stl"},
+    {"export-obj", CliExportObj, "export-obj FILE.kvx OUT.obj|-"},
+    {"export-stl", CliExportStl, "export-stl FILE.kvx OUT.stl|-"},
     {"boolean", CliBoolean, "boolean IN.kvx difference|intersection|union A B OUT.kvx"},
     {"render", CliRender,
-     "render FILE.kvx OUT.png|OUT.bmp"
-     " [--mode wireframe-orthogonal|wireframe-perspective|flat|gouraud|phong] [--highlight NUMBER]"},
+     "render FILE.kvx OUT.png|OUT.bmp|- [--format png|bmp]"
+     " [--mode wireframe-orthogonal|wireframe-perspective|flat|gouraud|phong] [--highlight NUMBER]"
+     " [--view YAW,PITCH[,ZOOM]]"},
     {"run", CliRun, "run [--strict] SCRIPT"},
     {"catalogue", CliCatalogue, "catalogue"},
     {"commands", CliCommands, "commands"},
@@ -32,7 +33,8 @@ void PrintUsage(FILE* out) {
   std::fprintf(out,
                "\nID: a primitive id (kelvane-cli catalogue lists them). A, B, NUMBER: an object\n"
                "number, user objects counted from 1 in table order (kelvane-cli info lists them).\n"
-               "Options take --name VALUE or --name=VALUE.\n");
+               "Options take --name VALUE or --name=VALUE. OUT given as - is standard output\n"
+               "(render then writes PNG unless --format bmp).\n");
 }
 
 }  // namespace

@@ -6,10 +6,11 @@
 
 namespace {
 
-// Turns the object to the rest frame, axis B first, then axis C.
-void TurnToRest(Scene& s, int32_t object) {
-  AlignObjectAxis(s, object, 2, 0.0f, 1.0f, 0.0f);
-  AlignObjectAxis(s, object, 3, 0.0f, 0.0f, 1.0f);
+// Turns the object to the rest frame, axis B first, then axis C; false when a turn was refused
+// for leaving the scene's range (TurnBack then restores the frame all the same).
+bool TurnToRest(Scene& s, int32_t object) {
+  return AlignObjectAxis(s, object, 2, 0.0f, 1.0f, 0.0f) == 1 &&
+         AlignObjectAxis(s, object, 3, 0.0f, 0.0f, 1.0f) == 1;
 }
 
 // Turns the object back to the axes (b, c) it had, axis B first, then axis C.
@@ -19,10 +20,13 @@ void TurnBack(Scene& s, int32_t object, const Vec4& b, const Vec4& c) {
 }
 
 // Turns the object about its Centre by the view's rotation, so that its world axes become the
-// view's axes (yaw about the vertical axis, then pitch about the horizontal one), or back.
-void TurnIntoView(Scene& s, int32_t object, const ViewTransform& t) {
-  RotateObject(s, object, t.Yaw, 0.0f, 0.0f, 1.0f, 0.0f);
-  RotateObject(s, object, t.Pitch, 0.0f, 1.0f, 0.0f, 0.0f);
+// view's axes (yaw about the vertical axis, then pitch about the horizontal one), or back. False,
+// with the object turned back as it was, when a turn was refused for leaving the scene's range.
+bool TurnIntoView(Scene& s, int32_t object, const ViewTransform& t) {
+  if (RotateObject(s, object, t.Yaw, 0.0f, 0.0f, 1.0f, 0.0f) == 0) return false;
+  if (RotateObject(s, object, t.Pitch, 0.0f, 1.0f, 0.0f, 0.0f) == 1) return true;
+  RotateObject(s, object, -t.Yaw, 0.0f, 0.0f, 1.0f, 0.0f);
+  return false;
 }
 
 void TurnOutOfView(Scene& s, int32_t object, const ViewTransform& t) {
@@ -56,17 +60,19 @@ void ScaleUniformStep(Scene& s, int32_t object, std::array<float, 3>& extents, c
   const float m = std::max({extents[0], extents[1], extents[2]});
   const float scale = (m + dx) / m;
   float factor[3];
+  std::array<float, 3> grown = extents;
   for (int k = 0; k < 3; ++k) {
     if (scale * extents[k] >= 2.0f) {
-      extents[k] = scale * extents[k];
+      grown[k] = scale * extents[k];
       factor[k] = scale;
     } else {
       factor[k] = 2.0f / extents[k];
-      extents[k] = 2.0f;
+      grown[k] = 2.0f;
     }
   }
-  TurnToRest(s, object);
-  ScaleObject(s, object, factor[0], factor[1], factor[2]);
+  // A step refused for leaving the scene's range keeps the extents of the object as it stays.
+  if (TurnToRest(s, object) && ScaleObject(s, object, factor[0], factor[1], factor[2]) == 1)
+    extents = grown;
   TurnBack(s, object, b, c);
 }
 
@@ -101,14 +107,17 @@ std::array<float, 3> ScreenExtents(const Scene& s, int32_t object, const ViewTra
 void ScaleScreenStep(Scene& s, int32_t object, const std::array<float, 3>& extents, float dx,
                      float dy, const ViewTransform& t) {
   if (t.Home) return ScaleWorldStep(s, object, extents, dx, dy);
-  TurnIntoView(s, object, t);
+  if (!TurnIntoView(s, object, t)) return;
   ScaleWorldStep(s, object, extents, dx, dy);
   TurnOutOfView(s, object, t);
 }
 
 void ScaleAlongScreen(Scene& s, int32_t object, float fx, float fy, const ViewTransform& t) {
-  if (t.Home) return ScaleObject(s, object, fx, fy, 1.0f);
-  TurnIntoView(s, object, t);
+  if (t.Home) {
+    ScaleObject(s, object, fx, fy, 1.0f);
+    return;
+  }
+  if (!TurnIntoView(s, object, t)) return;
   ScaleObject(s, object, fx, fy, 1.0f);
   TurnOutOfView(s, object, t);
 }
@@ -118,17 +127,18 @@ void StretchAlongAxis(Scene& s, int32_t object, int32_t which, std::array<float,
   float& extent = extents[which - 1];
   if (extent < 2.0f) return;
   float factor = (extent + step) / extent;
-  if (factor * extent >= 2.0f) {
-    extent = factor * extent;
-  } else {
+  float stretched = factor * extent;
+  if (stretched < 2.0f) {
     factor = 2.0f / extent;
-    extent = 2.0f;
+    stretched = 2.0f;
   }
   const float toward[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   const float* d = toward[which - 1];
-  AlignObjectAxis(s, object, which, d[0], d[1], d[2]);
-  ScaleObject(s, object, which == 1 ? factor : 1.0f, which == 2 ? factor : 1.0f,
-              which == 3 ? factor : 1.0f);
+  // A step refused for leaving the scene's range keeps the extent of the object as it stays.
+  if (AlignObjectAxis(s, object, which, d[0], d[1], d[2]) == 1 &&
+      ScaleObject(s, object, which == 1 ? factor : 1.0f, which == 2 ? factor : 1.0f,
+                  which == 3 ? factor : 1.0f) == 1)
+    extent = stretched;
   AlignObjectAxis(s, object, which, axis.x, axis.y, axis.z);
 }
 

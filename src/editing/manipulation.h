@@ -4,7 +4,8 @@
 // Extents are sizes plus 1 (largest - smallest coordinate + 1) and never go below 2 once a
 // step has limited them. Scaling along an object's own axes turns it to the rest frame
 // (B = (0, 1, 0), C = (0, 0, 1)), scales along the world axes about its Centre and turns it back,
-// axis B first, then axis C. Axis numbers: 1 = A, 2 = B, 3 = C.
+// axis B first, then axis C. Axis numbers: 1 = A, 2 = B, 3 = C. A step that the scene refuses
+// for leaving its range (scene/transforms.h) leaves the object and the extents as they were.
 #pragma once
 
 #include <array>

@@ -37,7 +37,36 @@ void RefreshVertexNormals(Scene& s) {
   }
 }
 
+// The whole file as it will be written: the header, then the user records of the three tables.
+std::vector<uint8_t> ProjectBytes(const Scene& s, const ProjectFileHeader& h) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(h.FileSize));
+  uint8_t* at = bytes.data();
+  const auto put = [&at](const void* data, size_t size) {
+    std::memcpy(at, data, size);
+    at += size;
+  };
+  put(&h, sizeof h);
+  put(&s.PolygonTable[s.SystemPolygonCount + 1], sizeof(MeshPolygon) * h.PolygonRecords);
+  put(&s.ObjectTable[s.SystemObjectCount + 1], sizeof(SceneObject) * h.ObjectRecords);
+  put(&s.VertexTable[s.SystemVertexCount + 1], sizeof(MeshVertex) * h.VertexRecords);
+  return bytes;
+}
+
 // [SECTION] Reading
+
+// Axis B or C as the transforms can use it: a stored axis should be a unit vector, and one whose
+// length is far from 1 (huge or tiny, as only an edited file holds) would turn into infinities
+// once the axes are multiplied and turned. Such an axis is brought to unit length, keeping its
+// direction; a unit axis keeps its bytes, and a zero axis, which every transform leaves alone,
+// stays zero.
+void NormaliseAxis(float axis[3]) {
+  const double x = axis[0], y = axis[1], z = axis[2];
+  const double length = std::sqrt(x * x + y * y + z * z);
+  if (length == 0.0 || std::fabs(length - 1.0) <= 1.0e-3) return;
+  axis[0] = static_cast<float>(x / length);
+  axis[1] = static_cast<float>(y / length);
+  axis[2] = static_cast<float>(z / length);
+}
 
 // Absolute index bounds of the loaded tables: user records run from First* to the counts.
 struct LoadedTables {
@@ -63,17 +92,9 @@ bool AllFinite(const float* values, int n) {
   return true;
 }
 
-// Places in the world (positions, centroids, pivots, the light) lie within this distance of the
-// origin: far beyond anything the view can show (projected points are clamped well before), and
-// near enough that the squares and products the renderer and the Booleans form from them stay
-// finite in single precision, so an opened scene never turns infinite by being drawn or edited.
-constexpr float CoordinateLimit = 1.0e9f;
-
-bool AllPlaces(const float* values, int n) {
-  for (int k = 0; k < n; ++k)
-    if (!(std::fabs(values[k]) <= CoordinateLimit)) return false;
-  return true;
-}
+// Places in the world (positions, centroids, pivots, the light) lie inside the scene's range, so
+// that an opened scene never turns infinite by being drawn or edited.
+bool AllPlaces(const float* values, int n) { return InsideSceneRange(values, n); }
 
 // Screen positions are taken as the last projection left them; the rasteriser's arithmetic is
 // safe only within the bound the projection clamps them to. The other fields are finite floats.
@@ -255,12 +276,14 @@ int32_t WriteProjectFile(Scene& s, const std::string& path, const float light[3]
   h.Magic = ProjectFileMagic;
   if (h.PolygonRecords <= 0 || h.ObjectRecords <= 0 || h.VertexRecords <= 0) return 0;
 
-  const bool written = ReplaceRegularFileContents(
-      path, {{&h, sizeof h},
-             {&s.PolygonTable[s.SystemPolygonCount + 1], sizeof(MeshPolygon) * h.PolygonRecords},
-             {&s.ObjectTable[s.SystemObjectCount + 1], sizeof(SceneObject) * h.ObjectRecords},
-             {&s.VertexTable[s.SystemVertexCount + 1], sizeof(MeshVertex) * h.VertexRecords}});
-  return written ? 1 : 0;
+  // A file the reader would refuse is never written: the save fails instead, so that what was
+  // saved can always be opened again.
+  const std::vector<uint8_t> bytes = ProjectBytes(s, h);
+  if (!CheckProjectBytes(s, bytes)) {
+    errno = ERANGE;
+    return 0;
+  }
+  return ReplaceRegularFileContents(path, {{bytes.data(), bytes.size()}}) ? 1 : 0;
 }
 
 int32_t ReadProjectBytes(const std::string& path, std::vector<uint8_t>& bytes) {
@@ -306,6 +329,10 @@ int32_t LoadProjectBytes(Scene& s, std::span<const uint8_t> bytes, float light[3
   at += ObjectBytes * h.ObjectRecords;
   std::memcpy(s.VertexTable.data() + t.FirstVertex, at, VertexBytes * h.VertexRecords);
   RepairDrawOrder(s, t);
+  for (int32_t i = t.FirstObject; i <= t.ObjectCount; ++i) {
+    NormaliseAxis(s.ObjectTable[i].AxisB);
+    NormaliseAxis(s.ObjectTable[i].AxisC);
+  }
   s.PolygonCount = t.PolygonCount;
   s.ObjectCount = t.ObjectCount;
   s.VertexCount = t.VertexCount;

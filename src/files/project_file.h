@@ -4,7 +4,8 @@
 // records exactly as they lie in the tables (72, 76 and 40 bytes). Indices inside the records are
 // absolute table indices counted with the system prefix in front, so a file is read back into the
 // same slots it was written from. The reader trusts nothing: a file is taken only when its header
-// and size agree with the counts it declares, every float is finite, every screen position lies
+// and size agree with the counts it declares, every float is finite, every place lies inside the
+// scene's range (CoordinateLimit, scene.h), every screen position lies
 // within the bound the projection keeps to, and the records share the tables as the editor leaves
 // them: meshes own consecutive ranges that cover every polygon and vertex in order, each polygon
 // names its mesh as owner and uses only that mesh's vertices, a group directly precedes its
@@ -43,11 +44,12 @@ static_assert(offsetof(ProjectFileHeader, VertexRecords) == 20);
 static_assert(offsetof(ProjectFileHeader, FileSize) == 24);
 static_assert(offsetof(ProjectFileHeader, Magic) == 28);
 
-// Saves the user tables and the light; 0 (and no file touched) when a table part is empty or the
-// write fails. Brings vertex normals up to date first when the render mode does not keep them.
+// Saves the user tables and the light; 0 (and no file touched) when a table part is empty, when
+// the reader would refuse what would be written (errno ERANGE), or when the write fails. Brings vertex normals up to date first when the render mode does not keep them.
 int32_t WriteProjectFile(Scene& s, const std::string& path, const float light[3]);
 // Loads a project into the user part of the tables and its light into light; 0 when the file is
-// refused, in which case the counts, the tables and light are left untouched.
+// refused, in which case the counts, the tables and light are left untouched. An object axis far
+// from unit length is brought to unit length.
 int32_t ReadProjectFile(Scene& s, const std::string& path, float light[3]);
 // Reads the whole of a project file into bytes; 0 when it is not a regular file, cannot be read
 // or is larger than any project can be. Nothing in a scene changes.

@@ -1,6 +1,7 @@
 #include "qt/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
@@ -28,6 +29,8 @@ ClientView::ClientView(Editor& editor, QWidget* parent) : QWidget(parent), edito
   setFixedSize(ClientWidth, ClientHeight);
   setMouseTracking(true);  // moves without a button held drive the hover looks
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // The client area holds the keyboard: keys the Editor ignores end here, not in the menu bar.
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void ClientView::Present(const ClientRect& rect) {
@@ -138,6 +141,7 @@ MainWindow::MainWindow(Editor& editor)
   statusBar()->addWidget(readout_, 1);
   layout()->setSizeConstraint(QLayout::SetFixedSize);  // never resized, never maximised
   setAcceptDrops(true);
+  client_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::CreateMenus() {
@@ -145,6 +149,12 @@ void MainWindow::CreateMenus() {
   for (const MenuEntry& entry : MainMenu()) {
     if (entry.Popup) {
       menu = menuBar()->addMenu(QString::fromLatin1(entry.Text));
+      // Escape leaves the menu bar holding the keyboard after the menu has gone, where plain
+      // letters would open menus and run items by their mnemonics. Once the menu is gone, however
+      // it was closed, the keyboard goes back to the client area (unless another menu took over).
+      connect(menu, &QMenu::aboutToHide, this, [this] {
+        QTimer::singleShot(0, this, [this] { ReturnKeyboardToClient(); });
+      });
     } else if (entry.Text == nullptr) {
       menu->addSeparator();
     } else {
@@ -168,6 +178,11 @@ void MainWindow::CreateShortcuts() {
     shortcuts_[id] = shortcut;
     if (QAction* action = MenuAction(id)) shortcut->setEnabled(action->isEnabled());
   }
+}
+
+void MainWindow::ReturnKeyboardToClient() {
+  if (destroyed_ || QApplication::activePopupWidget() != nullptr) return;
+  client_->setFocus(Qt::OtherFocusReason);
 }
 
 QAction* MainWindow::MenuAction(int32_t commandId) const {

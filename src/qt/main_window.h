@@ -6,7 +6,9 @@
 // presented is copied as it stands (it may carry a button look drawn on the window only); any
 // other rectangle Qt asks for is first restored by Editor::Paint, as a repaint does.
 // Accelerators follow their menu item: greying an item also disables its shortcut. A status bar
-// under the client area shows the Editor's readout line; the client area stays 611 x 414.
+// under the client area shows the Editor's readout line; the client area stays 611 x 414. The
+// client area holds the keyboard focus, and gets it back whenever a menu closes, so that plain
+// letters never reach the menu bar's mnemonics (Alt + letter opens a menu as usual).
 #pragma once
 
 #include <map>
@@ -72,6 +74,8 @@ class MainWindow : public QMainWindow {
  private:
   void CreateMenus();
   void CreateShortcuts();
+  // Gives the keyboard focus back to the client area once no menu is open.
+  void ReturnKeyboardToClient();
 
   Editor& editor_;
   ClientView* client_;

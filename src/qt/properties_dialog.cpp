@@ -44,7 +44,7 @@ PropertiesDialog::PropertiesDialog(const PropertiesRequest& request, QWidget* pa
       if (row == 2)
         box->setRange(-360.0, 360.0);
       else
-        box->setRange(row == 1 ? 0.0 : -PropertiesLimit, PropertiesLimit);
+        box->setRange(row == 1 ? 0.0 : -CoordinateLimit, CoordinateLimit);
       box->setValue(Opening(request.Current, i));
       box->setMinimumWidth(120);
       shown_[i] = box->value();

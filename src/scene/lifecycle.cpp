@@ -48,8 +48,10 @@ int32_t AllObjects(Scene& s) {
   float sum[3] = {0.0f, 0.0f, 0.0f};
   for (int32_t v = r.FirstVertex; v <= s.VertexCount; ++v)
     for (int k = 0; k < 3; ++k) sum[k] += s.VertexTable[v].Position[k];
-  // With no user vertex at all the scene's mean point is taken as the origin.
-  for (int k = 0; k < 3; ++k) r.Centre[k] = n > 0 ? sum[k] / static_cast<float>(n) : 0.0f;
+  // With no user vertex at all the scene's mean point is taken as the origin. A long sum of
+  // places near the range's bound may round past it; the mean is kept inside.
+  for (int k = 0; k < 3; ++k)
+    r.Centre[k] = n > 0 ? ClampToSceneRange(sum[k] / static_cast<float>(n)) : 0.0f;
   return a;
 }
 

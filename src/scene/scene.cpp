@@ -1,5 +1,6 @@
 #include "scene/scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 Scene::Scene()
@@ -10,6 +11,17 @@ Scene::Scene()
       SortEqualCounts(PolygonCapacity + 1),
       OrderedKeys(PolygonCapacity + 1),
       OrderedPolygons(PolygonCapacity + 1) {}
+
+bool InsideSceneRange(const float* values, int32_t n) {
+  for (int32_t k = 0; k < n; ++k)
+    if (!(std::fabs(values[k]) <= CoordinateLimit)) return false;  // false for NaN too
+  return true;
+}
+
+float ClampToSceneRange(float value) {
+  if (std::isnan(value)) return 0.0f;
+  return std::clamp(value, -CoordinateLimit, CoordinateLimit);
+}
 
 int32_t ResolveObject(const Scene& s, int32_t object) {
   if (object == 0) object = s.ObjectCount;
@@ -58,7 +70,9 @@ int32_t AddVertex(Scene& s, float x, float y, float z) {
   }
   s.VertexCount += 1;
   MeshVertex& v = s.VertexTable[s.VertexCount];
-  v.Position[0] = x, v.Position[1] = y, v.Position[2] = z;
+  v.Position[0] = ClampToSceneRange(x);
+  v.Position[1] = ClampToSceneRange(y);
+  v.Position[2] = ClampToSceneRange(z);
   if (s.ObjectCount > 0) s.ObjectTable[s.ObjectCount].LastVertex = s.VertexCount;
   return 1;
 }
@@ -167,7 +181,8 @@ int32_t EndObject(Scene& s, int32_t kind, int32_t keepCentre) {
     float sum[3] = {0.0f, 0.0f, 0.0f};
     for (int32_t v = r.FirstVertex; v <= s.VertexCount; ++v)
       for (int k = 0; k < 3; ++k) sum[k] += s.VertexTable[v].Position[k];
-    for (int k = 0; k < 3; ++k) r.Centre[k] = sum[k] / static_cast<float>(n);
+    // A long sum of places near the bound may round past it; the mean stays inside.
+    for (int k = 0; k < 3; ++k) r.Centre[k] = ClampToSceneRange(sum[k] / static_cast<float>(n));
   }
   r.LastPolygon = s.PolygonCount;
   r.LastObject = s.ObjectCount;

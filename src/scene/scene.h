@@ -20,6 +20,19 @@ constexpr int32_t VertexCapacity = 60000;
 constexpr int32_t PolygonCapacity = 15000;
 constexpr int32_t ObjectCapacity = 300;
 
+// The scene's range: every place in the world (vertex positions, centroids, pivots, the light)
+// lies within this distance of the origin along each axis, and every stored float is finite.
+// Far beyond anything the view can show (projected points are clamped well before), and near
+// enough that the squares and products the renderer, the normals and the Booleans form from two
+// places stay finite in single precision. The build protocol, the transforms, the project reader
+// and writer, the command line and every importer keep to this one bound.
+constexpr float CoordinateLimit = 1.0e9f;
+
+// True when all n values are finite and within CoordinateLimit of 0.
+bool InsideSceneRange(const float* values, int32_t n);
+// The nearest value inside the scene's range (0 for a NaN).
+float ClampToSceneRange(float value);
+
 enum ObjectKind : int32_t {
   KindMesh = 200,        // owns its own polygons and vertices
   KindGroup = 201,       // container built around its members
@@ -172,7 +185,8 @@ int32_t ResolveObject(const Scene& s, int32_t object);
 
 // Opens a new object as the last of the table; 0 (and TableOverflow) when any table is full.
 int32_t BeginObject(Scene& s, int32_t kind, int32_t closed);
-// Appends a vertex to the object being built.
+// Appends a vertex to the object being built; a place outside the scene's range is brought to
+// its nearest point inside.
 int32_t AddVertex(Scene& s, float x, float y, float z);
 // Appends a polygon by vertex numbers counted from 1 within the object being built; d = 0: triangle.
 int32_t AddPolygon(Scene& s, int32_t a, int32_t b, int32_t c, int32_t d, int32_t keepOrder,

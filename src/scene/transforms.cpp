@@ -46,18 +46,47 @@ ObjectBox ObjectBounds(const Scene& s, int32_t object) {
   return b;
 }
 
+namespace {
+
 // Row-major 3x3 matrix applied to a float triple.
-static void Apply(const float M[3][3], const float in[3], float out[3]) {
+void Apply(const float M[3][3], const float in[3], float out[3]) {
   for (int r = 0; r < 3; ++r) out[r] = M[r][0] * in[0] + M[r][1] * in[1] + M[r][2] * in[2];
 }
 
-void RotateObject(Scene& s, int32_t object, float degrees, float radians, float ax, float ay,
-                  float az) {
+// True when `map` keeps inside the scene's range every place of the object's ranges that a
+// transform moves: every vertex, every polygon centroid when `centroids` (a transform that
+// recomputes them from the corners needs no check, as a mean of places inside the range lies
+// inside), and the pivot of every object of its object range except `keptPivot`. The transform
+// stores exactly what `map` gives here, so the check decides for the stored values.
+template <typename Map>
+bool StaysInRange(const Scene& s, const SceneObject& o, const Map& map, bool centroids,
+                  int32_t keptPivot) {
+  float out[3];
+  for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
+    map(s.VertexTable[v].Position, out);
+    if (!InsideSceneRange(out, 3)) return false;
+  }
+  for (int32_t p = o.FirstPolygon; centroids && p <= o.LastPolygon; ++p) {
+    map(s.PolygonTable[p].Centroid, out);
+    if (!InsideSceneRange(out, 3)) return false;
+  }
+  for (int32_t j = o.FirstObject; j <= o.LastObject; ++j) {
+    if (j == keptPivot) continue;
+    map(s.ObjectTable[j].Centre, out);
+    if (!InsideSceneRange(out, 3)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t RotateObject(Scene& s, int32_t object, float degrees, float radians, float ax, float ay,
+                     float az) {
   object = ResolveObject(s, object);
-  if (object == 0) return;
+  if (object == 0) return 0;
   const double L = std::sqrt(static_cast<double>(ax) * ax + static_cast<double>(ay) * ay +
                              static_cast<double>(az) * az);
-  if ((degrees == 0.0f && radians == 0.0f) || L == 0.0) return;
+  if ((degrees == 0.0f && radians == 0.0f) || L == 0.0) return 1;
   if (L != 1.0) {
     ax = static_cast<float>(ax / L);
     ay = static_cast<float>(ay / L);
@@ -74,12 +103,17 @@ void RotateObject(Scene& s, int32_t object, float degrees, float radians, float 
   float MP[3];
   Apply(M, P, MP);
   const float T[3] = {P[0] - MP[0], P[1] - MP[1], P[2] - MP[2]};
+  const auto turn = [&](const float in[3], float out[3]) {
+    Apply(M, in, out);
+    for (int k = 0; k < 3; ++k) out[k] += T[k];
+  };
+  if (!StaysInRange(s, o, turn, false, object)) return 0;
 
   for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
     MeshVertex& r = s.VertexTable[v];
     float out[3];
-    Apply(M, r.Position, out);
-    for (int k = 0; k < 3; ++k) r.Position[k] = out[k] + T[k];
+    turn(r.Position, out);
+    std::copy(out, out + 3, r.Position);
     if (s.KeepVertexNormals && r.SmoothCount > 0) {
       Apply(M, r.VertexNormal, out);
       for (int k = 0; k < 3; ++k) r.VertexNormal[k] = out[k];
@@ -101,19 +135,20 @@ void RotateObject(Scene& s, int32_t object, float degrees, float radians, float 
     Apply(M, r.AxisC, out);
     std::copy(out, out + 3, r.AxisC);
     if (j != object) {
-      Apply(M, r.Centre, out);
-      for (int k = 0; k < 3; ++k) r.Centre[k] = out[k] + T[k];
+      turn(r.Centre, out);
+      std::copy(out, out + 3, r.Centre);
     }
     if (r.Kind != KindAllObjects) r.RenderStage = StageProject;
   }
+  return 1;
 }
 
-void AlignObjectAxis(Scene& s, int32_t object, int32_t which, float dx, float dy, float dz) {
+int32_t AlignObjectAxis(Scene& s, int32_t object, int32_t which, float dx, float dy, float dz) {
   object = ResolveObject(s, object);
-  if (object == 0) return;
+  if (object == 0) return 0;
   const double L = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy +
                              static_cast<double>(dz) * dz);
-  if (L == 0.0) return;
+  if (L == 0.0) return 1;
   if (L != 1.0) {
     dx = static_cast<float>(dx / L);
     dy = static_cast<float>(dy / L);
@@ -130,12 +165,12 @@ void AlignObjectAxis(Scene& s, int32_t object, int32_t which, float dx, float dy
   } else {
     axis = {0, u.y * dz - u.z * dy, u.z * dx - u.x * dz, u.x * dy - u.y * dx};
   }
-  RotateObject(s, object, 0.0f, static_cast<float>(angle), axis.x, axis.y, axis.z);
+  return RotateObject(s, object, 0.0f, static_cast<float>(angle), axis.x, axis.y, axis.z);
 }
 
-void ScaleObject(Scene& s, int32_t object, float sx, float sy, float sz) {
+int32_t ScaleObject(Scene& s, int32_t object, float sx, float sy, float sz) {
   object = ResolveObject(s, object);
-  if (object == 0) return;
+  if (object == 0) return 0;
   if (sx == 0.0f) sx = 1.0f;
   if (sy == 0.0f) sy = 1.0f;
   if (sz == 0.0f) sz = 1.0f;
@@ -143,36 +178,50 @@ void ScaleObject(Scene& s, int32_t object, float sx, float sy, float sz) {
   const float P[3] = {o.Centre[0], o.Centre[1], o.Centre[2]};
   const float f[3] = {sx, sy, sz};
   const float off[3] = {P[0] - sx * P[0], P[1] - sy * P[1], P[2] - sz * P[2]};
+  const auto scale = [&](const float in[3], float out[3]) {
+    for (int k = 0; k < 3; ++k) out[k] = f[k] * in[k] + off[k];
+  };
+  if (!StaysInRange(s, o, scale, false, 0)) return 0;
   for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
     float* p = s.VertexTable[v].Position;
-    for (int k = 0; k < 3; ++k) p[k] = f[k] * p[k] + off[k];
+    scale(p, p);
   }
   for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) UpdatePolygonGeometry(s, p);
   const int32_t firstObject = o.FirstObject, lastObject = o.LastObject;
   for (int32_t j = firstObject; j <= lastObject; ++j) {
     SceneObject& r = s.ObjectTable[j];
-    for (int k = 0; k < 3; ++k) r.Centre[k] = f[k] * r.Centre[k] + off[k];
+    scale(r.Centre, r.Centre);
     if (r.Kind == KindAllObjects) continue;
     if (s.KeepVertexNormals) ComputeVertexNormals(s, j);
     r.RenderStage = StageProject;
   }
+  return 1;
 }
 
-void TranslateObject(Scene& s, int32_t object, float dx, float dy, float dz) {
+int32_t TranslateObject(Scene& s, int32_t object, float dx, float dy, float dz) {
   object = ResolveObject(s, object);
-  if (object == 0) return;
+  if (object == 0) return 0;
   const SceneObject& o = s.ObjectTable[object];
   const float d[3] = {dx, dy, dz};
-  for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v)
-    for (int k = 0; k < 3; ++k) s.VertexTable[v].Position[k] += d[k];
-  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p)
-    for (int k = 0; k < 3; ++k) s.PolygonTable[p].Centroid[k] += d[k];
+  const auto move = [&](const float in[3], float out[3]) {
+    for (int k = 0; k < 3; ++k) out[k] = in[k] + d[k];
+  };
+  if (!StaysInRange(s, o, move, true, 0)) return 0;
+  for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
+    float* p = s.VertexTable[v].Position;
+    move(p, p);
+  }
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    float* c = s.PolygonTable[p].Centroid;
+    move(c, c);
+  }
   const int32_t firstObject = o.FirstObject, lastObject = o.LastObject;
   for (int32_t j = firstObject; j <= lastObject; ++j) {
     SceneObject& r = s.ObjectTable[j];
-    for (int k = 0; k < 3; ++k) r.Centre[k] += d[k];
+    move(r.Centre, r.Centre);
     if (r.Kind != KindAllObjects) r.RenderStage = StageProject;
   }
+  return 1;
 }
 
 void SetObjectAxis(Scene& s, int32_t object, int32_t which, float x, float y, float z) {
@@ -184,11 +233,12 @@ void SetObjectAxis(Scene& s, int32_t object, int32_t which, float x, float y, fl
   axis[0] = x, axis[1] = y, axis[2] = z;
 }
 
-void SetObjectCentre(Scene& s, int32_t object, float x, float y, float z) {
+int32_t SetObjectCentre(Scene& s, int32_t object, float x, float y, float z) {
   object = ResolveObject(s, object);
-  if (object == 0) return;
-  float* c = s.ObjectTable[object].Centre;
-  c[0] = x, c[1] = y, c[2] = z;
+  const float place[3] = {x, y, z};
+  if (object == 0 || !InsideSceneRange(place, 3)) return 0;
+  std::copy(place, place + 3, s.ObjectTable[object].Centre);
+  return 1;
 }
 
 void SetPolygonColour(Scene& s, int32_t polygon, int32_t red, int32_t green, int32_t blue) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include "app/resources.h"
@@ -170,6 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
         CliErrorCase{"BuildShortColour", {"build", "x.kvx", "1300#fff"}, "bad placement '#fff'", "x.kvx"},
         CliErrorCase{"BuildColourNotHex", {"build", "x.kvx", "1300#gg0000"}, "bad placement '#gg0000'", "x.kvx"},
         CliErrorCase{"BuildMoveTwice", {"build", "x.kvx", "1300@1,2,3@1,2,3"}, "'@' given twice", "x.kvx"},
+        CliErrorCase{"BuildMoveBeyondTheRange", {"build", "x.kvx", "1300@2e9,0,0"}, "placement '1300@2e9,0,0' takes the primitive outside the scene's range", "x.kvx"},
+        CliErrorCase{"BuildScaleBeyondTheRange", {"build", "x.kvx", "1300", "1300*1e8"}, "placement '1300*1e8' takes the primitive outside", "x.kvx"},
+        CliErrorCase{"BuildJointMovedBeyondTheRange", {"build", "x.kvx", "900@0,-1.1e9,0"}, "placement '900@0,-1.1e9,0' takes", "x.kvx"},
         CliErrorCase{"BuildIntoMissingFolder", {"build", "no/x.kvx", "1500"}, "cannot write 'no/x.kvx': No such file or directory", nullptr},
         CliErrorCase{"BuildOverAFolder", {"build", "sub", "1500"}, "cannot write 'sub': Is a directory", nullptr},
         CliErrorCase{"InfoMissingFile", {"info", "absent.kvx"}, "cannot read 'absent.kvx': No such file or directory", nullptr},
@@ -198,6 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         CliErrorCase{"RunMissingScript", {"run", "absent.kvs"}, "cannot read 'absent.kvs': No such file or directory", nullptr},
         CliErrorCase{"RunUnknownOption", {"run", "--fast", "absent.kvs"}, "unknown option '--fast'", nullptr},
         CliErrorCase{"RunStrictWithValue", {"run", "--strict=yes", "absent.kvs"}, "--strict takes no value", nullptr},
+        CliErrorCase{"RenderUnknownFormat", {"render", "good.kvx", "-", "--format", "gif"}, "unknown image format 'gif'", nullptr},
+        CliErrorCase{"RenderDashOfNoProject", {"render", "absent.kvx", "-"}, "cannot read 'absent.kvx'", nullptr},
         CliErrorCase{"CatalogueWithArgument", {"catalogue", "7"}, "usage: kelvane-cli catalogue", nullptr},
         CliErrorCase{"CommandsWithArgument", {"commands", "x"}, "usage: kelvane-cli commands", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -230,6 +236,57 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OverflowCase{"FiftySecondSphere", 51, "1500"},
                       OverflowCase{"SoftestCubeAfter51Spheres", 51, "1303"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// The edge of the range: a primitive moved or scaled to just inside it builds, and the file opens.
+TEST(CliSceneTest, Build_PlacementJustInsideTheRangeSavesAFileThatOpens) {
+  ScratchFolder folder;
+  // The cube spans 50 units about its pivot at x = 75: 9.9999e8 + 125 stays below 1e9.
+  for (const char* placement : {"1300@999990000,0,0", "1300*1.9e7", "900@0,-999990000,0"}) {
+    ASSERT_EQ(0, RunCli(folder, {"build", "edge.kvx", placement}).status) << placement;
+    EXPECT_EQ(0, RunCli(folder, {"info", "edge.kvx"}).status) << placement;
+  }
+}
+
+// "-" is standard output for every image and export command: the same bytes as into a file.
+TEST(CliSceneTest, DashAsOutputWritesTheFileToStandardOutput) {
+  ScratchFolder folder;
+  ASSERT_EQ(0, RunCli(folder, {"build", "s.kvx", "1500", "1300@50,50,0"}).status);
+  const std::vector<std::vector<std::string>> calls = {
+      {"export-obj", "s.kvx", "FILE"},
+      {"export-stl", "s.kvx", "FILE"},
+      {"render", "s.kvx", "FILE", "--format", "png"},
+      {"render", "s.kvx", "FILE", "--format=bmp", "--mode", "phong"},
+  };
+  for (std::vector<std::string> call : calls) {
+    call[2] = call[0] == "render" ? (call[3] == "--format" ? "f.png" : "f.bmp") : "f.out";
+    ASSERT_EQ(0, RunCli(folder, call).status) << call[0];
+    const std::string file = ReadText(folder.File(call[2]));
+    call[2] = "-";
+    const CliResult r = RunCli(folder, call);
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_FALSE(r.out.empty()) << call[0];
+    EXPECT_EQ(file, r.out) << call[0] << " " << call.back();
+    EXPECT_FALSE(std::filesystem::exists(folder.File("-")));
+  }
+  // Without --format, standard output takes PNG.
+  const CliResult png = RunCli(folder, {"render", "s.kvx", "-"});
+  EXPECT_EQ(0u, png.out.find("\x89PNG\r\n\x1a\n"));
+}
+
+// "kelvane-cli export-obj s.kvx - >> log": the log keeps its lines and gains the export.
+TEST(CliSceneTest, DashAppendedToALogKeepsTheLog) {
+  ScratchFolder folder;
+  ASSERT_EQ(0, RunCli(folder, {"build", "s.kvx", "1300"}).status);
+  ASSERT_EQ(0, RunCli(folder, {"export-obj", "s.kvx", "s.obj"}).status);
+  for (const char* target : {"-", "/dev/stdout"}) {
+    std::ofstream(folder.File("log.txt")) << "earlier line\n";
+    const std::string command = "cd '" + folder.File("") + "' && '" KELVANE_CLI "' export-obj s.kvx " +
+                                target + " >> log.txt";
+    ASSERT_EQ(0, std::system(command.c_str())) << target;
+    EXPECT_EQ("earlier line\n" + ReadText(folder.File("s.obj")), ReadText(folder.File("log.txt")))
+        << target;
+  }
+}
 
 TEST(CliSceneTest, HelpOfEachCommandPrintsItsUsage) {
   ScratchFolder folder;

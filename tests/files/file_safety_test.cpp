@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <csignal>
 #include <iterator>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -315,6 +319,203 @@ TEST(OpenTargetSocket, IsRefused) {
   float light[3];
   EXPECT_EQ(0, ReadProjectFile(*s, folder.File("s"), light));
   close(fd);
+}
+
+// [SECTION] Leftovers of killed saves
+
+// One entry beside the target before a save: how it is made, and whether the save removes it.
+struct LeftoverCase {
+  const char* Name;
+  // Makes the entry and gives its name; false skips the case.
+  std::function<bool(const ScratchFolder&, std::string&)> Make;
+  bool Held;     // a live save holds it (its lock is taken) while the next save runs
+  bool Removed;
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* os) { *os << c.Name; }
+
+class SaveLeftover : public ::testing::TestWithParam<LeftoverCase> {};
+
+// A descriptor holding an exclusive lock on `path`, as a save in progress holds its temporary.
+int HoldLikeALiveSave(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0 && flock(fd, LOCK_EX) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST_P(SaveLeftover, NextSaveRemovesOnlyItsOwnUnheldTemporaries) {
+  const LeftoverCase& c = GetParam();
+  const ScratchFolder folder;
+  WriteBytes(folder.File("a.kvx"), kOldBytes);
+  std::string name;
+  if (!c.Make(folder, name)) GTEST_SKIP() << "needs rights this process lacks";
+  const int held = c.Held ? HoldLikeALiveSave(folder.File(name)) : -1;
+  ASSERT_EQ(c.Held, held >= 0);
+  ASSERT_EQ(1, Save(Writer::Project, folder.File("a.kvx")));
+  struct stat st;
+  EXPECT_EQ(c.Removed, lstat(folder.File(name).c_str(), &st) != 0) << name;
+  EXPECT_NE(kOldBytes, ReadBytes(folder.File("a.kvx")));
+  if (held >= 0) close(held);
+}
+
+bool LeftoverFile(const ScratchFolder& f, std::string& name, const char* as) {
+  name = as;
+  WriteBytes(f.File(name), std::vector<uint8_t>(4096, 'x'));
+  return true;
+}
+
+const LeftoverCase kLeftovers[] = {
+    {"KilledSavesTemporary", [](auto& f, auto& n) { return LeftoverFile(f, n, "a.kvx.0123abcd.tmp"); }, false, true},
+    {"HeldByALiveSave", [](auto& f, auto& n) { return LeftoverFile(f, n, "a.kvx.89abcdef.tmp"); }, true, false},
+    {"AnotherTargetsTemporary", [](auto& f, auto& n) { return LeftoverFile(f, n, "b.kvx.0123abcd.tmp"); }, false, false},
+    {"UpperCaseDigits", [](auto& f, auto& n) { return LeftoverFile(f, n, "a.kvx.0123ABCD.tmp"); }, false, false},
+    {"SevenDigits", [](auto& f, auto& n) { return LeftoverFile(f, n, "a.kvx.0123abc.tmp"); }, false, false},
+    {"NineDigits", [](auto& f, auto& n) { return LeftoverFile(f, n, "a.kvx.0123abcde.tmp"); }, false, false},
+    {"OtherEnding", [](auto& f, auto& n) { return LeftoverFile(f, n, "a.kvx.0123abcd.bak"); }, false, false},
+    {"LongerTargetName", [](auto& f, auto& n) { return LeftoverFile(f, n, "xa.kvx.0123abcd.tmp"); }, false, false},
+    {"LinkWithTheName",
+     [](auto& f, auto& n) {
+       n = "a.kvx.00000000.tmp";
+       WriteBytes(f.File("kept"), kOldBytes);
+       return symlink("kept", f.File(n).c_str()) == 0;
+     },
+     false, false},
+    {"FolderWithTheName",
+     [](auto& f, auto& n) {
+       n = "a.kvx.11111111.tmp";
+       return fs::create_directory(f.File(n));
+     },
+     false, false},
+    {"AnotherUsersTemporary",
+     [](auto& f, auto& n) {
+       LeftoverFile(f, n, "a.kvx.22222222.tmp");
+       return chown(f.File(n).c_str(), 4321, 4321) == 0;
+     },
+     false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveLeftover, ::testing::ValuesIn(kLeftovers),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Saves killed at random moments (seeded) never spoil the target, and whatever they leave is gone
+// after the next save that completes. The figures go to the test's output.
+TEST(SaveKilled, NextSaveLeavesOnlyTheWholeTarget) {
+  const ScratchFolder folder;
+  const std::string path = folder.File("big.kvx");
+  // A large scene, so that a save takes long enough to be killed in the middle.
+  auto scene = NewScene();
+  AddTestPrefix(*scene);
+  for (int k = 0; k < 2000; ++k) AddTestCube(*scene, static_cast<float>(k), 0, 0);
+  AllObjects(*scene);
+  ASSERT_EQ(1, WriteProjectFile(*scene, path, kLight));
+  const std::vector<uint8_t> whole = ReadBytes(path);
+  std::mt19937 random(2025);
+  int leftovers = 0;
+  for (int round = 0; round < 40; ++round) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      for (;;) WriteProjectFile(*scene, path, kLight);
+    }
+    usleep(std::uniform_int_distribution<useconds_t>(100, 20000)(random));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    EXPECT_EQ(whole, ReadBytes(path)) << "round " << round;
+    leftovers += static_cast<int>(folder.Entries().size()) - 1;
+  }
+  ASSERT_EQ(1, WriteProjectFile(*scene, path, kLight));
+  EXPECT_EQ(std::vector<std::string>{"big.kvx"}, folder.Entries());
+  std::printf("40 killed saves left %d temporaries; the next save left none\n", leftovers);
+}
+
+// [SECTION] Streams
+
+// Runs body in a child whose standard output is `fd`.
+int WithStandardOutput(int fd, const std::function<int()>& body) {
+  return InChild([&] {
+    if (dup2(fd, STDOUT_FILENO) < 0) return 9;
+    return body();
+  });
+}
+
+// The bytes a writer saves into a fresh regular file, to compare what a stream received.
+std::vector<uint8_t> SavedBytes(Writer w) {
+  const ScratchFolder folder;
+  EXPECT_EQ(1, Save(w, folder.File("plain")));
+  return ReadBytes(folder.File("plain"));
+}
+
+// "program >> log" with /dev/stdout as the target: the log keeps its lines and gains the file,
+// for every writer; the log stays the same file (it was not replaced).
+TEST(SaveStream, StandardOutputAppendedToALogKeepsItsLines) {
+  for (Writer w : {Writer::Project, Writer::Bitmap, Writer::Wavefront}) {
+    for (const char* target : {"/dev/stdout", "/proc/self/fd/1", "/dev/fd/1"}) {
+      const ScratchFolder folder;
+      const std::string log = folder.File("log.txt");
+      WriteBytes(log, kOldBytes);
+      struct stat before;
+      ASSERT_EQ(0, stat(log.c_str(), &before));
+      const int fd = open(log.c_str(), O_WRONLY | O_APPEND);
+      ASSERT_GE(fd, 0);
+      EXPECT_EQ(0, WithStandardOutput(fd, [&] { return Save(w, target) == 1 ? 0 : 1; }))
+          << WriterName(w) << " " << target;
+      close(fd);
+      std::vector<uint8_t> expected = kOldBytes;
+      const std::vector<uint8_t> file = SavedBytes(w);
+      expected.insert(expected.end(), file.begin(), file.end());
+      EXPECT_EQ(expected, ReadBytes(log)) << WriterName(w) << " " << target;
+      struct stat after;
+      ASSERT_EQ(0, stat(log.c_str(), &after));
+      EXPECT_EQ(before.st_ino, after.st_ino) << "the log was replaced";
+      EXPECT_EQ(std::vector<std::string>{"log.txt"}, folder.Entries());
+    }
+  }
+}
+
+// A pipe named by its descriptor takes the bytes as they come; nothing is made anywhere.
+TEST(SaveStream, PipeNamedByItsDescriptorIsWrittenThrough) {
+  for (Writer w : {Writer::Project, Writer::Wavefront}) {  // both fit a pipe's buffer
+    int ends[2];
+    ASSERT_EQ(0, pipe(ends));
+    EXPECT_EQ(1, Save(w, "/proc/self/fd/" + std::to_string(ends[1]))) << WriterName(w);
+    close(ends[1]);
+    std::vector<uint8_t> got;
+    uint8_t block[4096];
+    for (ssize_t n; (n = read(ends[0], block, sizeof block)) > 0;) got.insert(got.end(), block, block + n);
+    close(ends[0]);
+    EXPECT_EQ(SavedBytes(w), got) << WriterName(w);
+  }
+}
+
+// A FIFO that someone reads takes an export directly; a project is never saved into one.
+TEST(SaveStream, FifoWithAReaderTakesAnExport) {
+  const ScratchFolder folder;
+  const std::string fifo = folder.File("p.obj");
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(0, Save(Writer::Project, fifo));
+  EXPECT_EQ(1, Save(Writer::Wavefront, fifo));
+  std::vector<uint8_t> got;
+  uint8_t block[4096];
+  for (ssize_t n; (n = read(reader, block, sizeof block)) > 0;) got.insert(got.end(), block, block + n);
+  close(reader);
+  EXPECT_EQ(SavedBytes(Writer::Wavefront), got);
+  EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
+}
+
+// A descriptor open for reading only cannot take a save; the file behind it stays as it was.
+TEST(SaveStream, DescriptorOpenForReadingIsRefused) {
+  const ScratchFolder folder;
+  WriteBytes(folder.File("r"), kOldBytes);
+  const int fd = open(folder.File("r").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(0, Save(Writer::Wavefront, "/proc/self/fd/" + std::to_string(fd)));
+  close(fd);
+  EXPECT_EQ(kOldBytes, ReadBytes(folder.File("r")));
+  EXPECT_EQ(std::vector<std::string>{"r"}, folder.Entries());
 }
 
 }  // namespace

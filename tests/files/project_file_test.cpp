@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <limits>
 
 #include "files_fixtures.h"
 #include "render/camera.h"
@@ -473,5 +478,78 @@ const RefusalCase kRefusals[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProjectFileRefusalTest, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// [SECTION] Axes and the scene's range
+
+struct AxisCase {
+  const char* name;
+  std::array<float, 3> stored, loaded;
+};
+void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.name; }
+
+class ProjectFileAxisTest : public ProjectFileTest, public ::testing::WithParamInterface<AxisCase> {};
+
+// An axis far from unit length (only an edited file holds one) is made unit, keeping its
+// direction, for axis B and axis C alike; a unit axis keeps its bytes and a zero axis stays.
+TEST_P(ProjectFileAxisTest, Read_MakesAnAxisFarFromUnitLengthUnit) {
+  const AxisCase& c = GetParam();
+  const int32_t o = saved->SystemObjectCount + 1;
+  for (float* axis : {saved->ObjectTable[o].AxisB, saved->ObjectTable[o + 2].AxisC})
+    std::copy(c.stored.begin(), c.stored.end(), axis);
+  const std::string path = folder.File("axes.kvx");
+  ASSERT_EQ(1, WriteProjectFile(*saved, path, kLight));
+  float light[3];
+  ASSERT_EQ(1, ReadProjectFile(*loaded, path, light));
+  for (const float* axis : {loaded->ObjectTable[o].AxisB, loaded->ObjectTable[o + 2].AxisC})
+    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(c.loaded[k], axis[k]) << k;
+  // Everything else comes back as it was saved.
+  for (float* axis : {saved->ObjectTable[o].AxisB, saved->ObjectTable[o + 2].AxisC})
+    std::copy(c.loaded.begin(), c.loaded.end(), axis);
+  for (float* axis : {loaded->ObjectTable[o].AxisB, loaded->ObjectTable[o + 2].AxisC})
+    std::copy(c.loaded.begin(), c.loaded.end(), axis);
+  ExpectSameUserTables(*saved, *loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProjectFileAxisTest,
+    ::testing::Values(AxisCase{"Huge", {1e30f, 0, 0}, {1, 0, 0}},
+                      AxisCase{"HugeSlanted", {-3e37f, 4e37f, 0}, {-0.6f, 0.8f, 0}},
+                      AxisCase{"Tiny", {0, 3e-30f, 4e-30f}, {0, 0.6f, 0.8f}},
+                      AxisCase{"Subnormal", {0, 0, 1e-44f}, {0, 0, 1}},
+                      AxisCase{"Long", {0, 2, 0}, {0, 1, 0}},
+                      AxisCase{"NearUnitKeptAsStored", {0, 1.0005f, 0}, {0, 1.0005f, 0}},
+                      AxisCase{"ZeroKept", {0, 0, 0}, {0, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the reader would refuse is never written: the save fails with ERANGE, makes no file and
+// leaves an existing one as it was.
+TEST_F(ProjectFileTest, Write_RefusesWhatTheReaderWouldRefuse) {
+  const int32_t v = saved->SystemVertexCount + 1, p = saved->SystemPolygonCount + 1;
+  const int32_t o = saved->SystemObjectCount + 1;
+  const std::function<void(Scene&, float*)> damages[] = {
+      [&](Scene& s, float*) { s.VertexTable[v].Position[1] = 2e9f; },
+      [&](Scene& s, float*) { s.PolygonTable[p].Centroid[2] = -1.5e9f; },
+      [&](Scene& s, float*) { s.ObjectTable[o].Centre[0] = std::numeric_limits<float>::infinity(); },
+      [&](Scene& s, float*) { s.ObjectTable[o].AxisB[0] = std::nanf(""); },
+      [&](Scene&, float* light) { light[2] = 1.01e9f; },
+  };
+  WriteBytes(folder.File("kept.kvx"), {'o', 'l', 'd'});
+  for (size_t k = 0; k < std::size(damages); ++k) {
+    Scene s = *saved;
+    float light[3] = {kLight[0], kLight[1], kLight[2]};
+    damages[k](s, light);
+    errno = 0;
+    EXPECT_EQ(0, WriteProjectFile(s, folder.File("new.kvx"), light)) << k;
+    EXPECT_EQ(ERANGE, errno) << k;
+    EXPECT_EQ(0, WriteProjectFile(s, folder.File("kept.kvx"), light)) << k;
+  }
+  EXPECT_EQ(std::vector<uint8_t>({'o', 'l', 'd'}), ReadBytes(folder.File("kept.kvx")));
+  EXPECT_EQ(std::vector<std::string>{"kept.kvx"}, folder.Entries());
+  // The bound itself is inside: such a file is written and read back.
+  saved->VertexTable[v].Position[0] = -CoordinateLimit;
+  ASSERT_EQ(1, WriteProjectFile(*saved, folder.File("edge.kvx"), kLight));
+  float light[3];
+  EXPECT_EQ(1, ReadProjectFile(*loaded, folder.File("edge.kvx"), light));
+}
 
 }  // namespace

@@ -15,7 +15,8 @@ void AddVertexObject(Scene& s, std::initializer_list<std::array<float, 3>> corne
 }
 
 // Behind the test prefix: a group (user object 1) of a triangle (2) and a quadrilateral (3), a
-// joint link (4) and the all-objects container (5).
+// joint link (4) and the all-objects container (5). The quadrilateral holds the widest place a
+// scene can hold (the range's bound), which the writer must not shorten or round.
 class WavefrontFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -23,7 +24,7 @@ class WavefrontFileTest : public ::testing::Test {
     BeginObject(*s, KindGroup, 1);
     AddVertexObject(*s, {{1, 2, 3}, {4.5f, -5.25f, 6}, {0, 0, 0}}, 1, 2, 3, 0);
     AddVertexObject(*s,
-                    {{-0.5f, 0.125f, 1e7f}, {16777216.0f, -16777216.0f, 0.1f}, {1e20f, 0, -1},
+                    {{-0.5f, 0.125f, 1e7f}, {16777216.0f, -16777216.0f, 0.1f}, {-CoordinateLimit, 0, -1},
                      {2, 2, 2}},
                     1, 2, 3, 4);
     EndObject(*s, KindGroup, 0);
@@ -44,7 +45,7 @@ TEST_F(WavefrontFileTest, Write_ListsUserVerticesThenOneGroupPerMeshWithReversed
       "v  0.000000 0.000000 0.000000\r\n"
       "v  -0.500000 0.125000 10000000.000000\r\n"
       "v  16777216.000000 -16777216.000000 0.100000\r\n"
-      "v  100000002004087734272.000000 0.000000 -1.000000\r\n"
+      "v  -1000000000.000000 0.000000 -1.000000\r\n"
       "v  2.000000 2.000000 2.000000\r\n"
       "v  7.000000 8.000000 9.000000\r\n"
       "v  7.000000 9.000000 9.000000\r\n"

@@ -155,6 +155,7 @@ class MainWindowTest : public QObject {
   void Properties_AppliesTypedValuesAndTheStatusBarShowsThem();
   void ContextMenu_OpensOnStillRightClickAndDeletes();
   void DeleteKey_DeletesSelectionAndAsksAfterSelectAll();
+  void Keyboard_AfterAMenuClosesLettersRunNothingAndKeysReachTheViewport();
   void DroppingTwoFiles_AsksForASingleFile();
   void MiddleDragWheelAndHome_NavigateTheView();
   void AboutBox_IgnoresKeysAndClosesOnClick();
@@ -660,7 +661,7 @@ void MainWindowTest::PropertiesDialog_ReturnsUntouchedFieldsExactlyAndKeepsPropo
   QCOMPARE(dialog.Values().Size[1], 7.0f);
   // The spin boxes stop at the scene's range.
   dialog.Field(0)->setValue(5e9);
-  QCOMPARE(dialog.Values().Position[0], PropertiesLimit);
+  QCOMPARE(dialog.Values().Position[0], CoordinateLimit);
 }
 
 void MainWindowTest::Properties_AppliesTypedValuesAndTheStatusBarShowsThem() {
@@ -771,6 +772,113 @@ void MainWindowTest::DeleteKey_DeletesSelectionAndAsksAfterSelectAll() {
   QCOMPARE(seen.Icon, QMessageBox::Question);
   QCOMPARE(seen.Buttons, QMessageBox::Yes | QMessageBox::No);
   QCOMPARE(MeshObjectCount(), 1);
+}
+
+// A menu opened by keyboard (Alt + mnemonic) or mouse and closed by Escape or a click elsewhere
+// gives the keyboard back to the viewport: the mnemonic letters typed afterwards (f s: Save As,
+// f n: New, f x: Exit, e a: Select All, ...) open no menu and run nothing, and Delete deletes.
+// The keys are real key events of the window, delivered wherever the focus is.
+void MainWindowTest::Keyboard_AfterAMenuClosesLettersRunNothingAndKeysReachTheViewport() {
+  QWindow* window = window_->windowHandle();
+  QMenuBar* bar = window_->menuBar();
+  QAction* edit = bar->actions()[1];
+  enum class Open { Keyboard, Mouse };
+  enum class Close { Escape, ClickElsewhere, ChooseItem };
+  const struct {
+    Open open;
+    Close close;
+  } ways[] = {{Open::Keyboard, Close::Escape},
+              {Open::Mouse, Close::Escape},
+              {Open::Mouse, Close::ClickElsewhere},
+              {Open::Keyboard, Close::ClickElsewhere},
+              {Open::Keyboard, Close::ChooseItem}};
+  for (const auto& way : ways) {
+    const QString name = QString("opened by %1, closed by %2")
+                             .arg(way.open == Open::Keyboard ? "Alt+E" : "a click")
+                             .arg(way.close == Close::Escape           ? "Escape"
+                                  : way.close == Close::ClickElsewhere ? "a click elsewhere"
+                                                                       : "choosing Deselect All");
+    editor_->Command(CmdDeselectAll);
+    editor_->Command(1300);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+
+    if (way.open == Open::Keyboard)
+      QTest::keyClick(window, Qt::Key_E, Qt::AltModifier);
+    else
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit).center());
+    QTRY_VERIFY2(QApplication::activePopupWidget() == edit->menu(), qPrintable(name));
+    if (way.close == Close::Escape) {
+      QTest::keyClick(window, Qt::Key_Escape);
+    } else if (way.close == Close::ClickElsewhere) {
+      QTest::mouseClick(edit->menu(), Qt::LeftButton, {}, QPoint(-40, 200));
+    } else {
+      QMenu* menu = edit->menu();
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Action(CmdDeselectAll)).center());
+      editor_->Command(1300);  // the chosen item deselected the cube: a new one to delete
+    }
+    QTRY_VERIFY2(QApplication::activePopupWidget() == nullptr, qPrintable(name));
+    QTest::qWait(50);  // whatever the window does once the menu is gone has been done
+    const int32_t meshes = MeshObjectCount();
+
+    // Anything that opens while the letters are typed is counted and closed at once.
+    int opened = 0;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      QWidget* box = QApplication::activePopupWidget();
+      if (box == nullptr) box = QApplication::activeModalWidget();
+      if (box == nullptr || !box->isVisible()) return;
+      ++opened;
+      box->close();
+    });
+    watch.start();
+    for (Qt::Key key : {Qt::Key_F, Qt::Key_S, Qt::Key_F, Qt::Key_N, Qt::Key_F, Qt::Key_X,
+                        Qt::Key_E, Qt::Key_A, Qt::Key_I, Qt::Key_P, Qt::Key_R, Qt::Key_G,
+                        Qt::Key_H, Qt::Key_A}) {
+      QTest::keyClick(window, key);
+      QTest::qWait(10);
+    }
+    watch.stop();
+    QVERIFY2(opened == 0, qPrintable(name + ": a menu or box opened"));
+    QVERIFY2(!editor_->Closed, qPrintable(name));
+    QCOMPARE(editor_->AllSelected, 0);
+    QCOMPARE(editor_->InteractionMode, static_cast<int32_t>(ModeSelect));
+    QCOMPARE(MeshObjectCount(), meshes);
+
+    // The keys the viewport knows still reach it: Delete removes the selected cube.
+    QTest::keyClick(window, Qt::Key_Delete);
+    QVERIFY2(MeshObjectCount() == meshes - 1, qPrintable(name + ": Delete did not arrive"));
+  }
+  // Alt + mnemonic and the accelerators work as before.
+  QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+  QTRY_VERIFY(QApplication::activePopupWidget() == bar->actions()[0]->menu());
+  QTest::keyClick(window, Qt::Key_Escape);
+  QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+  editor_->Command(1300);
+  PressAccelerator(Qt::Key_A);
+  QCOMPARE(editor_->AllSelected, 1);
+  PressAccelerator(Qt::Key_D);
+  QCOMPARE(editor_->AllSelected, 0);
+
+  // An item chosen by its letter in the open menu still runs, and the dialog it opens keeps the
+  // keyboard: the hand-back to the client area waits for no menu, not for no window.
+  QWidget* dialogFocus = nullptr;
+  bool dialogShown = false;
+  ModalAnswer cancel([&](QWidget* box) {
+    dialogShown = dynamic_cast<QFileDialog*>(box) != nullptr;
+    QTest::qWait(50);  // past the hand-back the closing menu scheduled
+    dialogFocus = QApplication::focusWidget();
+    if (dialogFocus != nullptr && !box->isAncestorOf(dialogFocus)) dialogFocus = nullptr;
+    box->close();
+  });
+  QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+  QTRY_VERIFY(QApplication::activePopupWidget() == bar->actions()[0]->menu());
+  QTest::keyClick(window, Qt::Key_S);  // "&Save As..."
+  QTRY_VERIFY(cancel.Answered());
+  QVERIFY(dialogShown);
+  QVERIFY2(dialogFocus != nullptr, "the Save As dialog lost the keyboard");
+  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
 void MainWindowTest::MiddleDragWheelAndHome_NavigateTheView() {

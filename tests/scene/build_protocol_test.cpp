@@ -283,4 +283,24 @@ TEST(BuildProtocol, BarePolygonHasEmptyCornersAndLeavesRangeAlone) {
   EXPECT_EQ(s->TableOverflow, 1);
 }
 
+// The build protocol never stores a place outside the scene's range: a vertex beyond the bound
+// goes to the nearest place inside, a NaN to 0; inside the bound a place is kept exactly.
+TEST(BuildProtocol, VerticesStayInsideTheSceneRange) {
+  auto s = NewScene();
+  BeginObject(*s, KindMesh, 1);
+  const float inf = std::numeric_limits<float>::infinity();
+  const float given[][3] = {{2e9f, -inf, std::nanf("")},
+                            {CoordinateLimit, -CoordinateLimit, 123.25f},
+                            {inf, -1e30f, 999999936.0f}};
+  const float stored[][3] = {{CoordinateLimit, -CoordinateLimit, 0},
+                             {CoordinateLimit, -CoordinateLimit, 123.25f},
+                             {CoordinateLimit, -CoordinateLimit, 999999936.0f}};
+  for (const auto& p : given) ASSERT_EQ(AddVertex(*s, p[0], p[1], p[2]), 1);
+  for (int v = 0; v < 3; ++v)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(s->VertexTable[v + 1].Position[k], stored[v][k]) << v;
+  const float outside[] = {1.0000001e9f, -inf, std::nanf("")};
+  for (float x : outside) EXPECT_FALSE(InsideSceneRange(&x, 1)) << x;
+  EXPECT_TRUE(InsideSceneRange(stored[0], 3));
+}
+
 }  // namespace

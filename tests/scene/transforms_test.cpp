@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
 
 #include "scene/lifecycle.h"
 #include "scene/transforms.h"
@@ -235,6 +240,151 @@ TEST(ObjectColour, PolygonZeroIsLastAndObjectColoursItsRange) {
   SetPolygonColour(*s, 13, 0, 0, 0);  // outside the table: nothing
   SetObjectKind(*s, 2, KindJointLink);
   EXPECT_EQ(s->ObjectTable[2].Kind, KindJointLink);
+}
+
+// [SECTION] The scene's range
+
+// Every place of the tables, and every stored float finite: what a project file must hold.
+bool AllInsideTheRange(const Scene& s) {
+  for (int32_t v = 1; v <= s.VertexCount; ++v)
+    if (!InsideSceneRange(s.VertexTable[v].Position, 3)) return false;
+  for (int32_t p = 1; p <= s.PolygonCount; ++p) {
+    const MeshPolygon& q = s.PolygonTable[p];
+    if (!InsideSceneRange(q.Centroid, 3) || !std::isfinite(q.Normal[0] + q.Normal[1] + q.Normal[2]))
+      return false;
+  }
+  for (int32_t o = 1; o <= s.ObjectCount; ++o) {
+    const SceneObject& r = s.ObjectTable[o];
+    if (!InsideSceneRange(r.Centre, 3) || !InsideSceneRange(r.AxisB, 3) ||
+        !InsideSceneRange(r.AxisC, 3))
+      return false;
+  }
+  return true;
+}
+
+// The bytes of the three tables in use, to show that a refused transform changed nothing.
+std::vector<uint8_t> TableBytes(const Scene& s) {
+  std::vector<uint8_t> bytes;
+  const auto add = [&bytes](const void* data, size_t size) {
+    const auto* b = static_cast<const uint8_t*>(data);
+    bytes.insert(bytes.end(), b, b + size);
+  };
+  add(s.VertexTable.data(), sizeof(MeshVertex) * (s.VertexCount + 1));
+  add(s.PolygonTable.data(), sizeof(MeshPolygon) * (s.PolygonCount + 1));
+  add(s.ObjectTable.data(), sizeof(SceneObject) * (s.ObjectCount + 1));
+  return bytes;
+}
+
+// A group (object 1) of a unit cube at the origin (2) and one at x = 2 (3), pivots at the cubes.
+std::unique_ptr<Scene> GroupOfTwoCubes() {
+  auto s = NewScene();
+  BeginObject(*s, KindGroup, 1);
+  AddCube(*s);
+  AddCube(*s, 2, 0, 0);
+  SetObjectCentre(*s, 3, 2, 0, 0);
+  EndObject(*s, KindGroup, 0);
+  SetObjectCentre(*s, 1, 0, 0, 0);
+  return s;
+}
+
+struct RangeCase {
+  const char* Name;
+  std::function<void(Scene&)> Prepare;  // brings the scene near the bound
+  std::function<int32_t(Scene&)> Transform;
+  int32_t Applied;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.Name; }
+
+class TransformRange : public ::testing::TestWithParam<RangeCase> {};
+
+// A transform that would carry any place past the bound returns 0 and leaves every byte as it
+// was; one that stays inside is carried out and returns 1.
+TEST_P(TransformRange, RefusesWholeWhatWouldLeaveTheRange) {
+  const RangeCase& c = GetParam();
+  auto s = GroupOfTwoCubes();
+  c.Prepare(*s);
+  ASSERT_TRUE(AllInsideTheRange(*s));
+  const std::vector<uint8_t> before = TableBytes(*s);
+  EXPECT_EQ(c.Applied, c.Transform(*s));
+  EXPECT_TRUE(AllInsideTheRange(*s));
+  if (c.Applied == 0)
+    EXPECT_TRUE(before == TableBytes(*s)) << "a refused transform changed the tables";
+  else
+    EXPECT_FALSE(before == TableBytes(*s)) << "an applied transform changed nothing";
+}
+
+void Nothing(Scene&) {}
+// The group's pivot far up the y axis, the cubes 5e8 below the origin: 1.4e9 from the pivot.
+void FarPivot(Scene& s) {
+  TranslateObject(s, 1, 0, -5e8f, 0);
+  SetObjectCentre(s, 1, 0, 9e8f, 0);
+}
+
+const RangeCase kRangeCases[] = {
+    {"MoveInside", Nothing, [](Scene& s) { return TranslateObject(s, 1, 9.9e8f, 0, -9.9e8f); }, 1},
+    {"MovePast", Nothing, [](Scene& s) { return TranslateObject(s, 1, 2e9f, 0, 0); }, 0},
+    {"MoveOneMemberPast", Nothing, [](Scene& s) { return TranslateObject(s, 3, 0, -1.5e9f, 0); }, 0},
+    {"MoveByInfinity", Nothing,
+     [](Scene& s) { return TranslateObject(s, 2, 0, std::numeric_limits<float>::infinity(), 0); }, 0},
+    {"MoveByNaN", Nothing, [](Scene& s) { return TranslateObject(s, 2, std::nanf(""), 0, 0); }, 0},
+    // Only the member's pivot, set far from its cube, would leave.
+    {"MovePivotPast", [](Scene& s) { SetObjectCentre(s, 3, 9e8f, 0, 0); },
+     [](Scene& s) { return TranslateObject(s, 1, 2e8f, 0, 0); }, 0},
+    {"ScaleInside", Nothing, [](Scene& s) { return ScaleObject(s, 1, 3e8f, 3e8f, 3e8f); }, 1},
+    {"ScalePast", Nothing, [](Scene& s) { return ScaleObject(s, 1, 1e9f, 1, 1); }, 0},
+    {"ScaleAboutAFarPivotPast", FarPivot, [](Scene& s) { return ScaleObject(s, 1, 1, 2, 1); }, 0},
+    {"ScaleByInfinity", Nothing,
+     [](Scene& s) { return ScaleObject(s, 2, 1, std::numeric_limits<float>::infinity(), 1); }, 0},
+    {"TurnAboutAFarPivotInside", FarPivot, [](Scene& s) { return RotateObject(s, 1, 30, 0, 0, 0, 1); }, 1},
+    {"TurnAboutAFarPivotPast", FarPivot, [](Scene& s) { return RotateObject(s, 1, 90, 0, 0, 0, 1); }, 0},
+    {"AlignAboutAFarPivotPast", FarPivot, [](Scene& s) { return AlignObjectAxis(s, 1, 2, 1, 0, 0); }, 0},
+    {"PivotPlacedInside", Nothing, [](Scene& s) { return SetObjectCentre(s, 2, -1e9f, 1e9f, 0); }, 1},
+    {"PivotPlacedPast", Nothing, [](Scene& s) { return SetObjectCentre(s, 2, 0, 0, 1.01e9f); }, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TransformRange, ::testing::ValuesIn(kRangeCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Seeded random sequences of wild transforms on a group and its members: every place stays inside
+// the range after every step, every refusal changes nothing, and the corpus does reach the bound.
+TEST(TransformRange, RandomSequencesNeverLeaveTheRange) {
+  std::mt19937 random(25);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  std::uniform_real_distribution<float> exponent(-2.0f, 3.0f);
+  int32_t steps = 0, refused = 0;
+  for (int run = 0; run < 40; ++run) {
+    auto s = GroupOfTwoCubes();
+    for (int k = 0; k < 200; ++k, ++steps) {
+      const int32_t o = 1 + static_cast<int32_t>(random() % 3);
+      const std::vector<uint8_t> before = TableBytes(*s);
+      int32_t applied = 0;
+      switch (random() % 3) {
+        case 0: {
+          const float d = std::pow(10.0f, 3.0f * exponent(random));  // up to 1e9 a step
+          applied = TranslateObject(*s, o, d * unit(random), d * unit(random), d * unit(random));
+          break;
+        }
+        case 1: {
+          const auto factor = [&] { return std::pow(10.0f, exponent(random)); };
+          applied = ScaleObject(*s, o, factor(), factor(), factor());
+          break;
+        }
+        default:
+          applied = RotateObject(*s, o, 180.0f * unit(random), 0, unit(random), unit(random),
+                                 unit(random));
+          break;
+      }
+      ASSERT_TRUE(AllInsideTheRange(*s)) << "run " << run << " step " << k;
+      if (applied == 0) {
+        ++refused;
+        ASSERT_TRUE(before == TableBytes(*s)) << "run " << run << " step " << k;
+      }
+    }
+  }
+  std::printf("%d random transforms, %d refused at the range's bound\n", steps, refused);
+  EXPECT_GT(refused, steps / 20);
+  EXPECT_LT(refused, steps * 9 / 10);
 }
 
 }  // namespace
