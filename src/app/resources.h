@@ -35,6 +35,9 @@ enum CommandId : int32_t {
   CmdChooseCustomColor = 40026,
   CmdExportStl = 40027,  // File menu, under the Wavefront export
   CmdResetView = 40028,
+  CmdExport3mf = 40031,   // File menu: the exchange formats (app/file_formats.h)
+  CmdExportGltf = 40032,
+  CmdImportMesh = 40033,
   // Viewport context menu.
   CmdBooleanDifference = 600,
   CmdBooleanIntersection = 601,
@@ -104,7 +107,8 @@ struct MenuEntry {
   bool Checked;      // initial state: checked
 };
 
-// The main menu, titles and items in order.
+// The main menu, titles and items in order; the File menu lists the exchange formats' commands
+// (app/file_formats.h) after "Save Image...".
 std::span<const MenuEntry> MainMenu();
 
 // One accelerator: Ctrl + the letter key sends the command.
