@@ -102,9 +102,14 @@ int32_t ImportMeshFiles(Scene& s, const std::vector<std::string>& paths, std::st
         return 0;
       }
     }
+    // Checked file by file, so that the message names the file that no longer fits.
+    if (!ImportedMeshesFit(s, prepared, cause)) {
+      error = Refusal(path, cause + (path != paths.front() ? ", together with the files before it" : ""));
+      return 0;
+    }
   }
   std::string cause;
   if (AddImportedMeshes(s, prepared, cause) == 1) return 1;
-  error = paths.size() == 1 ? Refusal(paths[0], cause) : "cannot import the files: " + cause;
+  error = "cannot import the files: " + cause;  // cannot happen: every file was found to fit
   return 0;
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float MetresPerUnit = 0.001f;
+constexpr float UnitsPerMetre = 1000.0f;  // one unit is a millimetre; a quotient rounds once
 constexpr uint32_t GlbMagic = 0x46546C67, GlbVersion = 2;
 constexpr uint32_t ChunkJson = 0x4E4F534A, ChunkBin = 0x004E4942;
 constexpr int ComponentFloat = 5126, ComponentUnsignedInt = 5125;
@@ -85,7 +85,7 @@ MeshData BuildMesh(const Scene& s, int32_t object) {
         vertexOf.emplace(std::make_tuple(v, rgb, normal), static_cast<uint32_t>(mesh.Positions.size()));
     if (fresh) {
       const float* at = s.VertexTable[v].Position;
-      mesh.Positions.push_back({at[0] * MetresPerUnit, at[1] * MetresPerUnit, at[2] * MetresPerUnit});
+      mesh.Positions.push_back({at[0] / UnitsPerMetre, at[1] / UnitsPerMetre, at[2] / UnitsPerMetre});
       mesh.Normals.push_back(normal);
       mesh.Colours.push_back({LinearChannel(q.Red), LinearChannel(q.Green), LinearChannel(q.Blue)});
     }

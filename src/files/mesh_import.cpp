@@ -423,7 +423,7 @@ bool PrepareImportedMesh(const ImportedMesh& mesh, PreparedMesh& prepared, std::
   return true;
 }
 
-int32_t AddImportedMeshes(Scene& s, const std::vector<PreparedMesh>& meshes, std::string& error) {
+bool ImportedMeshesFit(const Scene& s, const std::vector<PreparedMesh>& meshes, std::string& error) {
   bool container = false;
   for (int32_t i = s.SystemObjectCount + 1; i <= s.ObjectCount; ++i)
     container = container || s.ObjectTable[i].Kind == KindAllObjects;
@@ -434,15 +434,19 @@ int32_t AddImportedMeshes(Scene& s, const std::vector<PreparedMesh>& meshes, std
     vertices += static_cast<int64_t>(m.Vertices.size());
     polygons += static_cast<int64_t>(m.Faces.size());
   }
-  if (static_cast<int64_t>(meshes.size()) > freeObjects || vertices > VertexCapacity - s.VertexCount ||
-      polygons > PolygonCapacity - s.PolygonCount) {
-    error = "it does not fit into the scene (" + std::to_string(meshes.size()) + " objects, " +
-            std::to_string(polygons) + " polygons, " + std::to_string(vertices) +
-            " vertices; room for " + std::to_string(std::max<int64_t>(freeObjects, 0)) + ", " +
-            std::to_string(PolygonCapacity - s.PolygonCount) + " and " +
-            std::to_string(VertexCapacity - s.VertexCount) + ")";
-    return 0;
-  }
+  if (static_cast<int64_t>(meshes.size()) <= freeObjects && vertices <= VertexCapacity - s.VertexCount &&
+      polygons <= PolygonCapacity - s.PolygonCount)
+    return true;
+  error = "it does not fit into the scene (" + std::to_string(meshes.size()) + " objects, " +
+          std::to_string(polygons) + " polygons, " + std::to_string(vertices) +
+          " vertices; room for " + std::to_string(std::max<int64_t>(freeObjects, 0)) + ", " +
+          std::to_string(PolygonCapacity - s.PolygonCount) + " and " +
+          std::to_string(VertexCapacity - s.VertexCount) + ")";
+  return false;
+}
+
+int32_t AddImportedMeshes(Scene& s, const std::vector<PreparedMesh>& meshes, std::string& error) {
+  if (!ImportedMeshesFit(s, meshes, error)) return 0;
   const uint8_t build[3] = {s.BuildRed, s.BuildGreen, s.BuildBlue};
   for (const PreparedMesh& m : meshes) {
     BeginObject(s, KindMesh, m.Closed);

@@ -69,6 +69,9 @@ bool ReadThreeMfMeshes(const std::string& bytes, std::vector<ImportedMesh>& mesh
 // corner that names no vertex, no face at all).
 bool PrepareImportedMesh(const ImportedMesh& mesh, PreparedMesh& prepared, std::string& error);
 
+// Whether the meshes fit into the scene's tables together; false with the cause.
+bool ImportedMeshesFit(const Scene& s, const std::vector<PreparedMesh>& meshes, std::string& error);
+
 // Appends every mesh as one KindMesh object (faceted polygons; uncoloured faces take the build
 // colour), or nothing when they do not all fit; 1 when added, 0 with the cause in error.
 int32_t AddImportedMeshes(Scene& s, const std::vector<PreparedMesh>& meshes, std::string& error);
