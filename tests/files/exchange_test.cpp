@@ -440,6 +440,98 @@ TEST_P(DamagedImport, IsRefusedWholeNamingTheFileAndTheCause) {
 INSTANTIATE_TEST_SUITE_P(Exchange, DamagedImport, ::testing::ValuesIn(kDamagedFiles),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// The facets of a binary STL file written as ASCII STL.
+std::vector<uint8_t> AsciiStlOf(const std::vector<uint8_t>& binary) {
+  uint32_t count;
+  std::memcpy(&count, binary.data() + 80, 4);
+  std::string text = "solid copy\n";
+  for (uint32_t f = 0; f < count; ++f) {
+    float v[12];
+    std::memcpy(v, binary.data() + 84 + 50 * f, sizeof v);
+    char line[256];
+    std::snprintf(line, sizeof line, "facet normal %g %g %g\n outer loop\n", v[0], v[1], v[2]);
+    text += line;
+    for (int c = 1; c <= 3; ++c) {
+      std::snprintf(line, sizeof line, "  vertex %.9g %.9g %.9g\n", v[3 * c], v[3 * c + 1], v[3 * c + 2]);
+      text += line;
+    }
+    text += " endloop\nendfacet\n";
+  }
+  text += "endsolid copy\n";
+  return {text.begin(), text.end()};
+}
+
+// A seeded corpus of damaged copies of sound files (bytes changed, cut short, lengthened): each is
+// either imported whole, leaving sound tables, or refused leaving the scene as it was. Run under
+// the sanitizers, this also shows that no reader reads outside what it was given.
+TEST(MeshImport, DamagedCopiesAreImportedSoundlyOrRefusedWhole) {
+  auto source = StartupScene();
+  AddPrimitive(*source, 1500);
+  AddPrimitive(*source, 1003);
+  PaintRandomly(*source, 5);
+  ScratchFolder folder;
+  const int runs = std::getenv("KELVANE_LONG_TESTS") != nullptr ? 3000 : 150;
+  for (const char* name : {"s.stl", "a.stl", "s.obj", "s.3mf"}) {
+    const std::string path = folder.File(name);
+    const std::string extension = std::string(name).substr(2);
+    ASSERT_EQ(1, FindImportFormat(path) != nullptr);
+    int32_t (*const write)(const Scene&, const std::string&) =
+        extension == "stl" ? WriteStlFile : extension == "obj" ? WriteWavefrontFile : WriteThreeMfFile;
+    ASSERT_EQ(1, write(*source, path));
+    std::vector<uint8_t> sound = ReadBytes(path);
+    // The STL goes in as ASCII text, so that both STL readers are exercised (the binary one by
+    // the damaged copies whose size still matches their count).
+    if (name == std::string("a.stl")) sound = AsciiStlOf(sound);
+    {
+      WriteBytes(path, sound);
+      auto whole = StartupScene();
+      SetBuildColour(*whole, 1, 2, 3);
+      std::string error;
+      ASSERT_EQ(1, ImportMeshFiles(*whole, {path}, error)) << error;
+      EXPECT_EQ(SurfaceOf(*source, extension == "obj", extension == "3mf" ? -1 : 0x010203), SurfaceOf(*whole))
+          << name;
+    }
+    std::mt19937 random(static_cast<uint32_t>(sound.size()));
+    for (int run = 0; run < runs; ++run) {
+      std::vector<uint8_t> bytes = sound;
+      const int kind = static_cast<int>(random() % 3);
+      if (kind == 0) {
+        for (int k = 1 + static_cast<int>(random() % 8); k > 0; --k) bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+      } else if (kind == 1) {
+        bytes.resize(random() % bytes.size());
+      } else {
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(random() % bytes.size()), 1 + random() % 64,
+                     static_cast<uint8_t>(random()));
+      }
+      const std::string damaged = folder.File("d." + extension);
+      WriteBytes(damaged, bytes);
+      auto s = StartupScene();
+      AddPrimitive(*s, 1300);
+      const int32_t counts[3] = {s->ObjectCount, s->PolygonCount, s->VertexCount};
+      std::string error;
+      if (ImportMeshFiles(*s, {damaged}, error) == 0) {
+        EXPECT_EQ(counts[0], s->ObjectCount) << name << " run " << run;
+        EXPECT_EQ(counts[1], s->PolygonCount);
+        EXPECT_EQ(counts[2], s->VertexCount);
+        EXPECT_EQ(0u, error.find("cannot import '")) << error;
+        continue;
+      }
+      for (int32_t i = counts[0] + 1; i <= s->ObjectCount; ++i) {
+        const SceneObject& o = s->ObjectTable[i];
+        ASSERT_LE(o.FirstPolygon, o.LastPolygon) << name << " run " << run;
+        for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+          const MeshPolygon& q = s->PolygonTable[p];
+          for (int32_t v : {q.V1, q.V2, q.V3})
+            ASSERT_TRUE(v >= o.FirstVertex && v <= o.LastVertex) << name << " run " << run;
+          ASSERT_TRUE(q.V4 == 0 || (q.V4 >= o.FirstVertex && q.V4 <= o.LastVertex));
+        }
+        for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v)
+          for (float c : s->VertexTable[v].Position) ASSERT_LE(std::fabs(c), ImportCoordinateLimit);
+      }
+    }
+  }
+}
+
 TEST(MeshImport, FilesThatFitAloneButNotTogetherAreRefusedTogether) {
   ScratchFolder folder;
   const std::string a = folder.File("a.stl"), b = folder.File("b.stl");
