@@ -91,7 +91,7 @@ int32_t ImportMeshFiles(Scene& s, const std::vector<std::string>& paths, std::st
     }
     std::string bytes, cause;
     std::vector<ImportedMesh> meshes;
-    if (!ReadMeshFileBytes(path, bytes, cause) || !format->Read(bytes, meshes, cause)) {
+    if (!ReadMeshFileBytes(path, bytes, cause) || !format->Read(path, bytes, meshes, cause)) {
       error = Refusal(path, cause);
       return 0;
     }

@@ -30,7 +30,8 @@ struct FileFormat {
   const char* Extension;      // default extension, without the point
   const char* CliName;        // kelvane-cli subcommand
   int32_t (*Write)(const Scene&, const std::string&);  // exports: 1 on success
-  bool (*Read)(const std::string&, std::vector<ImportedMesh>&, std::string&);  // imports
+  bool (*Read)(const std::string&, const std::string&, std::vector<ImportedMesh>&,
+               std::string&);  // imports: path, bytes, meshes, cause
 };
 
 // Every row, exports first, in menu order.

@@ -118,10 +118,83 @@ bool ReadAsciiStl(const std::string& text, ImportedMesh& mesh, std::string& erro
 
 // [SECTION] Wavefront OBJ
 
-// Faces of one group with their corners still numbered among all the file's vertices.
+// The file's bytes; false with the OS reason, also for a folder, a device or a file too large.
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat info = {};
+  bool sound = fstat(fd, &info) == 0;
+  if (!sound) error = std::strerror(errno);
+  else if (S_ISDIR(info.st_mode)) error = std::strerror(EISDIR), sound = false;
+  else if (!S_ISREG(info.st_mode)) error = "it is not a regular file", sound = false;
+  else if (static_cast<uint64_t>(info.st_size) > ImportFileLimit)
+    error = "it is too large to fit into the scene", sound = false;
+  if (sound) {
+    bytes.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (sound && done < bytes.size()) {
+      const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        error = got < 0 ? std::strerror(errno) : "it changed while it was read";
+        sound = false;
+      } else {
+        done += static_cast<size_t>(got);
+      }
+    }
+  }
+  close(fd);
+  return sound;
+}
+
+
+// Faces of one group with their corners still numbered among all the file's vertices, and the
+// number of each face's material (-1: none) among the names the file uses.
 struct ObjGroup {
   std::vector<ImportedFace> Faces;
+  std::vector<int32_t> Materials;
 };
+
+// A library named by mtllib, if it lies in the OBJ file's folder or below: no absolute name and
+// no ".." step, so a file cannot make the import read elsewhere.
+bool LibraryInside(std::string_view name) {
+  if (name.empty() || name[0] == '/') return false;
+  size_t at = 0;
+  while (at <= name.size()) {
+    const size_t end = std::min(name.find('/', at), name.size());
+    if (name.substr(at, end - at) == "..") return false;
+    at = end + 1;
+  }
+  return true;
+}
+
+uint8_t ColourByte(float v) {
+  if (!(v > 0)) return 0;
+  if (v >= 1) return 255;
+  return static_cast<uint8_t>(std::lround(v * 255.0f));
+}
+
+// The diffuse colours of a material library's materials, by name (later libraries win).
+void ReadMaterialLibrary(const std::string& path, std::unordered_map<std::string, ImportedFace>& colours) {
+  std::string text, ignored;
+  if (!ReadFileBytes(path, text, ignored)) return;
+  std::string current;
+  ForEachLine(text, [&](int64_t, std::string_view content) {
+    const std::vector<std::string_view> w = Words(content.substr(0, content.find('#')));
+    float c[3];
+    if (w.size() >= 2 && w[0] == "newmtl") current = std::string(w[1]);
+    else if (w.size() >= 4 && w[0] == "Kd" && !current.empty() && ParseFloatWord(w[1], c[0]) &&
+             ParseFloatWord(w[2], c[1]) && ParseFloatWord(w[3], c[2])) {
+      ImportedFace& face = colours[current];
+      face.Coloured = true;
+      face.Red = ColourByte(c[0]), face.Green = ColourByte(c[1]), face.Blue = ColourByte(c[2]);
+    }
+    return true;
+  });
+}
 
 // "7", "7/2", "7//3" or "7/2/3": the vertex number, negative counting back from the last vertex.
 bool ObjCorner(std::string_view word, int64_t vertexCount, int32_t& corner) {
@@ -277,40 +350,6 @@ int32_t ClosedFlag(const PreparedMesh& prepared) {
   return uses.empty() ? 0 : 1;
 }
 
-// [SECTION] Reading files
-
-// The file's bytes; false with the OS reason, also for a folder, a device or a file too large.
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  struct stat info = {};
-  bool sound = fstat(fd, &info) == 0;
-  if (!sound) error = std::strerror(errno);
-  else if (S_ISDIR(info.st_mode)) error = std::strerror(EISDIR), sound = false;
-  else if (!S_ISREG(info.st_mode)) error = "it is not a regular file", sound = false;
-  else if (static_cast<uint64_t>(info.st_size) > ImportFileLimit)
-    error = "it is too large to fit into the scene", sound = false;
-  if (sound) {
-    bytes.resize(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (sound && done < bytes.size()) {
-      const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        error = got < 0 ? std::strerror(errno) : "it changed while it was read";
-        sound = false;
-      } else {
-        done += static_cast<size_t>(got);
-      }
-    }
-  }
-  close(fd);
-  return sound;
-}
-
 bool BinaryStlSize(const std::string& bytes) {
   if (bytes.size() < StlHeaderBytes) return false;
   uint32_t count;
@@ -320,7 +359,8 @@ bool BinaryStlSize(const std::string& bytes) {
 
 }  // namespace
 
-bool ReadStlMeshes(const std::string& bytes, std::vector<ImportedMesh>& meshes, std::string& error) {
+bool ReadStlMeshes(const std::string&, const std::string& bytes, std::vector<ImportedMesh>& meshes,
+                   std::string& error) {
   ImportedMesh mesh;
   mesh.PrintAxes = true;
   if (BinaryStlSize(bytes)) {
@@ -336,9 +376,12 @@ bool ReadStlMeshes(const std::string& bytes, std::vector<ImportedMesh>& meshes, 
   return true;
 }
 
-bool ReadObjMeshes(const std::string& bytes, std::vector<ImportedMesh>& meshes, std::string& error) {
+bool ReadObjMeshes(const std::string& path, const std::string& bytes,
+                   std::vector<ImportedMesh>& meshes, std::string& error) {
   std::vector<std::array<float, 3>> vertices;
   std::vector<ObjGroup> groups(1);
+  std::vector<std::string> libraries, materialNames;
+  int32_t material = -1;
   const bool sound = ForEachLine(bytes, [&](int64_t line, std::string_view content) {
     content = content.substr(0, content.find('#'));
     const std::vector<std::string_view> w = Words(content);
@@ -359,16 +402,36 @@ bool ReadObjMeshes(const std::string& bytes, std::vector<ImportedMesh>& meshes, 
         face.Corners.push_back(corner);
       }
       groups.back().Faces.push_back(std::move(face));
+      groups.back().Materials.push_back(material);
     } else if (w[0] == "g" || w[0] == "o") {
       if (!groups.back().Faces.empty()) groups.emplace_back();
+    } else if (w[0] == "usemtl" && w.size() >= 2) {
+      const auto known = std::find(materialNames.begin(), materialNames.end(), w[1]);
+      material = static_cast<int32_t>(known - materialNames.begin());
+      if (known == materialNames.end()) materialNames.emplace_back(w[1]);
+    } else if (w[0] == "mtllib") {
+      for (size_t k = 1; k < w.size(); ++k)
+        if (LibraryInside(w[k])) libraries.emplace_back(w[k]);
     }
     // Texture coordinates, normals, materials, smoothing groups, lines and points carry
     // nothing the tables hold.
     return true;
   });
   if (!sound) return false;
-  for (const ObjGroup& group : groups)
+  std::unordered_map<std::string, ImportedFace> colours;
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  for (const std::string& library : libraries) ReadMaterialLibrary(folder + library, colours);
+  for (ObjGroup& group : groups) {
+    for (size_t f = 0; f < group.Faces.size(); ++f) {
+      if (group.Materials[f] < 0) continue;
+      const auto found = colours.find(materialNames[group.Materials[f]]);
+      if (found == colours.end()) continue;
+      ImportedFace& face = group.Faces[f];
+      face.Coloured = true;
+      face.Red = found->second.Red, face.Green = found->second.Green, face.Blue = found->second.Blue;
+    }
     if (!group.Faces.empty()) meshes.push_back(ObjMesh(group, vertices));
+  }
   if (meshes.empty()) {
     error = "it holds no faces";
     return false;

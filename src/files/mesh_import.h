@@ -59,11 +59,16 @@ constexpr uint64_t ImportFileLimit = 256ull << 20;
 // than ImportFileLimit).
 bool ReadMeshFileBytes(const std::string& path, std::string& bytes, std::string& error);
 
-// The readers of the three formats: the meshes of a whole file, or false with the cause.
-bool ReadStlMeshes(const std::string& bytes, std::vector<ImportedMesh>& meshes, std::string& error);
-bool ReadObjMeshes(const std::string& bytes, std::vector<ImportedMesh>& meshes, std::string& error);
-bool ReadThreeMfMeshes(const std::string& bytes, std::vector<ImportedMesh>& meshes,
-                       std::string& error);
+// The readers of the three formats: the meshes of a whole file (its bytes, read from path), or
+// false with the cause. An OBJ file's colours are the diffuse colours (Kd) of the materials its
+// faces use (usemtl), from the material libraries it names (mtllib) in its own folder or below
+// it; a library that is missing or cannot be read leaves the faces uncoloured.
+bool ReadStlMeshes(const std::string& path, const std::string& bytes,
+                   std::vector<ImportedMesh>& meshes, std::string& error);
+bool ReadObjMeshes(const std::string& path, const std::string& bytes,
+                   std::vector<ImportedMesh>& meshes, std::string& error);
+bool ReadThreeMfMeshes(const std::string& path, const std::string& bytes,
+                       std::vector<ImportedMesh>& meshes, std::string& error);
 
 // Brings one mesh into Kelvane's terms; false with the cause (a coordinate out of range, a
 // corner that names no vertex, no face at all).

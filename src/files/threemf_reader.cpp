@@ -294,8 +294,8 @@ bool FindModelPart(const std::vector<ZipPart>& parts, const ZipPart*& model, std
 
 }  // namespace
 
-bool ReadThreeMfMeshes(const std::string& bytes, std::vector<ImportedMesh>& meshes,
-                       std::string& error) {
+bool ReadThreeMfMeshes(const std::string&, const std::string& bytes,
+                       std::vector<ImportedMesh>& meshes, std::string& error) {
   std::vector<ZipPart> parts;
   if (!ReadZipPackage(bytes, parts, error)) return false;
   const ZipPart* part = nullptr;

@@ -214,6 +214,27 @@ TEST(MeshImport, ObjGroupsBecomeObjectsAndLargeFacesAreSplitInsideThemselves) {
   EXPECT_FLOAT_EQ(1.0f, s->PolygonTable[s->ObjectTable[b].FirstPolygon].Normal[2]);
 }
 
+TEST(MeshImport, ObjColoursComeFromTheMaterialLibrariesInItsFolder) {
+  ScratchFolder folder;
+  std::filesystem::create_directories(folder.File("sub/lib"));
+  const std::string mtl = "newmtl red\nKd 1 0 0\nnewmtl half\nKd 0.5 0.25 2\n";
+  WriteBytes(folder.File("sub/lib/m.mtl"), std::vector<uint8_t>(mtl.begin(), mtl.end()));
+  const std::string evil = "newmtl blue\nKd 0 0 1\n";
+  WriteBytes(folder.File("evil.mtl"), std::vector<uint8_t>(evil.begin(), evil.end()));
+  const std::string obj =
+      "mtllib lib/m.mtl ../evil.mtl missing.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n"
+      "usemtl red\nf 1 2 3\nusemtl half\nf 2 4 3\nusemtl blue\nf 1 3 4\nusemtl none\nf 1 4 2\n";
+  WriteBytes(folder.File("sub/x.obj"), std::vector<uint8_t>(obj.begin(), obj.end()));
+  auto s = StartupScene();
+  SetBuildColour(*s, 7, 8, 9);
+  std::string error;
+  ASSERT_EQ(1, ImportMeshFiles(*s, {folder.File("sub/x.obj")}, error)) << error;
+  const SceneObject& o = s->ObjectTable[s->ObjectCount];
+  ASSERT_EQ(4, o.LastPolygon - o.FirstPolygon + 1);
+  const uint32_t expected[4] = {0xFF0000, 0x8040FF, 0x070809, 0x070809};  // "blue" lies outside
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(expected[k], PolygonRgb(s->PolygonTable[o.FirstPolygon + k])) << k;
+}
+
 // A 3MF package of the given model part, as another program might write it.
 std::string ThreeMfPackage(const std::string& model) {
   const std::string rels =
