@@ -74,14 +74,19 @@ void AddStlTriangle(ImportedMesh& mesh, const float corners[3][3]) {
   mesh.Faces.push_back(std::move(face));
 }
 
-void ReadBinaryStl(const std::string& bytes, ImportedMesh& mesh) {
+const char* const TooManyFaces = "it does not fit into the scene (far too many faces)";
+const char* const TooManyVertices = "it does not fit into the scene (far too many vertices)";
+
+bool ReadBinaryStl(const std::string& bytes, ImportedMesh& mesh, std::string& error) {
   uint32_t count;
   std::memcpy(&count, bytes.data() + 80, 4);
+  if (count > ImportFaceLimit) return error = TooManyFaces, false;
   for (uint32_t f = 0; f < count; ++f) {
     float corners[3][3];
     std::memcpy(corners, bytes.data() + StlHeaderBytes + StlFacetBytes * f + 12, sizeof corners);
     AddStlTriangle(mesh, corners);
   }
+  return true;
 }
 
 bool ReadAsciiStl(const std::string& text, ImportedMesh& mesh, std::string& error) {
@@ -105,6 +110,7 @@ bool ReadAsciiStl(const std::string& text, ImportedMesh& mesh, std::string& erro
     } else if (w[0] == "endfacet") {
       if (!inFacet || corners != 3)
         return error = LineCause(line, "ends a facet that has not three corners"), false;
+      if (mesh.Faces.size() >= ImportFaceLimit) return error = TooManyFaces, false;
       AddStlTriangle(mesh, facet);
       inFacet = false;
     } else if (w[0] != "solid" && w[0] != "endsolid" && w[0] != "outer" && w[0] != "endloop") {
@@ -364,7 +370,7 @@ bool ReadStlMeshes(const std::string&, const std::string& bytes, std::vector<Imp
   ImportedMesh mesh;
   mesh.PrintAxes = true;
   if (BinaryStlSize(bytes)) {
-    ReadBinaryStl(bytes, mesh);
+    if (!ReadBinaryStl(bytes, mesh, error)) return false;
   } else if (bytes.compare(0, 5, "solid") == 0) {
     if (!ReadAsciiStl(bytes, mesh, error)) return false;
   } else {
@@ -382,6 +388,7 @@ bool ReadObjMeshes(const std::string& path, const std::string& bytes,
   std::vector<ObjGroup> groups(1);
   std::vector<std::string> libraries, materialNames;
   int32_t material = -1;
+  size_t faces = 0;
   const bool sound = ForEachLine(bytes, [&](int64_t line, std::string_view content) {
     content = content.substr(0, content.find('#'));
     const std::vector<std::string_view> w = Words(content);
@@ -391,9 +398,13 @@ bool ReadObjMeshes(const std::string& path, const std::string& bytes,
       if (w.size() < 4 || !ParseFloatWord(w[1], p[0]) || !ParseFloatWord(w[2], p[1]) ||
           !ParseFloatWord(w[3], p[2]))
         return error = LineCause(line, "is not a vertex of three numbers"), false;
+      if (vertices.size() >= ImportVertexLimit) return error = TooManyVertices, false;
       vertices.push_back(p);
     } else if (w[0] == "f") {
       if (w.size() < 4) return error = LineCause(line, "has a face of fewer than three corners"), false;
+      if (w.size() - 1 > ImportCornerLimit)
+        return error = LineCause(line, "has a face of more than " + std::to_string(ImportCornerLimit) + " corners"), false;
+      if (++faces > ImportFaceLimit) return error = TooManyFaces, false;
       ImportedFace face;
       for (size_t k = 1; k < w.size(); ++k) {
         int32_t corner;
@@ -459,6 +470,10 @@ bool PrepareImportedMesh(const ImportedMesh& mesh, PreparedMesh& prepared, std::
     welded[v] = it->second;
   }
   for (const ImportedFace& face : mesh.Faces) {
+    if (prepared.Faces.size() > static_cast<size_t>(PolygonCapacity)) {
+      error = "it does not fit into the scene (more than " + std::to_string(PolygonCapacity) + " polygons)";
+      return false;
+    }
     std::vector<int32_t> corners;
     for (int32_t c : face.Corners) {
       if (c < 0 || static_cast<size_t>(c) >= welded.size()) {

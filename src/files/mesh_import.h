@@ -54,6 +54,12 @@ constexpr float ImportCoordinateLimit = 1.0e9f;
 
 // Largest mesh file read: no file beyond it could fit into the tables.
 constexpr uint64_t ImportFileLimit = 256ull << 20;
+// Readers stop at this many faces or vertices of one file, far more than the tables could take
+// even after dropping faces whose corners meet, so that work and memory stay bounded.
+constexpr size_t ImportFaceLimit = 4 * static_cast<size_t>(PolygonCapacity);
+constexpr size_t ImportVertexLimit = 4 * static_cast<size_t>(VertexCapacity);
+// Larger faces are refused: splitting one costs the square of its corners or more.
+constexpr size_t ImportCornerLimit = 1024;
 
 // A mesh file's bytes; false with the cause (the OS reason, a folder, a device, a file larger
 // than ImportFileLimit).

@@ -220,7 +220,7 @@ class MeshCollector {
         for (int k = 0; k < 3; ++k)
           at[k] = static_cast<float>(
               (p[0] * m[k] + p[1] * m[3 + k] + p[2] * m[6 + k] + m[9 + k]) * model_.Scale);
-        if (mesh.Vertices.size() >= static_cast<size_t>(VertexCapacity) * 4)
+        if (mesh.Vertices.size() >= ImportVertexLimit)
           return Fail("it does not fit into the scene (too many vertices)");
         mesh.Vertices.push_back(at);
         ++count;
@@ -252,7 +252,7 @@ class MeshCollector {
         face.Coloured = true;
         face.Red = c.Red, face.Green = c.Green, face.Blue = c.Blue;
       }
-      if (mesh.Faces.size() >= static_cast<size_t>(PolygonCapacity) * 4)
+      if (mesh.Faces.size() >= ImportFaceLimit)
         return Fail("it does not fit into the scene (too many triangles)");
       mesh.Faces.push_back(std::move(face));
     }

@@ -381,6 +381,23 @@ const DamagedFile kDamagedFiles[] = {
     {"ObjShortVertex", "a.obj", [] { return std::string("v 0 0\n"); }, "line 1 is not a vertex"},
     {"ObjInfinite", "a.obj", [] { return std::string("v 0 0 inf\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"); },
      "outside the modelling space"},
+    {"ObjFaceOfTooManyCorners", "a.obj",
+     [] {
+       std::string text, face = "f";
+       for (int k = 1; k <= 1025; ++k) {
+         text += "v " + std::to_string(std::cos(k * 0.006)) + " " + std::to_string(std::sin(k * 0.006)) + " 0\n";
+         face += " " + std::to_string(k);
+       }
+       return text + face + "\n";
+     },
+     "line 1026 has a face of more than 1024 corners"},
+    {"ObjTooManyPolygons", "a.obj",
+     [] {
+       std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n";
+       for (int k = 0; k <= PolygonCapacity / 2; ++k) text += "f 1 2 3 4\nf 4 3 2 1\n";
+       return text;
+     },
+     "more than 15000 polygons"},
     {"ObjNoFaces", "a.obj", [] { return std::string("v 0 0 0\n"); }, "holds no faces"},
     {"ObjOnlyDegenerateFaces", "a.obj", [] { return std::string("v 0 0 0\nv 1 0 0\nf 1 2 1\n"); },
      "holds no faces"},
