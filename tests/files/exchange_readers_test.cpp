@@ -109,12 +109,12 @@ std::vector<ReadFace> ReadColouredPly(const std::string& path) {
     colours = colours || (a == "property" && c == "red");
   }
   EXPECT_TRUE(colours) << "no vertex colours in " << path;
-  std::vector<std::array<double, 3>> at(vertices);
+  std::vector<std::array<double, 3>> at(vertices), normal(vertices);
   std::vector<uint32_t> rgb(vertices);
   for (size_t v = 0; v < vertices; ++v) {
-    double normal[3];
     int red, green, blue, alpha;
-    in >> at[v][0] >> at[v][1] >> at[v][2] >> normal[0] >> normal[1] >> normal[2] >> red >> green >> blue >> alpha;
+    in >> at[v][0] >> at[v][1] >> at[v][2] >> normal[v][0] >> normal[v][1] >> normal[v][2] >> red >> green >>
+        blue >> alpha;
     rgb[v] = static_cast<uint32_t>(red << 16 | green << 8 | blue);
   }
   std::vector<ReadFace> out;
@@ -126,6 +126,18 @@ std::vector<ReadFace> ReadColouredPly(const std::string& path) {
     ReadFace face{{0, 0, 0}, rgb[v[0]]};
     for (int k = 0; k < 3; ++k)
       for (int j = 0; j < 3; ++j) face.Centre[j] += at[v[k]][j] / 3;
+    // Front faces wind counterclockwise: the winding's normal points the way the normals do.
+    double u[3], w[3], sum[3] = {0, 0, 0};
+    for (int j = 0; j < 3; ++j) {
+      u[j] = at[v[1]][j] - at[v[0]][j], w[j] = at[v[2]][j] - at[v[0]][j];
+      for (int k = 0; k < 3; ++k) sum[j] += normal[v[k]][j];
+    }
+    const double cross[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+    const double area = std::hypot(cross[0], cross[1], cross[2]);
+    if (area > 1e-10) {
+      EXPECT_GT((cross[0] * sum[0] + cross[1] * sum[1] + cross[2] * sum[2]) / area, 0.0)
+          << "face " << f << " winds against its normals";
+    }
     out.push_back(face);
   }
   return out;
@@ -335,6 +347,7 @@ TEST_P(ExternalReaders, TheGltfValidatorFindsNoErrorOrWarning) {
   EXPECT_EQ(0u, r.Out.find("errors 0 warnings 0 ")) << r.Out;
 }
 
+// Also: each face winds counterclockwise about the normals its corners carry.
 TEST_P(ExternalReaders, AssimpReadsTheGltfColoursFaceByFace) {
   REQUIRE_ASSIMP();
   const std::string glb = Write("x.glb", WriteGltfFile);
