@@ -1,8 +1,8 @@
 // The exports read by programs that are not ours: assimp (Debian's assimp-utils) reads every STL,
 // OBJ, 3MF and glTF export of every closed primitive, of painted scenes and of Boolean results
 // with the expected triangles and bounds (STL and 3MF standing on print axes, glTF in metres);
-// the Khronos glTF validator finds no error or warning; glTF colours and the 3MF object colours
-// are compared face by face. Also the command line of the exports and the import. Tests that need
+// the Khronos glTF validator finds no error or warning; glTF colours (assimp) and 3MF colours
+// (assimp per object, Python's ZIP and XML readers per triangle) are compared face by face. Also the command line of the exports and the import. Tests that need
 // a missing tool are skipped with a message saying how to install it (scripts/deps does).
 #include <gtest/gtest.h>
 
@@ -43,6 +43,7 @@ ToolOutput Capture(const std::string& command) {
 }
 
 bool HaveAssimp() { return Capture("command -v assimp").Status == 0; }
+bool HavePython() { return Capture("command -v python3").Status == 0; }
 
 // The NODE_PATH under which the validator was installed (npm install -g), or empty.
 const std::string& ValidatorNodePath() {
@@ -58,6 +59,10 @@ const std::string& ValidatorNodePath() {
 #define REQUIRE_ASSIMP()                                                                     \
   if (!HaveAssimp())                                                                         \
   GTEST_SKIP() << "assimp is not installed (apt-get install assimp-utils, or scripts/deps)"
+
+#define REQUIRE_PYTHON()                                                                      \
+  if (!HavePython())                                                                          \
+  GTEST_SKIP() << "python3 is not installed (apt-get install python3, or scripts/deps)"
 
 #define REQUIRE_VALIDATOR()                                                                    \
   if (ValidatorNodePath().empty())                                                             \
@@ -355,6 +360,25 @@ TEST_P(ExternalReaders, AssimpReadsTheGltfColoursFaceByFace) {
   const ToolOutput r = Capture("assimp export '" + glb + "' '" + ply + "'");
   ASSERT_EQ(0, r.Status) << r.Out;
   ExpectColoursFaceByFace(FacesOf(*scene, InMetres, LinearColour).Faces, ReadColouredPly(ply));
+}
+
+// The colour of every 3MF triangle, read by Python's own ZIP and XML readers
+// (read_3mf_colours.py), is the colour of its polygon.
+TEST_P(ExternalReaders, PythonReadsThe3mfColoursFaceByFace) {
+  REQUIRE_PYTHON();
+  const std::string path = Write("x.3mf", WriteThreeMfFile);
+  const ToolOutput r = Capture("python3 '" KELVANE_TEST_DATA "/files/read_3mf_colours.py' '" + path + "'");
+  ASSERT_EQ(0, r.Status) << r.Out;
+  std::vector<ReadFace> read;
+  std::istringstream lines(r.Out);
+  for (std::string line; std::getline(lines, line);) {
+    ReadFace f;
+    char hex[7] = {};
+    ASSERT_EQ(4, std::sscanf(line.c_str(), "%lf %lf %lf %6s", &f.Centre[0], &f.Centre[1], &f.Centre[2], hex)) << line;
+    f.Rgb = static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
+    read.push_back(f);
+  }
+  ExpectColoursFaceByFace(FacesOf(*scene, OnPrintAxes, SameColour).Faces, read);
 }
 
 INSTANTIATE_TEST_SUITE_P(Exchange, ExternalReaders, ::testing::ValuesIn(ReaderScenes()),
