@@ -508,7 +508,8 @@ TEST(MeshImport, DamagedCopiesAreImportedSoundlyOrRefusedWhole) {
   AddPrimitive(*source, 1003);
   PaintRandomly(*source, 5);
   ScratchFolder folder;
-  const int runs = std::getenv("KELVANE_LONG_TESTS") != nullptr ? 3000 : 150;
+  const char* longer = std::getenv("KELVANE_IMPORT_MUTATIONS");  // copies per format; 150 by default
+  const int runs = longer != nullptr ? std::max(1, std::atoi(longer)) : 150;
   for (const char* name : {"s.stl", "a.stl", "s.obj", "s.3mf"}) {
     const std::string path = folder.File(name);
     const std::string extension = std::string(name).substr(2);
