@@ -106,8 +106,9 @@ void ImportMeshFlow(Editor& e) {
   if (!path) return;
   std::string error;
   if (ImportMeshFiles(e.Model, {*path}, error) == 0) {
+    // The command line's "cannot import 'FILE': CAUSE" as a sentence.
     std::string message = error + ".";
-    message[0] = 'C';
+    message[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(message[0])));
     e.Host.ShowMessageBox(message, AppCaption, MessageOk, IconWarning);
     return;
   }

@@ -110,6 +110,7 @@ int32_t ImportMeshFiles(Scene& s, const std::vector<std::string>& paths, std::st
   }
   std::string cause;
   if (AddImportedMeshes(s, prepared, cause) == 1) return 1;
-  error = "cannot import the files: " + cause;  // cannot happen: every file was found to fit
+  // Every file was found to fit, so only the tables' own check could still refuse here.
+  error = "cannot import the files: " + cause;
   return 0;
 }
