@@ -1,4 +1,5 @@
-// The exports read by programs that are not ours: assimp (Debian's assimp-utils) reads every STL,
+// The exports read by programs that are not ours: admesh finds every STL closed, outward facing
+// and of the scene's volume; assimp (Debian's assimp-utils) reads every STL,
 // OBJ, 3MF and glTF export of every closed primitive, of painted scenes and of Boolean results
 // with the expected triangles and bounds (STL and 3MF standing on print axes, glTF in metres);
 // the Khronos glTF validator finds no error or warning; glTF colours (assimp) and 3MF colours
@@ -21,6 +22,7 @@
 #include "files/wavefront_file.h"
 #include "scene/transforms.h"
 #include "support/file_fixtures.h"
+#include "support/mesh_fixtures.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ ToolOutput Capture(const std::string& command) {
 }
 
 bool HaveAssimp() { return Capture("command -v assimp").Status == 0; }
+bool HaveAdmesh() { return Capture("command -v admesh").Status == 0; }
 bool HavePython() { return Capture("command -v python3").Status == 0; }
 
 // The NODE_PATH under which the validator was installed (npm install -g), or empty.
@@ -59,6 +62,10 @@ const std::string& ValidatorNodePath() {
 #define REQUIRE_ASSIMP()                                                                     \
   if (!HaveAssimp())                                                                         \
   GTEST_SKIP() << "assimp is not installed (apt-get install assimp-utils, or scripts/deps)"
+
+#define REQUIRE_ADMESH()                                                                      \
+  if (!HaveAdmesh())                                                                          \
+  GTEST_SKIP() << "admesh is not installed (apt-get install admesh, or scripts/deps)"
 
 #define REQUIRE_PYTHON()                                                                      \
   if (!HavePython())                                                                          \
@@ -360,6 +367,39 @@ TEST_P(ExternalReaders, AssimpReadsTheGltfColoursFaceByFace) {
   const ToolOutput r = Capture("assimp export '" + glb + "' '" + ply + "'");
   ASSERT_EQ(0, r.Status) << r.Out;
   ExpectColoursFaceByFace(FacesOf(*scene, InMetres, LinearColour).Faces, ReadColouredPly(ply));
+}
+
+// admesh, the STL checker slicers' users run, finds the STL closed as it is written: no
+// disconnected facet, nothing reversed or fixed, and the volume the scene's objects enclose.
+TEST_P(ExternalReaders, AdmeshFindsTheStlClosedOutwardAndOfTheScenesVolume) {
+  REQUIRE_ADMESH();
+  const ToolOutput r = Capture("admesh '" + Write("x.stl", WriteStlFile) + "'");
+  ASSERT_EQ(0, r.Status) << r.Out;
+  std::map<std::string, double> original, final;
+  double volume = 0;
+  std::istringstream lines(r.Out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string key = line.substr(0, colon);
+    key.erase(key.find_last_not_of(' ') + 1);
+    std::istringstream values(line.substr(colon + 1));
+    double a = 0, b = 0;
+    values >> a >> b;
+    original[key] = a, final[key] = b;
+    const size_t at = line.find("Volume   :");
+    if (at != std::string::npos) volume = std::stod(line.substr(at + 10));
+  }
+  EXPECT_EQ("Binary STL file", r.Out.substr(r.Out.find("File type          : ") + 21, 15));
+  for (const char* key : {"Total disconnected facets", "Facets reversed", "Backwards edges", "Normals fixed",
+                          "Edges fixed", "Facets added"}) {
+    ASSERT_EQ(1u, original.count(key)) << key << "\n" << r.Out;
+    EXPECT_EQ(0, original[key]) << key << "\n" << r.Out;
+  }
+  double expected = 0;
+  for (int32_t i = scene->SystemObjectCount + 1; i <= scene->ObjectCount; ++i)
+    if (IsExportedObject(*scene, i)) expected += SignedVolume(*scene, i);
+  EXPECT_NEAR(expected, volume, std::fabs(expected) * 1e-4) << r.Out;
 }
 
 // The colour of every 3MF triangle, read by Python's own ZIP and XML readers
