@@ -77,7 +77,8 @@ const FileFormat* FindImportFormat(const std::string& path) {
 FileDialogRequest ImportDialogRequest(uint32_t flags) {
   std::string patterns;
   for (const FileFormat& f : kFormats)
-    if (f.Kind == FormatImport) patterns += (patterns.empty() ? "" : " ") + std::string(f.FilterPattern);
+    if (f.Kind == FormatImport)
+      patterns += (patterns.empty() ? "" : " ") + std::string(f.FilterPattern);
   return FileDialogRequest{"Mesh Files (" + ImportExtensions() + ")", patterns, "", flags};
 }
 
@@ -104,7 +105,8 @@ int32_t ImportMeshFiles(Scene& s, const std::vector<std::string>& paths, std::st
     }
     // Checked file by file, so that the message names the file that no longer fits.
     if (!ImportedMeshesFit(s, prepared, cause)) {
-      error = Refusal(path, cause + (path != paths.front() ? ", together with the files before it" : ""));
+      error = Refusal(path,
+                      cause + (path != paths.front() ? ", together with the files before it" : ""));
       return 0;
     }
   }

@@ -23,12 +23,12 @@ enum FileFormatKind : int32_t {
 
 struct FileFormat {
   FileFormatKind Kind;
-  int32_t Command;            // menu command id
-  const char* MenuText;       // exact menu text
-  const char* FilterName;     // the file dialog's filter name
-  const char* FilterPattern;  // and its pattern
-  const char* Extension;      // default extension, without the point
-  const char* CliName;        // kelvane-cli subcommand
+  int32_t Command;                                     // menu command id
+  const char* MenuText;                                // exact menu text
+  const char* FilterName;                              // the file dialog's filter name
+  const char* FilterPattern;                           // and its pattern
+  const char* Extension;                               // default extension, without the point
+  const char* CliName;                                 // kelvane-cli subcommand
   int32_t (*Write)(const Scene&, const std::string&);  // exports: 1 on success
   bool (*Read)(const std::string&, const std::string&, std::vector<ImportedMesh>&,
                std::string&);  // imports: path, bytes, meshes, cause

@@ -1,9 +1,8 @@
 // kelvane-cli import: mesh files (STL, OBJ, 3MF) as new objects of a fresh project, or added to
 // an existing one with --into. Every file is read and checked before the project is written, so a
 // refused file leaves no output behind.
-#include "cli/commands.h"
-
 #include "app/file_formats.h"
+#include "cli/commands.h"
 
 namespace {
 

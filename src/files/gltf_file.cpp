@@ -81,11 +81,12 @@ MeshData BuildMesh(const Scene& s, int32_t object) {
   auto corner = [&](const MeshPolygon& q, int32_t v) {
     const Vec3 normal = q.Faceted != 0 ? UnitOf(q.Normal) : smooth.at(v);
     const uint32_t rgb = PolygonRgb(q);
-    const auto [it, fresh] =
-        vertexOf.emplace(std::make_tuple(v, rgb, normal), static_cast<uint32_t>(mesh.Positions.size()));
+    const auto [it, fresh] = vertexOf.emplace(std::make_tuple(v, rgb, normal),
+                                              static_cast<uint32_t>(mesh.Positions.size()));
     if (fresh) {
       const float* at = s.VertexTable[v].Position;
-      mesh.Positions.push_back({at[0] / UnitsPerMetre, at[1] / UnitsPerMetre, at[2] / UnitsPerMetre});
+      mesh.Positions.push_back(
+          {at[0] / UnitsPerMetre, at[1] / UnitsPerMetre, at[2] / UnitsPerMetre});
       mesh.Normals.push_back(normal);
       mesh.Colours.push_back({LinearChannel(q.Red), LinearChannel(q.Green), LinearChannel(q.Blue)});
     }
@@ -143,9 +144,9 @@ int32_t AppendAccessor(GltfLists& lists, std::string& bin, const std::vector<T>&
   lists.BufferViews += "{\"buffer\":0,\"byteOffset\":" + std::to_string(offset) +
                        ",\"byteLength\":" + std::to_string(bin.size() - offset) +
                        ",\"target\":" + std::to_string(target) + "}";
-  lists.Accessors += "{\"bufferView\":" + number + ",\"componentType\":" +
-                     std::to_string(component) + ",\"count\":" + std::to_string(values.size()) +
-                     ",\"type\":\"" + type + "\"";
+  lists.Accessors += "{\"bufferView\":" + number +
+                     ",\"componentType\":" + std::to_string(component) +
+                     ",\"count\":" + std::to_string(values.size()) + ",\"type\":\"" + type + "\"";
   if (bounds != nullptr) {
     lists.Accessors += ",\"min\":";
     AppendVec3(lists.Accessors, bounds->Min);
@@ -170,7 +171,8 @@ std::string GltfBinaryBytes(const Scene& s) {
   for (int32_t i = s.SystemObjectCount + 1; i <= s.ObjectCount; ++i) {
     const SceneObject& o = s.ObjectTable[i];
     // A glTF mesh needs a primitive with vertices; an empty object has none to give.
-    if (IsExportedObject(s, i) && o.LastPolygon >= o.FirstPolygon) meshes.push_back(BuildMesh(s, i));
+    if (IsExportedObject(s, i) && o.LastPolygon >= o.FirstPolygon)
+      meshes.push_back(BuildMesh(s, i));
   }
   std::string bin, nodes, meshList, sceneNodes;
   GltfLists lists;
@@ -188,17 +190,17 @@ std::string GltfBinaryBytes(const Scene& s) {
     const std::string separator = m > 0 ? "," : "";
     nodes += separator + "{\"mesh\":" + std::to_string(m) + ",\"name\":" + name + "}";
     sceneNodes += separator + std::to_string(m);
-    meshList += separator + "{\"name\":" + name + ",\"primitives\":[{\"attributes\":{\"POSITION\":" +
-                std::to_string(position) + ",\"NORMAL\":" + std::to_string(normal) +
-                ",\"COLOR_0\":" + std::to_string(colour) + "},\"indices\":" +
-                std::to_string(indices) + ",\"material\":0,\"mode\":4}]}";
+    meshList += separator + "{\"name\":" + name +
+                ",\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(position) +
+                ",\"NORMAL\":" + std::to_string(normal) + ",\"COLOR_0\":" + std::to_string(colour) +
+                "},\"indices\":" + std::to_string(indices) + ",\"material\":0,\"mode\":4}]}";
   }
   std::string json = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"Kelvane\"},\"scene\":0,";
   if (meshes.empty()) {
     json += "\"scenes\":[{}]}";
   } else {
-    json += "\"scenes\":[{\"nodes\":[" + sceneNodes + "]}],\"nodes\":[" + nodes +
-            "],\"meshes\":[" + meshList +
+    json += "\"scenes\":[{\"nodes\":[" + sceneNodes + "]}],\"nodes\":[" + nodes + "],\"meshes\":[" +
+            meshList +
             "],\"materials\":[{\"name\":\"Vertex colours\",\"pbrMetallicRoughness\":"
             "{\"metallicFactor\":0,\"roughnessFactor\":1}}],\"accessors\":[" +
             lists.Accessors + "],\"bufferViews\":[" + lists.BufferViews +

@@ -133,9 +133,12 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
   }
   struct stat info = {};
   bool sound = fstat(fd, &info) == 0;
-  if (!sound) error = std::strerror(errno);
-  else if (S_ISDIR(info.st_mode)) error = std::strerror(EISDIR), sound = false;
-  else if (!S_ISREG(info.st_mode)) error = "it is not a regular file", sound = false;
+  if (!sound)
+    error = std::strerror(errno);
+  else if (S_ISDIR(info.st_mode))
+    error = std::strerror(EISDIR), sound = false;
+  else if (!S_ISREG(info.st_mode))
+    error = "it is not a regular file", sound = false;
   else if (static_cast<uint64_t>(info.st_size) > ImportFileLimit)
     error = "it is too large to fit into the scene", sound = false;
   if (sound) {
@@ -155,7 +158,6 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
   close(fd);
   return sound;
 }
-
 
 // Faces of one group with their corners still numbered among all the file's vertices, and the
 // number of each face's material (-1: none) among the names the file uses.
@@ -184,14 +186,16 @@ uint8_t ColourByte(float v) {
 }
 
 // The diffuse colours of a material library's materials, by name (later libraries win).
-void ReadMaterialLibrary(const std::string& path, std::unordered_map<std::string, ImportedFace>& colours) {
+void ReadMaterialLibrary(const std::string& path,
+                         std::unordered_map<std::string, ImportedFace>& colours) {
   std::string text, ignored;
   if (!ReadFileBytes(path, text, ignored)) return;
   std::string current;
   ForEachLine(text, [&](int64_t, std::string_view content) {
     const std::vector<std::string_view> w = Words(content.substr(0, content.find('#')));
     float c[3];
-    if (w.size() >= 2 && w[0] == "newmtl") current = std::string(w[1]);
+    if (w.size() >= 2 && w[0] == "newmtl")
+      current = std::string(w[1]);
     else if (w.size() >= 4 && w[0] == "Kd" && !current.empty() && ParseFloatWord(w[1], c[0]) &&
              ParseFloatWord(w[2], c[1]) && ParseFloatWord(w[3], c[2])) {
       ImportedFace& face = colours[current];
@@ -311,7 +315,8 @@ std::vector<std::array<int32_t, 3>> SplitFace(const std::vector<int32_t>& corner
 
 // Stores a face of three or four distinct corners (counterclockwise) clockwise, as Kelvane
 // keeps them, its corners numbered from 1.
-void AddPreparedFace(PreparedMesh& prepared, const std::vector<int32_t>& ccw, const ImportedFace& f) {
+void AddPreparedFace(PreparedMesh& prepared, const std::vector<int32_t>& ccw,
+                     const ImportedFace& f) {
   PreparedMesh::Face face = {{0, 0, 0, 0}, f.Coloured, f.Red, f.Green, f.Blue};
   const size_t n = ccw.size();
   for (size_t k = 0; k < n; ++k) face.V[k] = ccw[n - 1 - k] + 1;
@@ -344,13 +349,16 @@ void KeepUsedVertices(PreparedMesh& prepared) {
 // Closed: every directed edge is used once, and its reverse once.
 int32_t ClosedFlag(const PreparedMesh& prepared) {
   std::unordered_map<uint64_t, int32_t> uses;
-  auto key = [](int32_t a, int32_t b) { return static_cast<uint64_t>(a) << 32 | static_cast<uint32_t>(b); };
+  auto key = [](int32_t a, int32_t b) {
+    return static_cast<uint64_t>(a) << 32 | static_cast<uint32_t>(b);
+  };
   for (const PreparedMesh::Face& f : prepared.Faces) {
     const int32_t n = f.V[3] != 0 ? 4 : 3;
     for (int32_t k = 0; k < n; ++k) ++uses[key(f.V[k], f.V[(k + 1) % n])];
   }
   for (const auto& [edge, count] : uses) {
-    const auto back = uses.find(key(static_cast<int32_t>(edge & 0xFFFFFFFF), static_cast<int32_t>(edge >> 32)));
+    const auto back =
+        uses.find(key(static_cast<int32_t>(edge & 0xFFFFFFFF), static_cast<int32_t>(edge >> 32)));
     if (count != 1 || back == uses.end() || back->second != 1) return 0;
   }
   return uses.empty() ? 0 : 1;
@@ -401,9 +409,12 @@ bool ReadObjMeshes(const std::string& path, const std::string& bytes,
       if (vertices.size() >= ImportVertexLimit) return error = TooManyVertices, false;
       vertices.push_back(p);
     } else if (w[0] == "f") {
-      if (w.size() < 4) return error = LineCause(line, "has a face of fewer than three corners"), false;
+      if (w.size() < 4)
+        return error = LineCause(line, "has a face of fewer than three corners"), false;
       if (w.size() - 1 > ImportCornerLimit)
-        return error = LineCause(line, "has a face of more than " + std::to_string(ImportCornerLimit) + " corners"), false;
+        return error = LineCause(line, "has a face of more than " +
+                                           std::to_string(ImportCornerLimit) + " corners"),
+               false;
       if (++faces > ImportFaceLimit) return error = TooManyFaces, false;
       ImportedFace face;
       for (size_t k = 1; k < w.size(); ++k) {
@@ -439,7 +450,8 @@ bool ReadObjMeshes(const std::string& path, const std::string& bytes,
       if (found == colours.end()) continue;
       ImportedFace& face = group.Faces[f];
       face.Coloured = true;
-      face.Red = found->second.Red, face.Green = found->second.Green, face.Blue = found->second.Blue;
+      face.Red = found->second.Red, face.Green = found->second.Green,
+      face.Blue = found->second.Blue;
     }
     if (!group.Faces.empty()) meshes.push_back(ObjMesh(group, vertices));
   }
@@ -465,13 +477,15 @@ bool PrepareImportedMesh(const ImportedMesh& mesh, PreparedMesh& prepared, std::
     }
     const std::array<float, 3> p =
         mesh.PrintAxes ? FromPrintAxes(mesh.Vertices[v].data()) : mesh.Vertices[v];
-    const auto [it, fresh] = index.emplace(KeyOf(p), static_cast<int32_t>(prepared.Vertices.size()));
+    const auto [it, fresh] =
+        index.emplace(KeyOf(p), static_cast<int32_t>(prepared.Vertices.size()));
     if (fresh) prepared.Vertices.push_back(p);
     welded[v] = it->second;
   }
   for (const ImportedFace& face : mesh.Faces) {
     if (prepared.Faces.size() > static_cast<size_t>(PolygonCapacity)) {
-      error = "it does not fit into the scene (more than " + std::to_string(PolygonCapacity) + " polygons)";
+      error = "it does not fit into the scene (more than " + std::to_string(PolygonCapacity) +
+              " polygons)";
       return false;
     }
     std::vector<int32_t> corners;
@@ -501,7 +515,8 @@ bool PrepareImportedMesh(const ImportedMesh& mesh, PreparedMesh& prepared, std::
   return true;
 }
 
-bool ImportedMeshesFit(const Scene& s, const std::vector<PreparedMesh>& meshes, std::string& error) {
+bool ImportedMeshesFit(const Scene& s, const std::vector<PreparedMesh>& meshes,
+                       std::string& error) {
   bool container = false;
   for (int32_t i = s.SystemObjectCount + 1; i <= s.ObjectCount; ++i)
     container = container || s.ObjectTable[i].Kind == KindAllObjects;
@@ -512,8 +527,8 @@ bool ImportedMeshesFit(const Scene& s, const std::vector<PreparedMesh>& meshes, 
     vertices += static_cast<int64_t>(m.Vertices.size());
     polygons += static_cast<int64_t>(m.Faces.size());
   }
-  if (static_cast<int64_t>(meshes.size()) <= freeObjects && vertices <= VertexCapacity - s.VertexCount &&
-      polygons <= PolygonCapacity - s.PolygonCount)
+  if (static_cast<int64_t>(meshes.size()) <= freeObjects &&
+      vertices <= VertexCapacity - s.VertexCount && polygons <= PolygonCapacity - s.PolygonCount)
     return true;
   error = "it does not fit into the scene (" + std::to_string(meshes.size()) + " objects, " +
           std::to_string(polygons) + " polygons, " + std::to_string(vertices) +
@@ -530,8 +545,10 @@ int32_t AddImportedMeshes(Scene& s, const std::vector<PreparedMesh>& meshes, std
     BeginObject(s, KindMesh, m.Closed);
     for (const std::array<float, 3>& p : m.Vertices) AddVertex(s, p[0], p[1], p[2]);
     for (const PreparedMesh::Face& f : m.Faces) {
-      if (f.Coloured) SetBuildColour(s, f.Red, f.Green, f.Blue);
-      else SetBuildColour(s, build[0], build[1], build[2]);
+      if (f.Coloured)
+        SetBuildColour(s, f.Red, f.Green, f.Blue);
+      else
+        SetBuildColour(s, build[0], build[1], build[2]);
       AddPolygon(s, f.V[0], f.V[1], f.V[2], f.V[3], 1, 1);
     }
     EndObject(s, KindMesh, 0);

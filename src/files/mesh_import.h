@@ -1,14 +1,16 @@
 // Mesh import: STL (binary and ASCII), Wavefront OBJ and 3MF files as new mesh objects.
 //
 // A reader turns a file's bytes into meshes as the file has them (ReadStlMeshes, ReadObjMeshes,
-// ReadThreeMfMeshes; binary STL is told from ASCII by its size matching its facet count): vertices, and faces of three or more corners counterclockwise seen from
-// outside, indices 0-based. PrepareImportedMesh then brings one such mesh into Kelvane's terms:
-// print axes (z up) turned back to Kelvane's, vertices at the same place welded into one (in the
-// order first met), corners that meet collapsed (a face left with fewer than three is dropped),
-// faces of more than four corners split into triangles, corners stored clockwise seen from
-// outside, and the mesh called closed when every edge is used exactly once in each direction.
-// AddImportedMeshes checks that everything fits before the first record is written: an import is
-// added whole or not at all. Every failure names the cause; the callers add the file's name.
+// ReadThreeMfMeshes; binary STL is told from ASCII by its size matching its facet count):
+// vertices, and faces of three or more corners counterclockwise seen from outside, indices
+// 0-based. PrepareImportedMesh then brings one such mesh into Kelvane's terms: print axes (z up)
+// turned back to Kelvane's, vertices at the same place welded into one (and only the vertices the
+// faces use kept, in order of first use), corners that meet collapsed (a face left with fewer than
+// three is dropped), faces of more than four corners split into triangles, corners stored clockwise
+// seen from outside, and the mesh called closed when every edge is used exactly once in each
+// direction. AddImportedMeshes checks that everything fits before the first record is written: an
+// import is added whole or not at all. Every failure names the cause; the callers add the file's
+// name.
 //
 // A file gives one mesh (an STL file), one per group (OBJ: "g" and "o" start a group; faces
 // before the first group form one of their own), or one per build item (3MF, with its

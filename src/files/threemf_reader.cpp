@@ -13,7 +13,8 @@ namespace {
 
 constexpr char ModelRelationship[] = "http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel";
 constexpr char CoreNamespace[] = "http://schemas.microsoft.com/3dmanufacturing/core/2015/02";
-constexpr char MaterialsNamespace[] = "http://schemas.microsoft.com/3dmanufacturing/material/2015/02";
+constexpr char MaterialsNamespace[] =
+    "http://schemas.microsoft.com/3dmanufacturing/material/2015/02";
 // Components nest at most this deep; deeper (or circular) references are refused. Nor are more
 // object references followed than this, so that a package of components multiplying each other
 // cannot keep the reader busy for ever.
@@ -29,7 +30,7 @@ struct Rgb {
 };
 
 struct Model {
-  double Scale = 1;  // millimetres per model unit
+  double Scale = 1;                             // millimetres per model unit
   std::map<int64_t, std::vector<Rgb>> Colours;  // base materials and colour groups by id
   std::map<int64_t, const XmlElement*> Objects;
 };
@@ -37,7 +38,8 @@ struct Model {
 bool SameNoCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t k = 0; k < a.size(); ++k)
-    if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k])))
+    if (std::tolower(static_cast<unsigned char>(a[k])) !=
+        std::tolower(static_cast<unsigned char>(b[k])))
       return false;
   return true;
 }
@@ -67,7 +69,8 @@ bool ParseIndex(const std::string* text, int64_t& value) {
 
 // "#RRGGBB" or "#RRGGBBAA" (the alpha is not kept).
 bool ParseColour(const std::string* text, Rgb& rgb) {
-  if (text == nullptr || (text->size() != 7 && text->size() != 9) || (*text)[0] != '#') return false;
+  if (text == nullptr || (text->size() != 7 && text->size() != 9) || (*text)[0] != '#')
+    return false;
   uint8_t c[3];
   for (int k = 0; k < 3; ++k) {
     const char* from = text->data() + 1 + 2 * k;
@@ -110,9 +113,9 @@ Transform Compose(const Transform& a, const Transform& b) {
 
 bool UnitScale(const std::string* unit, double& scale) {
   const std::string u = unit == nullptr ? "millimeter" : *unit;
-  const std::pair<const char*, double> units[] = {{"micron", 0.001}, {"millimeter", 1},
-                                                  {"centimeter", 10},  {"inch", 25.4},
-                                                  {"foot", 304.8},     {"meter", 1000}};
+  const std::pair<const char*, double> units[] = {{"micron", 0.001},  {"millimeter", 1},
+                                                  {"centimeter", 10}, {"inch", 25.4},
+                                                  {"foot", 304.8},    {"meter", 1000}};
   for (const auto& [name, mm] : units)
     if (u == name) return scale = mm, true;
   return false;
@@ -183,16 +186,19 @@ class MeshCollector {
     const auto found = model_.Objects.find(id);
     if (found == model_.Objects.end()) return Fail("an item or component names no object");
     if (depth > ComponentDepthLimit) return Fail("its components nest too deeply or in a circle");
-    if (++references_ > ObjectReferenceLimit) return Fail("it does not fit into the scene (too many object references)");
+    if (++references_ > ObjectReferenceLimit)
+      return Fail("it does not fit into the scene (too many object references)");
     const XmlElement& object = *found->second;
-    if (const XmlElement* geometry = Child(object, "mesh")) return CollectMesh(object, *geometry, m, mesh);
+    if (const XmlElement* geometry = Child(object, "mesh"))
+      return CollectMesh(object, *geometry, m, mesh);
     const XmlElement* components = Child(object, "components");
     if (components == nullptr) return Fail("an object has neither a mesh nor components");
     for (const XmlElement& c : components->Children) {
       if (c.Name != "component") continue;
       int64_t child;
       Transform t;
-      if (!ParseIndex(c.Attribute("objectid"), child) || !ParseTransform(c.Attribute("transform"), t))
+      if (!ParseIndex(c.Attribute("objectid"), child) ||
+          !ParseTransform(c.Attribute("transform"), t))
         return Fail("a component has no valid object or transform");
       if (!Collect(child, Compose(t, m), depth + 1, mesh)) return false;
     }
@@ -218,8 +224,8 @@ class MeshCollector {
           return Fail("a vertex has no valid x, y and z");
         std::array<float, 3> at;
         for (int k = 0; k < 3; ++k)
-          at[k] = static_cast<float>(
-              (p[0] * m[k] + p[1] * m[3 + k] + p[2] * m[6 + k] + m[9 + k]) * model_.Scale);
+          at[k] = static_cast<float>((p[0] * m[k] + p[1] * m[3 + k] + p[2] * m[6 + k] + m[9 + k]) *
+                                     model_.Scale);
         if (mesh.Vertices.size() >= ImportVertexLimit)
           return Fail("it does not fit into the scene (too many vertices)");
         mesh.Vertices.push_back(at);
@@ -279,7 +285,8 @@ bool FindModelPart(const std::vector<ZipPart>& parts, const ZipPart*& model, std
   for (const XmlElement& r : root.Children) {
     const std::string* type = r.Attribute("Type");
     const std::string* target = r.Attribute("Target");
-    if (r.Name != "Relationship" || type == nullptr || *type != ModelRelationship || target == nullptr)
+    if (r.Name != "Relationship" || type == nullptr || *type != ModelRelationship ||
+        target == nullptr)
       continue;
     model = FindPart(parts, *target);
     if (model == nullptr) {
@@ -327,7 +334,8 @@ bool ReadThreeMfMeshes(const std::string&, const std::string& bytes,
     if (item.Name != "item") continue;
     int64_t id;
     Transform m;
-    if (!ParseIndex(item.Attribute("objectid"), id) || !ParseTransform(item.Attribute("transform"), m)) {
+    if (!ParseIndex(item.Attribute("objectid"), id) ||
+        !ParseTransform(item.Attribute("transform"), m)) {
       error = "a build item has no valid object or transform";
       return false;
     }

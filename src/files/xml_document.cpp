@@ -42,11 +42,16 @@ bool DecodeReferences(const std::string& raw, std::string& out) {
     if (end == std::string::npos) return false;
     const std::string name = raw.substr(at + 1, end - at - 1);
     at = end;
-    if (name == "amp") out += '&';
-    else if (name == "lt") out += '<';
-    else if (name == "gt") out += '>';
-    else if (name == "quot") out += '"';
-    else if (name == "apos") out += '\'';
+    if (name == "amp")
+      out += '&';
+    else if (name == "lt")
+      out += '<';
+    else if (name == "gt")
+      out += '>';
+    else if (name == "quot")
+      out += '"';
+    else if (name == "apos")
+      out += '\'';
     else if (name.size() > 1 && name[0] == '#') {
       const bool hex = name[1] == 'x';
       const char* from = name.data() + (hex ? 2 : 1);
@@ -92,7 +97,8 @@ class XmlParser {
         at_ += 2;
         const std::string name = ReadName();
         SkipSpace();
-        if (open.empty() || at_ >= t_.size() || t_[at_] != '>' || LocalName(name) != open.back()->Name)
+        if (open.empty() || at_ >= t_.size() || t_[at_] != '>' ||
+            LocalName(name) != open.back()->Name)
           return Fail("an end tag does not match its element");
         ++at_;
         open.pop_back();
@@ -164,10 +170,12 @@ class XmlParser {
       }
       const std::string attribute = ReadName();
       SkipSpace();
-      if (attribute.empty() || at_ >= t_.size() || t_[at_] != '=') return Fail("an attribute has no value");
+      if (attribute.empty() || at_ >= t_.size() || t_[at_] != '=')
+        return Fail("an attribute has no value");
       ++at_;
       SkipSpace();
-      if (at_ >= t_.size() || (t_[at_] != '"' && t_[at_] != '\'')) return Fail("an attribute value is not quoted");
+      if (at_ >= t_.size() || (t_[at_] != '"' && t_[at_] != '\''))
+        return Fail("an attribute value is not quoted");
       const char quote = t_[at_++];
       const size_t end = t_.find(quote, at_);
       if (end == std::string::npos) return Fail("an attribute value is not closed");

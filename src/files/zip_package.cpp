@@ -89,7 +89,8 @@ bool ReadPart(const std::string& b, size_t& at, size_t directoryEnd, ZipPart& pa
   const uint32_t flags = Get16(b, at + 8), method = Get16(b, at + 10);
   const uint32_t crc = Get32(b, at + 16);
   const uint64_t packed = Get32(b, at + 20), size = Get32(b, at + 24);
-  const size_t nameLength = Get16(b, at + 28), extra = Get16(b, at + 30), comment = Get16(b, at + 32);
+  const size_t nameLength = Get16(b, at + 28), extra = Get16(b, at + 30),
+               comment = Get16(b, at + 32);
   const uint64_t local = Get32(b, at + 42);
   if (at + CentralHeaderSize + nameLength + extra + comment > directoryEnd) {
     error = "its directory of parts is damaged";

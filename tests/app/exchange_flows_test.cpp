@@ -6,8 +6,8 @@
 #include <cstring>
 #include <set>
 
-#include "app_fixtures.h"
 #include "app/file_formats.h"
+#include "app_fixtures.h"
 #include "files/stl_file.h"
 #include "files/threemf_file.h"
 #include "scene/lifecycle.h"
@@ -55,10 +55,11 @@ TEST_P(ExportFlow, AsksForItsKindOfNameAndWritesWhatTheCommandLineWrites) {
 
 INSTANTIATE_TEST_SUITE_P(
     Exchange, ExportFlow,
-    ::testing::Values(ExportCase{CmdExport3mf, "export-3mf", "3MF File (.3mf)", "*.3mf", "3mf"},
-                      ExportCase{CmdExportGltf, "export-glb", "glTF Binary File (.glb)", "*.glb", "glb"},
-                      ExportCase{CmdExportStl, "export-stl", "STL File (.stl)", "*.stl", "stl"},
-                      ExportCase{CmdExportWavefront, "export-obj", "Wavefront File (.obj)", "*.obj", "obj"}),
+    ::testing::Values(
+        ExportCase{CmdExport3mf, "export-3mf", "3MF File (.3mf)", "*.3mf", "3mf"},
+        ExportCase{CmdExportGltf, "export-glb", "glTF Binary File (.glb)", "*.glb", "glb"},
+        ExportCase{CmdExportStl, "export-stl", "STL File (.stl)", "*.stl", "stl"},
+        ExportCase{CmdExportWavefront, "export-obj", "Wavefront File (.obj)", "*.obj", "obj"}),
     [](const auto& info) { return std::string(info.param.Extension); });
 
 TEST_F(ExchangeFlows, ExportsOfAnEmptySceneAskNothing) {
@@ -86,7 +87,8 @@ TEST_F(ExchangeFlows, ImportMeshAddsTheFilesObjectsSelectsTheLastAndMarksTheScen
   const SceneObject& last = E().Model.ObjectTable[before + 2];
   EXPECT_EQ(KindMesh, last.Kind);
   EXPECT_EQ(1, last.Closed);
-  EXPECT_FLOAT_EQ(50.0f, E().Model.VertexTable[last.FirstVertex].Position[0]) << "left where the file put it";
+  EXPECT_FLOAT_EQ(50.0f, E().Model.VertexTable[last.FirstVertex].Position[0])
+      << "left where the file put it";
   EXPECT_EQ(before + 2, E().Selection.object);
   EXPECT_EQ(before + 2, E().Selection.group);
   EXPECT_EQ(1, E().Modified);
@@ -103,8 +105,9 @@ TEST_F(ExchangeFlows, ARefusedImportNamesTheFileAndChangesNothing) {
   platform.OpenAnswers.push_back(folder.File("bad.obj"));
   E().Command(CmdImportMesh);
   ASSERT_EQ(1u, platform.Messages.size());
-  EXPECT_EQ("Cannot import '" + folder.File("bad.obj") + "': line 1 is not a vertex of three numbers.",
-            platform.Messages[0].Text);
+  EXPECT_EQ(
+      "Cannot import '" + folder.File("bad.obj") + "': line 1 is not a vertex of three numbers.",
+      platform.Messages[0].Text);
   EXPECT_EQ(IconWarning, platform.Messages[0].Icon);
   EXPECT_EQ(counts[0], E().Model.ObjectCount);
   EXPECT_EQ(counts[1], E().Model.PolygonCount);

@@ -83,7 +83,8 @@ inline std::multiset<SurfaceTriangle> SurfaceOf(const Scene& s, bool printed = f
     const SceneObject& o = s.ObjectTable[i];
     for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
       const MeshPolygon& q = s.PolygonTable[p];
-      const std::array<std::array<int32_t, 3>, 2> splits = {{{q.V1, q.V2, q.V3}, {q.V1, q.V3, q.V4}}};
+      const std::array<std::array<int32_t, 3>, 2> splits = {
+          {{q.V1, q.V2, q.V3}, {q.V1, q.V3, q.V4}}};
       for (int half = 0; half < (q.V4 != 0 ? 2 : 1); ++half) {
         SurfaceTriangle t;
         for (int k = 0; k < 3; ++k)

@@ -3,8 +3,9 @@
 // OBJ, 3MF and glTF export of every closed primitive, of painted scenes and of Boolean results
 // with the expected triangles and bounds (STL and 3MF standing on print axes, glTF in metres);
 // the Khronos glTF validator finds no error or warning; glTF colours (assimp) and 3MF colours
-// (assimp per object, Python's ZIP and XML readers per triangle) are compared face by face. Also the command line of the exports and the import. Tests that need
-// a missing tool are skipped with a message saying how to install it (scripts/deps does).
+// (assimp per object, Python's ZIP and XML readers per triangle) are compared face by face. Also
+// the command line of the exports and the import. Tests that need a missing tool are skipped with a
+// message saying how to install it (scripts/deps does).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,25 +55,26 @@ const std::string& ValidatorNodePath() {
     const ToolOutput root = Capture("npm root -g");
     if (root.Status != 0) return std::string();
     std::string p = root.Out.substr(0, root.Out.find('\n'));
-    return Capture("NODE_PATH='" + p + "' node -e \"require('gltf-validator')\"").Status == 0 ? p : "";
+    return Capture("NODE_PATH='" + p + "' node -e \"require('gltf-validator')\"").Status == 0 ? p
+                                                                                              : "";
   }();
   return path;
 }
 
-#define REQUIRE_ASSIMP()                                                                     \
-  if (!HaveAssimp())                                                                         \
+#define REQUIRE_ASSIMP() \
+  if (!HaveAssimp())     \
   GTEST_SKIP() << "assimp is not installed (apt-get install assimp-utils, or scripts/deps)"
 
-#define REQUIRE_ADMESH()                                                                      \
-  if (!HaveAdmesh())                                                                          \
+#define REQUIRE_ADMESH() \
+  if (!HaveAdmesh())     \
   GTEST_SKIP() << "admesh is not installed (apt-get install admesh, or scripts/deps)"
 
-#define REQUIRE_PYTHON()                                                                      \
-  if (!HavePython())                                                                          \
+#define REQUIRE_PYTHON() \
+  if (!HavePython())     \
   GTEST_SKIP() << "python3 is not installed (apt-get install python3, or scripts/deps)"
 
-#define REQUIRE_VALIDATOR()                                                                    \
-  if (ValidatorNodePath().empty())                                                             \
+#define REQUIRE_VALIDATOR()                                                                      \
+  if (ValidatorNodePath().empty())                                                               \
   GTEST_SKIP() << "the Khronos glTF validator is not installed (npm install -g gltf-validator, " \
                   "or scripts/deps)"
 
@@ -94,7 +96,8 @@ AssimpInfo ReadAssimpInfo(const std::string& path) {
                                    : line.rfind("Maximum point", 0) == 0 ? &info.Max
                                                                          : nullptr;
     if (point != nullptr)
-      std::sscanf(line.c_str() + line.find('('), "(%lf %lf %lf)", &(*point)[0], &(*point)[1], &(*point)[2]);
+      std::sscanf(line.c_str() + line.find('('), "(%lf %lf %lf)", &(*point)[0], &(*point)[1],
+                  &(*point)[2]);
   }
   return info;
 }
@@ -125,8 +128,8 @@ std::vector<ReadFace> ReadColouredPly(const std::string& path) {
   std::vector<uint32_t> rgb(vertices);
   for (size_t v = 0; v < vertices; ++v) {
     int red, green, blue, alpha;
-    in >> at[v][0] >> at[v][1] >> at[v][2] >> normal[v][0] >> normal[v][1] >> normal[v][2] >> red >> green >>
-        blue >> alpha;
+    in >> at[v][0] >> at[v][1] >> at[v][2] >> normal[v][0] >> normal[v][1] >> normal[v][2] >> red >>
+        green >> blue >> alpha;
     rgb[v] = static_cast<uint32_t>(red << 16 | green << 8 | blue);
   }
   std::vector<ReadFace> out;
@@ -134,7 +137,8 @@ std::vector<ReadFace> ReadColouredPly(const std::string& path) {
     int n, v[3];
     in >> n >> v[0] >> v[1] >> v[2];
     EXPECT_EQ(3, n);
-    EXPECT_TRUE(rgb[v[0]] == rgb[v[1]] && rgb[v[1]] == rgb[v[2]]) << "face " << f << " has mixed colours";
+    EXPECT_TRUE(rgb[v[0]] == rgb[v[1]] && rgb[v[1]] == rgb[v[2]])
+        << "face " << f << " has mixed colours";
     ReadFace face{{0, 0, 0}, rgb[v[0]]};
     for (int k = 0; k < 3; ++k)
       for (int j = 0; j < 3; ++j) face.Centre[j] += at[v[k]][j] / 3;
@@ -144,7 +148,8 @@ std::vector<ReadFace> ReadColouredPly(const std::string& path) {
       u[j] = at[v[1]][j] - at[v[0]][j], w[j] = at[v[2]][j] - at[v[0]][j];
       for (int k = 0; k < 3; ++k) sum[j] += normal[v[k]][j];
     }
-    const double cross[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+    const double cross[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                             u[0] * w[1] - u[1] * w[0]};
     const double area = std::hypot(cross[0], cross[1], cross[2]);
     if (area > 1e-10) {
       EXPECT_GT((cross[0] * sum[0] + cross[1] * sum[1] + cross[2] * sum[2]) / area, 0.0)
@@ -195,7 +200,8 @@ std::vector<ReadFace> ReadObjWithMaterials(const std::string& path, const std::s
       for (std::string c; words >> c;) corners.push_back(std::stoi(c.substr(0, c.find('/'))) - 1);
       ReadFace face{{0, 0, 0}, colour};
       for (int v : corners)
-        for (int j = 0; j < 3; ++j) face.Centre[j] += at[v][j] / static_cast<double>(corners.size());
+        for (int j = 0; j < 3; ++j)
+          face.Centre[j] += at[v][j] / static_cast<double>(corners.size());
       out.push_back(face);
     }
   }
@@ -206,7 +212,9 @@ std::vector<ReadFace> ReadObjWithMaterials(const std::string& path, const std::s
 
 using Turn = std::array<double, 3> (*)(const std::array<float, 3>&);
 std::array<double, 3> AsIs(const std::array<float, 3>& p) { return {p[0], p[1], p[2]}; }
-std::array<double, 3> OnPrintAxes(const std::array<float, 3>& p) { return {p[0], -double(p[2]), p[1]}; }
+std::array<double, 3> OnPrintAxes(const std::array<float, 3>& p) {
+  return {p[0], -double(p[2]), p[1]};
+}
 std::array<double, 3> InMetres(const std::array<float, 3>& p) {
   return {p[0] / 1000.0, p[1] / 1000.0, p[2] / 1000.0};
 }
@@ -257,25 +265,28 @@ uint32_t LinearColour(uint32_t rgb) {
   return out;
 }
 
-void ExpectNear(const std::array<double, 3>& expected, const std::array<double, 3>& read, double tolerance,
-                const char* what) {
+void ExpectNear(const std::array<double, 3>& expected, const std::array<double, 3>& read,
+                double tolerance, const char* what) {
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(expected[k], read[k], tolerance) << what << " " << k;
 }
 
 // Every face read has the colour of the scene's face with the nearest centre; channels may differ
 // by one where a reader rounds the linear value differently.
-void ExpectColoursFaceByFace(const std::vector<ReadFace>& expected, const std::vector<ReadFace>& read) {
+void ExpectColoursFaceByFace(const std::vector<ReadFace>& expected,
+                             const std::vector<ReadFace>& read) {
   ASSERT_EQ(expected.size(), read.size());
   for (const ReadFace& f : read) {
     const ReadFace* nearest = nullptr;
     double best = 1e300;
     for (const ReadFace& e : expected) {
-      const double d = std::hypot(e.Centre[0] - f.Centre[0], e.Centre[1] - f.Centre[1], e.Centre[2] - f.Centre[2]);
+      const double d = std::hypot(e.Centre[0] - f.Centre[0], e.Centre[1] - f.Centre[1],
+                                  e.Centre[2] - f.Centre[2]);
       if (d < best) best = d, nearest = &e;
     }
     for (int shift = 16; shift >= 0; shift -= 8) {
       const int a = (nearest->Rgb >> shift) & 0xFF, b = (f.Rgb >> shift) & 0xFF;
-      EXPECT_LE(std::abs(a - b), 1) << "face at " << f.Centre[0] << "," << f.Centre[1] << "," << f.Centre[2];
+      EXPECT_LE(std::abs(a - b), 1)
+          << "face at " << f.Centre[0] << "," << f.Centre[1] << "," << f.Centre[2];
     }
   }
 }
@@ -354,7 +365,8 @@ TEST_P(ExternalReaders, TheGltfValidatorFindsNoErrorOrWarning) {
   REQUIRE_VALIDATOR();
   const std::string path = Write("x.glb", WriteGltfFile);
   const ToolOutput r =
-      Capture("NODE_PATH='" + ValidatorNodePath() + "' node '" KELVANE_TEST_DATA "/files/validate_gltf.js' '" + path + "'");
+      Capture("NODE_PATH='" + ValidatorNodePath() +
+              "' node '" KELVANE_TEST_DATA "/files/validate_gltf.js' '" + path + "'");
   EXPECT_EQ(0, r.Status) << r.Out;
   EXPECT_EQ(0u, r.Out.find("errors 0 warnings 0 ")) << r.Out;
 }
@@ -391,8 +403,8 @@ TEST_P(ExternalReaders, AdmeshFindsTheStlClosedOutwardAndOfTheScenesVolume) {
     if (at != std::string::npos) volume = std::stod(line.substr(at + 10));
   }
   EXPECT_EQ("Binary STL file", r.Out.substr(r.Out.find("File type          : ") + 21, 15));
-  for (const char* key : {"Total disconnected facets", "Facets reversed", "Backwards edges", "Normals fixed",
-                          "Edges fixed", "Facets added"}) {
+  for (const char* key : {"Total disconnected facets", "Facets reversed", "Backwards edges",
+                          "Normals fixed", "Edges fixed", "Facets added"}) {
     ASSERT_EQ(1u, original.count(key)) << key << "\n" << r.Out;
     EXPECT_EQ(0, original[key]) << key << "\n" << r.Out;
   }
@@ -407,14 +419,17 @@ TEST_P(ExternalReaders, AdmeshFindsTheStlClosedOutwardAndOfTheScenesVolume) {
 TEST_P(ExternalReaders, PythonReadsThe3mfColoursFaceByFace) {
   REQUIRE_PYTHON();
   const std::string path = Write("x.3mf", WriteThreeMfFile);
-  const ToolOutput r = Capture("python3 '" KELVANE_TEST_DATA "/files/read_3mf_colours.py' '" + path + "'");
+  const ToolOutput r =
+      Capture("python3 '" KELVANE_TEST_DATA "/files/read_3mf_colours.py' '" + path + "'");
   ASSERT_EQ(0, r.Status) << r.Out;
   std::vector<ReadFace> read;
   std::istringstream lines(r.Out);
   for (std::string line; std::getline(lines, line);) {
     ReadFace f;
     char hex[7] = {};
-    ASSERT_EQ(4, std::sscanf(line.c_str(), "%lf %lf %lf %6s", &f.Centre[0], &f.Centre[1], &f.Centre[2], hex)) << line;
+    ASSERT_EQ(4, std::sscanf(line.c_str(), "%lf %lf %lf %6s", &f.Centre[0], &f.Centre[1],
+                             &f.Centre[2], hex))
+        << line;
     f.Rgb = static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
     read.push_back(f);
   }
@@ -465,7 +480,8 @@ TEST(CliExchange, ExportsImportAndIntoAddToAProject) {
   ASSERT_EQ(0, fresh.status) << fresh.err;
   auto imported = StartupScene();
   ASSERT_EQ(1, ReadProjectFile(*imported, folder.File("i.kvx"), light));
-  EXPECT_EQ(imported->SystemObjectCount + 3 + 1, imported->ObjectCount) << "two from 3MF, one from STL, the container";
+  EXPECT_EQ(imported->SystemObjectCount + 3 + 1, imported->ObjectCount)
+      << "two from 3MF, one from STL, the container";
   // The 3MF objects keep their colours; the STL object takes the build colour (white).
   const int32_t first = imported->SystemObjectCount + 1;
   std::multiset<SurfaceTriangle> from3mf = SurfaceOf(*imported, false, -1, first);

@@ -28,9 +28,9 @@ struct RoundTripFormat {
   const char* Name;
   const char* Extension;
   int32_t (*Write)(const Scene&, const std::string&);
-  bool Colours;     // the file keeps polygon colours
-  bool Printed;     // coordinates pass through "%f" text
-  bool PerObject;   // one imported object per exported object (else one per file)
+  bool Colours;    // the file keeps polygon colours
+  bool Printed;    // coordinates pass through "%f" text
+  bool PerObject;  // one imported object per exported object (else one per file)
 };
 void PrintTo(const RoundTripFormat& f, std::ostream* os) { *os << f.Name; }
 
@@ -50,7 +50,8 @@ void ExpectRoundTrip(const Scene& original, const RoundTripFormat& format) {
   std::string error;
   ASSERT_EQ(1, ImportMeshFiles(*back, {path}, error)) << error;
   const int64_t uncoloured = 0x070809;
-  EXPECT_EQ(SurfaceOf(original, format.Printed, format.Colours ? -1 : uncoloured), SurfaceOf(*back));
+  EXPECT_EQ(SurfaceOf(original, format.Printed, format.Colours ? -1 : uncoloured),
+            SurfaceOf(*back));
   const int32_t imported = back->ObjectCount - back->SystemObjectCount;
   EXPECT_EQ(format.PerObject ? ExportedObjectCount(original) : 1, imported);
   // Objects that touch (the members of a joint) make one STL surface that is not closed.
@@ -63,8 +64,7 @@ void ExpectRoundTrip(const Scene& original, const RoundTripFormat& format) {
   }
 }
 
-class PrimitiveRoundTrip
-    : public ::testing::TestWithParam<std::tuple<RoundTripFormat, int32_t>> {};
+class PrimitiveRoundTrip : public ::testing::TestWithParam<std::tuple<RoundTripFormat, int32_t>> {};
 
 TEST_P(PrimitiveRoundTrip, ReadsBackTheSameColouredClosedSurface) {
   const auto& [format, id] = GetParam();
@@ -75,13 +75,13 @@ TEST_P(PrimitiveRoundTrip, ReadsBackTheSameColouredClosedSurface) {
   ExpectRoundTrip(*s, format);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Exchange, PrimitiveRoundTrip,
-    ::testing::Combine(::testing::ValuesIn(kRoundTripFormats), ::testing::ValuesIn(ClosedPrimitiveIds())),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).Name) + "Primitive" +
-             std::to_string(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Exchange, PrimitiveRoundTrip,
+                         ::testing::Combine(::testing::ValuesIn(kRoundTripFormats),
+                                            ::testing::ValuesIn(ClosedPrimitiveIds())),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).Name) + "Primitive" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 class SceneRoundTrip : public ::testing::TestWithParam<RoundTripFormat> {};
 
@@ -140,7 +140,8 @@ TEST(PrintAxes, StlAnd3mfCarryXMinusZY) {
   const std::string model = ThreeMfModelText(*s);
   EXPECT_NE(std::string::npos, model.find("<vertex x=\"1.5\" y=\"3.125\" z=\"2.25\"/>")) << model;
   EXPECT_NE(std::string::npos, model.find("<vertex x=\"7\" y=\"-9\" z=\"-8\"/>")) << model;
-  EXPECT_NE(std::string::npos, model.find("<triangle v1=\"2\" v2=\"1\" v3=\"0\" pid=\"1\" p1=\"0\"/>"));
+  EXPECT_NE(std::string::npos,
+            model.find("<triangle v1=\"2\" v2=\"1\" v3=\"0\" pid=\"1\" p1=\"0\"/>"));
   EXPECT_NE(std::string::npos, model.find("unit=\"millimeter\""));
 }
 
@@ -159,8 +160,11 @@ double Area(const Scene& s, int32_t object) {
   double area = 0;
   for (const SurfaceTriangle& t : SurfaceOf(s, false, 0, object)) {
     double u[3], v[3];
-    for (int k = 0; k < 3; ++k) u[k] = t.Corner[1][k] - t.Corner[0][k], v[k] = t.Corner[2][k] - t.Corner[0][k];
-    area += std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]) / 2;
+    for (int k = 0; k < 3; ++k)
+      u[k] = t.Corner[1][k] - t.Corner[0][k], v[k] = t.Corner[2][k] - t.Corner[0][k];
+    area += std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                       u[0] * v[1] - u[1] * v[0]) /
+            2;
   }
   return area;
 }
@@ -232,24 +236,30 @@ TEST(MeshImport, ObjColoursComeFromTheMaterialLibrariesInItsFolder) {
   const SceneObject& o = s->ObjectTable[s->ObjectCount];
   ASSERT_EQ(4, o.LastPolygon - o.FirstPolygon + 1);
   const uint32_t expected[4] = {0xFF0000, 0x8040FF, 0x070809, 0x070809};  // "blue" lies outside
-  for (int k = 0; k < 4; ++k) EXPECT_EQ(expected[k], PolygonRgb(s->PolygonTable[o.FirstPolygon + k])) << k;
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(expected[k], PolygonRgb(s->PolygonTable[o.FirstPolygon + k])) << k;
 }
 
 // A 3MF package of the given model part, as another program might write it.
 std::string ThreeMfPackage(const std::string& model) {
   const std::string rels =
-      "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+      "<?xml version=\"1.0\"?><Relationships "
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/"
       "relationships\"><Relationship Target=\"/3D/m.model\" Id=\"r\" "
       "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>";
-  return BuildZipPackage({{"[Content_Types].xml", "<Types/>"}, {"_rels/.rels", rels}, {"3D/m.model", model}});
+  return BuildZipPackage(
+      {{"[Content_Types].xml", "<Types/>"}, {"_rels/.rels", rels}, {"3D/m.model", model}});
 }
 
 const char kUnitCube[] =
     "<mesh><vertices>"
-    "<vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"1\" y=\"0\" z=\"0\"/><vertex x=\"1\" y=\"1\" z=\"0\"/>"
-    "<vertex x=\"0\" y=\"1\" z=\"0\"/><vertex x=\"0\" y=\"0\" z=\"1\"/><vertex x=\"1\" y=\"0\" z=\"1\"/>"
+    "<vertex x=\"0\" y=\"0\" z=\"0\"/><vertex x=\"1\" y=\"0\" z=\"0\"/><vertex x=\"1\" y=\"1\" "
+    "z=\"0\"/>"
+    "<vertex x=\"0\" y=\"1\" z=\"0\"/><vertex x=\"0\" y=\"0\" z=\"1\"/><vertex x=\"1\" y=\"0\" "
+    "z=\"1\"/>"
     "<vertex x=\"1\" y=\"1\" z=\"1\"/><vertex x=\"0\" y=\"1\" z=\"1\"/></vertices><triangles>"
-    "<triangle v1=\"0\" v2=\"2\" v3=\"1\" pid=\"9\" p1=\"1\"/><triangle v1=\"0\" v2=\"3\" v3=\"2\"/>"
+    "<triangle v1=\"0\" v2=\"2\" v3=\"1\" pid=\"9\" p1=\"1\"/><triangle v1=\"0\" v2=\"3\" "
+    "v3=\"2\"/>"
     "<triangle v1=\"4\" v2=\"5\" v3=\"6\"/><triangle v1=\"4\" v2=\"6\" v3=\"7\"/>"
     "<triangle v1=\"0\" v2=\"1\" v3=\"5\"/><triangle v1=\"0\" v2=\"5\" v3=\"4\"/>"
     "<triangle v1=\"1\" v2=\"2\" v3=\"6\"/><triangle v1=\"1\" v2=\"6\" v3=\"5\"/>"
@@ -262,19 +272,22 @@ std::string CubeModel(const std::string& unit, const std::string& build) {
          "\" xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\" "
          "xmlns:m=\"http://schemas.microsoft.com/3dmanufacturing/material/2015/02\" "
          "requiredextensions=\"m\"><!-- another writer -->"
-         "<resources><basematerials id=\"5\"><base name=\"a\" displaycolor=\"#102030\"/></basematerials>"
-         "<m:colorgroup id=\"9\"><m:color color=\"#FF000080\"/><m:color color=\"#00ff00\"/></m:colorgroup>"
+         "<resources><basematerials id=\"5\"><base name=\"a\" "
+         "displaycolor=\"#102030\"/></basematerials>"
+         "<m:colorgroup id=\"9\"><m:color color=\"#FF000080\"/><m:color "
+         "color=\"#00ff00\"/></m:colorgroup>"
          "<object id=\"1\" type=\"model\" pid=\"5\" pindex=\"0\">" +
          std::string(kUnitCube) +
          "</object><object id=\"2\"><components><component objectid=\"1\" "
-         "transform=\"2 0 0 0 2 0 0 0 2 10 0 0\"/></components></object></resources><build>" + build +
-         "</build></model>";
+         "transform=\"2 0 0 0 2 0 0 0 2 10 0 0\"/></components></object></resources><build>" +
+         build + "</build></model>";
 }
 
 TEST(MeshImport, ThreeMfItemsWithComponentsTransformsUnitsAndColours) {
   auto s = StartupScene();
   const std::string package = ThreeMfPackage(CubeModel(
-      "centimeter", "<item objectid=\"1\"/><item objectid=\"2\" transform=\"1 0 0 0 1 0 0 0 1 0 0 5\"/>"));
+      "centimeter",
+      "<item objectid=\"1\"/><item objectid=\"2\" transform=\"1 0 0 0 1 0 0 0 1 0 0 5\"/>"));
   ASSERT_EQ("", ImportText("c.3mf", package, *s));
   ASSERT_EQ(s->SystemObjectCount + 2, s->ObjectCount);
   const int32_t a = s->SystemObjectCount + 1, b = a + 1;
@@ -345,7 +358,9 @@ std::string ManyFacets(size_t n) {
   return BinaryStl(facets);
 }
 
-std::string GoodThreeMf() { return ThreeMfPackage(CubeModel("millimeter", "<item objectid=\"1\"/>")); }
+std::string GoodThreeMf() {
+  return ThreeMfPackage(CubeModel("millimeter", "<item objectid=\"1\"/>"));
+}
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   const size_t at = text.find(from);
@@ -360,9 +375,15 @@ const DamagedFile kDamagedFiles[] = {
     {"StlCountBeyondItsSize", "a.stl", [] { return ManyFacets(3).substr(0, 84 + 120); },
      "size does not match its facet count"},
     {"StlNoFacets", "a.stl", [] { return BinaryStl({}); }, "holds no faces"},
-    {"StlNotANumber", "a.stl", [] { return BinaryStl({{0, 0, 0, 1, 0, 0, 0, kNan, 0}}); },
+    {"StlNotANumber", "a.stl",
+     [] {
+       return BinaryStl({{0, 0, 0, 1, 0, 0, 0, kNan, 0}});
+     },
      "outside the modelling space"},
-    {"StlBeyondTheLimit", "a.stl", [] { return BinaryStl({{0, 0, 0, 1, 0, 0, 0, 2e9f, 0}}); },
+    {"StlBeyondTheLimit", "a.stl",
+     [] {
+       return BinaryStl({{0, 0, 0, 1, 0, 0, 0, 2e9f, 0}});
+     },
      "outside the modelling space"},
     {"StlTooManyFacets", "a.stl", [] { return ManyFacets(PolygonCapacity + 1); }, "does not fit"},
     {"AsciiStlBadVertex", "a.stl",
@@ -371,8 +392,10 @@ const DamagedFile kDamagedFiles[] = {
     {"AsciiStlEndsInsideAFacet", "a.stl",
      [] { return std::string("solid x\nfacet normal 0 0 1\nouter loop\nvertex 1 2 3\n"); },
      "ends inside a facet"},
-    {"AsciiStlStrangeLine", "a.stl", [] { return std::string("solid x\nhello\n"); }, "line 2 is not STL"},
-    {"ObjUndefinedVertex", "a.obj", [] { return std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n"); },
+    {"AsciiStlStrangeLine", "a.stl", [] { return std::string("solid x\nhello\n"); },
+     "line 2 is not STL"},
+    {"ObjUndefinedVertex", "a.obj",
+     [] { return std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n"); },
      "line 4 names a vertex that is not defined"},
     {"ObjZeroIndex", "a.obj", [] { return std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n"); },
      "line 4 names a vertex"},
@@ -385,7 +408,8 @@ const DamagedFile kDamagedFiles[] = {
      [] {
        std::string text, face = "f";
        for (int k = 1; k <= 1025; ++k) {
-         text += "v " + std::to_string(std::cos(k * 0.006)) + " " + std::to_string(std::sin(k * 0.006)) + " 0\n";
+         text += "v " + std::to_string(std::cos(k * 0.006)) + " " +
+                 std::to_string(std::sin(k * 0.006)) + " 0\n";
          face += " " + std::to_string(k);
        }
        return text + face + "\n";
@@ -401,7 +425,8 @@ const DamagedFile kDamagedFiles[] = {
     {"ObjNoFaces", "a.obj", [] { return std::string("v 0 0 0\n"); }, "holds no faces"},
     {"ObjOnlyDegenerateFaces", "a.obj", [] { return std::string("v 0 0 0\nv 1 0 0\nf 1 2 1\n"); },
      "holds no faces"},
-    {"ThreeMfNotAZip", "a.3mf", [] { return std::string("PK\x03\x04 not really"); }, "not a ZIP package"},
+    {"ThreeMfNotAZip", "a.3mf", [] { return std::string("PK\x03\x04 not really"); },
+     "not a ZIP package"},
     {"ThreeMfCutShort", "a.3mf", [] { return GoodThreeMf().substr(0, GoodThreeMf().size() / 2); },
      "not a ZIP package"},
     {"ThreeMfDamagedPart", "a.3mf",
@@ -411,19 +436,29 @@ const DamagedFile kDamagedFiles[] = {
        return b;
      },
      "damaged"},
-    {"ThreeMfNoRelationships", "a.3mf", [] { return BuildZipPackage({{"3D/3dmodel.model", "<model/>"}}); },
+    {"ThreeMfNoRelationships", "a.3mf",
+     [] {
+       return BuildZipPackage({{"3D/3dmodel.model", "<model/>"}});
+     },
      "no _rels/.rels part"},
     {"ThreeMfVertexIndexOutOfRange", "a.3mf",
-     [] { return ThreeMfPackage(Replaced(CubeModel("millimeter", "<item objectid=\"1\"/>"), "v3=\"7\"", "v3=\"8\"")); },
+     [] {
+       return ThreeMfPackage(
+           Replaced(CubeModel("millimeter", "<item objectid=\"1\"/>"), "v3=\"7\"", "v3=\"8\""));
+     },
      "a triangle names a vertex its mesh does not have"},
     {"ThreeMfColourOutOfRange", "a.3mf",
-     [] { return ThreeMfPackage(Replaced(CubeModel("millimeter", "<item objectid=\"1\"/>"), "p1=\"1\"", "p1=\"2\"")); },
+     [] {
+       return ThreeMfPackage(
+           Replaced(CubeModel("millimeter", "<item objectid=\"1\"/>"), "p1=\"1\"", "p1=\"2\""));
+     },
      "names a colour its group does not have"},
-    {"ThreeMfUnknownUnit", "a.3mf", [] { return ThreeMfPackage(CubeModel("furlong", "<item objectid=\"1\"/>")); },
-     "unknown unit"},
+    {"ThreeMfUnknownUnit", "a.3mf",
+     [] { return ThreeMfPackage(CubeModel("furlong", "<item objectid=\"1\"/>")); }, "unknown unit"},
     {"ThreeMfUnknownRequiredExtension", "a.3mf",
      [] {
-       return ThreeMfPackage(Replaced(CubeModel("millimeter", "<item objectid=\"1\"/>"), "requiredextensions=\"m\"",
+       return ThreeMfPackage(Replaced(CubeModel("millimeter", "<item objectid=\"1\"/>"),
+                                      "requiredextensions=\"m\"",
                                       "xmlns:p=\"urn:elsewhere\" requiredextensions=\"m p\""));
      },
      "requires the 3MF extension urn:elsewhere"},
@@ -432,17 +467,23 @@ const DamagedFile kDamagedFiles[] = {
      "document type declaration"},
     {"ThreeMfComponentsInACircle", "a.3mf",
      [] {
-       return ThreeMfPackage(Replaced(CubeModel("millimeter", "<item objectid=\"2\"/>"), "objectid=\"1\" transform",
-                                      "objectid=\"2\" transform"));
+       return ThreeMfPackage(Replaced(CubeModel("millimeter", "<item objectid=\"2\"/>"),
+                                      "objectid=\"1\" transform", "objectid=\"2\" transform"));
      },
      "nest too deeply or in a circle"},
-    {"ThreeMfItemOfNoObject", "a.3mf", [] { return ThreeMfPackage(CubeModel("millimeter", "<item objectid=\"7\"/>")); },
+    {"ThreeMfItemOfNoObject", "a.3mf",
+     [] { return ThreeMfPackage(CubeModel("millimeter", "<item objectid=\"7\"/>")); },
      "names no object"},
-    {"ThreeMfNoItems", "a.3mf", [] { return ThreeMfPackage(CubeModel("millimeter", "")); }, "holds no items"},
+    {"ThreeMfNoItems", "a.3mf", [] { return ThreeMfPackage(CubeModel("millimeter", "")); },
+     "holds no items"},
     {"ThreeMfUnclosedElement", "a.3mf",
-     [] { return ThreeMfPackage(Replaced(CubeModel("millimeter", "<item objectid=\"1\"/>"), "</model>", "")); },
+     [] {
+       return ThreeMfPackage(
+           Replaced(CubeModel("millimeter", "<item objectid=\"1\"/>"), "</model>", ""));
+     },
      "ends inside an element"},
-    {"UnknownExtension", "a.ply", [] { return std::string("ply\n"); }, "does not end in .stl, .obj or .3mf"},
+    {"UnknownExtension", "a.ply", [] { return std::string("ply\n"); },
+     "does not end in .stl, .obj or .3mf"},
 };
 
 class DamagedImport : public ::testing::TestWithParam<DamagedFile> {};
@@ -490,7 +531,8 @@ std::vector<uint8_t> AsciiStlOf(const std::vector<uint8_t>& binary) {
     std::snprintf(line, sizeof line, "facet normal %g %g %g\n outer loop\n", v[0], v[1], v[2]);
     text += line;
     for (int c = 1; c <= 3; ++c) {
-      std::snprintf(line, sizeof line, "  vertex %.9g %.9g %.9g\n", v[3 * c], v[3 * c + 1], v[3 * c + 2]);
+      std::snprintf(line, sizeof line, "  vertex %.9g %.9g %.9g\n", v[3 * c], v[3 * c + 1],
+                    v[3 * c + 2]);
       text += line;
     }
     text += " endloop\nendfacet\n";
@@ -508,14 +550,17 @@ TEST(MeshImport, DamagedCopiesAreImportedSoundlyOrRefusedWhole) {
   AddPrimitive(*source, 1003);
   PaintRandomly(*source, 5);
   ScratchFolder folder;
-  const char* longer = std::getenv("KELVANE_IMPORT_MUTATIONS");  // copies per format; 150 by default
+  const char* longer =
+      std::getenv("KELVANE_IMPORT_MUTATIONS");  // copies per format; 150 by default
   const int runs = longer != nullptr ? std::max(1, std::atoi(longer)) : 150;
   for (const char* name : {"s.stl", "a.stl", "s.obj", "s.3mf"}) {
     const std::string path = folder.File(name);
     const std::string extension = std::string(name).substr(2);
     ASSERT_EQ(1, FindImportFormat(path) != nullptr);
-    int32_t (*const write)(const Scene&, const std::string&) =
-        extension == "stl" ? WriteStlFile : extension == "obj" ? WriteWavefrontFile : WriteThreeMfFile;
+    int32_t (*const write)(const Scene&, const std::string&) = extension == "stl" ? WriteStlFile
+                                                               : extension == "obj"
+                                                                   ? WriteWavefrontFile
+                                                                   : WriteThreeMfFile;
     ASSERT_EQ(1, write(*source, path));
     std::vector<uint8_t> sound = ReadBytes(path);
     // The STL goes in as ASCII text, so that both STL readers are exercised (the binary one by
@@ -527,7 +572,8 @@ TEST(MeshImport, DamagedCopiesAreImportedSoundlyOrRefusedWhole) {
       SetBuildColour(*whole, 1, 2, 3);
       std::string error;
       ASSERT_EQ(1, ImportMeshFiles(*whole, {path}, error)) << error;
-      EXPECT_EQ(SurfaceOf(*source, extension == "obj", extension == "3mf" ? -1 : 0x010203), SurfaceOf(*whole))
+      EXPECT_EQ(SurfaceOf(*source, extension == "obj", extension == "3mf" ? -1 : 0x010203),
+                SurfaceOf(*whole))
           << name;
     }
     std::mt19937 random(static_cast<uint32_t>(sound.size()));
@@ -535,12 +581,13 @@ TEST(MeshImport, DamagedCopiesAreImportedSoundlyOrRefusedWhole) {
       std::vector<uint8_t> bytes = sound;
       const int kind = static_cast<int>(random() % 3);
       if (kind == 0) {
-        for (int k = 1 + static_cast<int>(random() % 8); k > 0; --k) bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+        for (int k = 1 + static_cast<int>(random() % 8); k > 0; --k)
+          bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
       } else if (kind == 1) {
         bytes.resize(random() % bytes.size());
       } else {
-        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(random() % bytes.size()), 1 + random() % 64,
-                     static_cast<uint8_t>(random()));
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(random() % bytes.size()),
+                     1 + random() % 64, static_cast<uint8_t>(random()));
       }
       const std::string damaged = folder.File("d." + extension);
       WriteBytes(damaged, bytes);
@@ -613,7 +660,8 @@ TEST(GltfExport, IsOneGlbWithJsonAndBinaryChunksAndSplitsVerticesByColour) {
   EXPECT_EQ(glb.size(), header[2]);
   EXPECT_EQ(0x4E4F534Au, header[4]);
   const std::string json = glb.substr(20, header[3]);
-  EXPECT_NE(std::string::npos, json.find("\"count\":24,\"type\":\"VEC3\",\"min\":[0,0,0],\"max\":[1,2,3]"))
+  EXPECT_NE(std::string::npos,
+            json.find("\"count\":24,\"type\":\"VEC3\",\"min\":[0,0,0],\"max\":[1,2,3]"))
       << json;
   EXPECT_NE(std::string::npos, json.find("\"count\":36,\"type\":\"SCALAR\"")) << json;
   EXPECT_EQ(0u, glb.size() % 4);
