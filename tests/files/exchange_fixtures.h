@@ -1,4 +1,4 @@
-// Helpers of the exchange-format tests: painted primitive scenes and a scene's surface as a
+// Shared fixtures of the exchange-format tests: painted primitive scenes and a scene's surface as a
 // multiset of coloured triangles, so that an export read back can be compared face by face.
 #pragma once
 
