@@ -3,6 +3,7 @@
 #include "app/artwork.h"
 #include "app/context_menu.h"
 #include "app/editor.h"
+#include "app/file_formats.h"
 #include "app/file_flows.h"
 #include "app/navigation.h"
 #include "app/panel.h"
@@ -102,6 +103,11 @@ void CreatePrimitive(Editor& e, int32_t id) {
   e.NewPrimitivePending = 1;
 }
 
+// An export of the format table; a scene without user objects has nothing to export.
+void ExportFormat(Editor& e, const FileFormat& format) {
+  if (AllObjects(e.Model) != 0) ExportFormatFlow(e, format);
+}
+
 }  // namespace
 
 void Editor::Command(int32_t id) {
@@ -115,12 +121,7 @@ void Editor::Command(int32_t id) {
     case CmdSaveImage:
       if (SaveImageFlow(e) == 0) ShowString(e, StrSaveFailed, AppCaption, MessageOk, IconWarning);
       break;
-    case CmdExportWavefront:
-      if (AllObjects(Model) != 0) ExportWavefrontFlow(e);
-      break;
-    case CmdExportStl:
-      if (AllObjects(Model) != 0) ExportStlFlow(e);
-      break;
+    case CmdImportMesh: ImportMeshFlow(e); break;
     case CmdExit: Close(); break;
     case CmdUndo: UndoLastChange(e); break;
     case CmdSelectAll: SelectAll(e); break;
@@ -142,7 +143,9 @@ void Editor::Command(int32_t id) {
     case CmdUserGuide: OpenUserGuide(e); break;
     case CmdAbout: ShowAbout(e); break;
     default:
-      if (id >= CmdBooleanDifference && id <= CmdTopView)
+      if (const FileFormat* format = FindExportFormat(id))
+        ExportFormat(e, *format);
+      else if (id >= CmdBooleanDifference && id <= CmdTopView)
         ContextCommand(e, id);
       else if (FindCatalogueEntry(id) != nullptr)
         CreatePrimitive(e, id);

@@ -1,24 +1,35 @@
-// The open, Save As, Save Image and Wavefront flows: dialogs, the save question and the messages.
+// The open, Save As, Save Image, export and import flows: dialogs, the save question and the
+// messages.
 #include "app/file_flows.h"
 
+#include <array>
+#include <cctype>
 #include <cstdint>
 #include <vector>
 
 #include "app/editor.h"
+#include "app/file_formats.h"
 #include "app/panel.h"
 #include "app/resources.h"
 #include "files/bitmap_file.h"
+#include "files/png_file.h"
 #include "files/project_file.h"
-#include "files/stl_file.h"
-#include "files/wavefront_file.h"
 #include "render/view.h"
 #include "scene/lifecycle.h"
+#include "scene/transforms.h"
 
 namespace {
 
 constexpr uint32_t SaveFlags = FileHideReadOnly | FileOverwritePrompt | FilePathMustExist |
                                FileNoReadOnlyReturn;
 constexpr uint32_t OpenFlags = SaveFlags | FileMustExist;
+
+bool EndsWithPng(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".png";
+}
 
 FileDialogRequest ProjectDialog(const char* defaultExtension, uint32_t flags) {
   return FileDialogRequest{"Kelvane Project (.kvx)", "*.kvx", defaultExtension, flags};
@@ -78,21 +89,38 @@ int32_t SaveImageFlow(Editor& e) {
   const std::optional<std::string> path =
       e.Host.ShowSaveDialog(FileDialogRequest{"Bitmap (.bmp)", "*.bmp", "bmp", SaveFlags});
   if (!path) return 1;
+  if (EndsWithPng(*path)) return WritePngFile(e.View.ViewportBitmap, *path);
   return WriteBitmapFile(e.View.ViewportBitmap, *path);
 }
 
-void ExportWavefrontFlow(Editor& e) {
+void ExportFormatFlow(Editor& e, const FileFormat& format) {
   const std::optional<std::string> path = e.Host.ShowSaveDialog(
-      FileDialogRequest{"Wavefront File (.obj)", "*.obj", "obj", SaveFlags});
+      FileDialogRequest{format.FilterName, format.FilterPattern, format.Extension, SaveFlags});
   if (!path) return;
-  if (WriteWavefrontFile(e.Model, *path) == 0)
+  if (format.Write(e.Model, *path) == 0)
     ShowString(e, StrSaveFailed, AppCaption, MessageOk, IconWarning);
 }
 
-void ExportStlFlow(Editor& e) {
-  const std::optional<std::string> path =
-      e.Host.ShowSaveDialog(FileDialogRequest{"STL File (.stl)", "*.stl", "stl", SaveFlags});
+void ImportMeshFlow(Editor& e) {
+  const std::optional<std::string> path = e.Host.ShowOpenDialog(ImportDialogRequest(OpenFlags));
   if (!path) return;
-  if (WriteStlFile(e.Model, *path) == 0)
-    ShowString(e, StrSaveFailed, AppCaption, MessageOk, IconWarning);
+  std::string error;
+  if (ImportMeshFiles(e.Model, {*path}, error) == 0) {
+    // The command line's "cannot import 'FILE': CAUSE" as a sentence.
+    std::string message = error + ".";
+    message[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(message[0])));
+    e.Host.ShowMessageBox(message, AppCaption, MessageOk, IconWarning);
+    return;
+  }
+  // Selected as a new primitive is, but left where the file put it.
+  const std::array<int32_t, 4> newest = NewestObjectSelection(e.Model);
+  e.Selection = SelectionRecord{newest[0], newest[1], newest[2], newest[3]};
+  if (e.Selection.group == 0) e.Selection.group = e.Selection.object;
+  e.AllSelected = 0;
+  TurnGizmo(e, ObjectAxis(e.Model, 0, 2), ObjectAxis(e.Model, 0, 3));
+  RedrawView(e);
+  RedrawDial(e);
+  EnableUndo(e, false);
+  SetMode(e, ModeSelect);
+  e.Modified = 1;
 }

@@ -1,5 +1,9 @@
 #include "app/resources.h"
 
+#include <vector>
+
+#include "app/file_formats.h"
+
 namespace {
 
 const char* const kStrings[] = {
@@ -24,8 +28,6 @@ constexpr MenuEntry kMainMenu[] = {
     Item(CmdOpen, "&Open...\tCtrl+O"),
     Item(CmdSaveAs, "&Save As...\tCtrl+S"),
     Item(CmdSaveImage, "Save &Image..."),
-    Item(CmdExportWavefront, "&Export as Wavefront file..."),
-    Item(CmdExportStl, "Export STL..."),
     Separator(),
     Item(CmdExit, "E&xit"),
     Title("&Edit"),
@@ -62,6 +64,20 @@ constexpr Accelerator kAccelerators[] = {
     {'O', CmdOpen},      {'S', CmdSaveAs},      {'Z', CmdUndo},
 };
 
+// The fixed menu with one item per exchange command spliced in after Save Image.
+std::vector<MenuEntry> BuildMainMenu() {
+  std::vector<MenuEntry> menu;
+  for (const MenuEntry& m : kMainMenu) {
+    menu.push_back(m);
+    if (m.Id != CmdSaveImage) continue;
+    for (const FileFormat& f : FileFormats()) {
+      const bool listed = menu.back().Id == f.Command;  // import rows share one item
+      if (!listed) menu.push_back(Item(f.Command, f.MenuText));
+    }
+  }
+  return menu;
+}
+
 }  // namespace
 
 const char* LoadString(int32_t id) {
@@ -69,7 +85,10 @@ const char* LoadString(int32_t id) {
   return kStrings[id - 1];
 }
 
-std::span<const MenuEntry> MainMenu() { return kMainMenu; }
+std::span<const MenuEntry> MainMenu() {
+  static const std::vector<MenuEntry> menu = BuildMainMenu();
+  return menu;
+}
 
 std::span<const Accelerator> Accelerators() { return kAccelerators; }
 

@@ -37,6 +37,9 @@ enum CommandId : int32_t {
   CmdResetView = 40028,
   CmdSnapToGrid = 40029,  // Interactions menu, checkable, off at start
   CmdUserGuide = 40030,  // Help menu: the HTML user guide in the desktop's browser
+  CmdExport3mf = 40031,   // File menu: the exchange formats (app/file_formats.h)
+  CmdExportGltf = 40032,
+  CmdImportMesh = 40033,
   // Viewport context menu.
   CmdBooleanDifference = 600,
   CmdBooleanIntersection = 601,
@@ -107,7 +110,8 @@ struct MenuEntry {
   bool Checked;      // initial state: checked
 };
 
-// The main menu, titles and items in order.
+// The main menu, titles and items in order; the File menu lists the exchange formats' commands
+// (app/file_formats.h) after "Save Image...".
 std::span<const MenuEntry> MainMenu();
 
 // One accelerator: Ctrl + the letter key sends the command.

@@ -1,5 +1,5 @@
-// kelvane-cli build, info, export-obj and export-stl: project files made, inspected and exported
-// without a window. Every scene starts as the editor's does at start-up (the gizmo prefix in
+// kelvane-cli build, info and the exports of the format table: project files made, inspected and
+// exported without a window. Every scene starts as the editor's does at start-up (the gizmo prefix in
 // front), because project files carry absolute indices that assume exactly that prefix.
 #include <array>
 #include <cerrno>
@@ -13,8 +13,6 @@
 #include "app/json_text.h"
 #include "app/resources.h"
 #include "cli/commands.h"
-#include "files/stl_file.h"
-#include "files/wavefront_file.h"
 #include "primitives/catalogue.h"
 #include "scene/lifecycle.h"
 #include "scene/transforms.h"
@@ -177,22 +175,12 @@ int CliInfo(const CliArgs& args) {
   return 0;
 }
 
-int CliExportObj(const CliArgs& args) {
-  if (args.size() != 2) return CliUsage("export-obj FILE.kvx OUT.obj|-");
+int CliExport(const FileFormat& format, const CliArgs& args) {
+  if (args.size() != 2) return CliUsage(ExportUsage(format).c_str());
   auto s = NewStartupScene();
   const std::string error = OpenForExport(*s, args[0]);
   if (!error.empty()) return CliFail(error);
   errno = 0;
-  if (!WriteWavefrontFile(*s, OutputPath(args[1]))) return CliFail(CannotWrite(args[1], errno));
-  return 0;
-}
-
-int CliExportStl(const CliArgs& args) {
-  if (args.size() != 2) return CliUsage("export-stl FILE.kvx OUT.stl|-");
-  auto s = NewStartupScene();
-  const std::string error = OpenForExport(*s, args[0]);
-  if (!error.empty()) return CliFail(error);
-  errno = 0;
-  if (!WriteStlFile(*s, OutputPath(args[1]))) return CliFail(CannotWrite(args[1], errno));
+  if (!format.Write(*s, OutputPath(args[1]))) return CliFail(CannotWrite(args[1], errno));
   return 0;
 }

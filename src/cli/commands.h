@@ -14,19 +14,26 @@
 #include <string>
 #include <vector>
 
+#include "app/file_formats.h"
 #include "scene/scene.h"
 
 using CliArgs = std::vector<std::string>;
 
 int CliBuild(const CliArgs& args);
 int CliInfo(const CliArgs& args);
-int CliExportObj(const CliArgs& args);
-int CliExportStl(const CliArgs& args);
+// An export of the format table (app/file_formats.h): export-obj, export-stl, export-3mf, ...
+int CliExport(const FileFormat& format, const CliArgs& args);
+int CliImport(const CliArgs& args);
 int CliBoolean(const CliArgs& args);
 int CliRender(const CliArgs& args);
 int CliRun(const CliArgs& args);
 int CliCatalogue(const CliArgs& args);
 int CliCommands(const CliArgs& args);
+
+// The usage line of an export of the format table: "export-stl FILE.kvx OUT.stl".
+inline std::string ExportUsage(const FileFormat& format) {
+  return std::string(format.CliName) + " FILE.kvx OUT." + format.Extension + "|-";
+}
 
 // Where the light stands when the editor starts; a scene built here starts with it too.
 constexpr float StartupLight[3] = {255.0f, 206.5f, 1000.0f};

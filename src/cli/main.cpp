@@ -15,8 +15,7 @@ struct Subcommand {
 const Subcommand kSubcommands[] = {
     {"build", CliBuild, "build OUT.kvx ID[@X,Y,Z][~RX,RY,RZ][*S][#RRGGBB] ..."},
     {"info", CliInfo, "info FILE.kvx"},
-    {"export-obj", CliExportObj, "export-obj FILE.kvx OUT.obj|-"},
-    {"export-stl", CliExportStl, "export-stl FILE.kvx OUT.stl|-"},
+    {"import", CliImport, "import [--into IN.kvx] OUT.kvx MESH.stl|MESH.obj|MESH.3mf ..."},
     {"boolean", CliBoolean, "boolean IN.kvx difference|intersection|union A B OUT.kvx"},
     {"render", CliRender,
      "render FILE.kvx OUT.png|OUT.bmp|- [--format png|bmp]"
@@ -27,14 +26,23 @@ const Subcommand kSubcommands[] = {
     {"commands", CliCommands, "commands"},
 };
 
+bool HelpAsked(const CliArgs& args) {
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") return true;
+  return false;
+}
+
 void PrintUsage(FILE* out) {
   std::fprintf(out, "usage: kelvane-cli COMMAND [ARGS]\n\ncommands:\n");
   for (const Subcommand& c : kSubcommands) std::fprintf(out, "  %s\n", c.usage);
+  for (const FileFormat& f : FileFormats())
+    if (f.Kind == FormatExport) std::fprintf(out, "  %s\n", ExportUsage(f).c_str());
   std::fprintf(out,
                "\nID: a primitive id (kelvane-cli catalogue lists them). A, B, NUMBER: an object\n"
                "number, user objects counted from 1 in table order (kelvane-cli info lists them).\n"
                "Options take --name VALUE or --name=VALUE. OUT given as - is standard output\n"
-               "(render then writes PNG unless --format bmp).\n");
+               "(render then writes PNG unless --format bmp). kelvane-cli --version prints the\n"
+               "version.\n");
 }
 
 }  // namespace
@@ -48,16 +56,20 @@ int main(int argc, char** argv) {
     PrintUsage(stdout);
     return 0;
   }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("kelvane-cli %s\n", KELVANE_VERSION);
+    return 0;
+  }
+  CliArgs args(argv + 2, argv + argc);
+  const bool help = HelpAsked(args);
   for (const Subcommand& c : kSubcommands) {
     if (std::strcmp(argv[1], c.name) != 0) continue;
-    CliArgs args(argv + 2, argv + argc);
-    for (const std::string& a : args) {
-      if (a == "--help" || a == "-h") {
-        std::printf("usage: kelvane-cli %s\n", c.usage);
-        return 0;
-      }
-    }
+    if (help) return std::printf("usage: kelvane-cli %s\n", c.usage), 0;
     return c.run(args);
+  }
+  if (const FileFormat* format = FindExportFormatByCliName(argv[1])) {
+    if (help) return std::printf("usage: kelvane-cli %s\n", ExportUsage(*format).c_str()), 0;
+    return CliExport(*format, args);
   }
   std::fprintf(stderr, "kelvane-cli: unknown command '%s'\n", argv[1]);
   PrintUsage(stderr);

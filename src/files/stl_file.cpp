@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "files/exchange.h"
 #include "files/file_replace.h"
 
 namespace {
@@ -14,9 +15,11 @@ void AppendFacet(std::vector<StlFacet>& facets, const Scene& s, const MeshPolygo
                  int32_t b, int32_t c) {
   StlFacet f = {};
   const int32_t corners[3] = {c, b, a};  // last to first: counterclockwise from outside
+  const std::array<float, 3> normal = ToPrintAxes(p.Normal);
   for (int k = 0; k < 3; ++k) {
-    f.Normal[k] = p.Normal[k];
-    for (int j = 0; j < 3; ++j) f.Corner[k][j] = s.VertexTable[corners[k]].Position[j];
+    f.Normal[k] = normal[k];
+    const std::array<float, 3> corner = ToPrintAxes(s.VertexTable[corners[k]].Position);
+    for (int j = 0; j < 3; ++j) f.Corner[k][j] = corner[j];
   }
   facets.push_back(f);
 }
@@ -24,8 +27,8 @@ void AppendFacet(std::vector<StlFacet>& facets, const Scene& s, const MeshPolygo
 std::vector<StlFacet> StlFacets(const Scene& s) {
   std::vector<StlFacet> facets;
   for (int32_t i = s.SystemObjectCount + 1; i <= s.ObjectCount; ++i) {
+    if (!IsExportedObject(s, i)) continue;
     const SceneObject& o = s.ObjectTable[i];
-    if (o.Kind == KindGroup || o.Kind == KindAllObjects) continue;
     for (int32_t q = o.FirstPolygon; q <= o.LastPolygon; ++q) {
       const MeshPolygon& p = s.PolygonTable[q];
       AppendFacet(facets, s, p, p.V1, p.V2, p.V3);

@@ -3,9 +3,11 @@
 // An 80-byte header, the facet count, then one 50-byte record per triangle: the facet normal, the
 // three corners and a zero attribute word, all little-endian. Objects are taken as the Wavefront
 // export takes them (every user object except groups and the all-objects container, in table
-// order) and in the same world coordinates. A quadrilateral V1..V4 is split along V1-V3 into
+// order), turned to print axes (files/exchange.h: z up, as slicers stand a part on the bed): x
+// stays, y becomes z, z becomes -y. A quadrilateral V1..V4 is split along V1-V3 into
 // (V1, V2, V3) and (V1, V3, V4); corners are written last to first, so each facet winds
-// counterclockwise seen from outside, and its normal is the polygon's own outward normal.
+// counterclockwise seen from outside, and its normal is the polygon's own outward normal, turned
+// likewise.
 #pragma once
 
 #include <bit>

@@ -17,7 +17,8 @@ TEST(Resources, StringTableHoldsTheSevenMessages) {
 
 TEST(Resources, MainMenuHasEveryCommandOnceInMenuOrder) {
   const std::vector<int32_t> expected = {
-      CmdNew, CmdOpen, CmdSaveAs, CmdSaveImage, CmdExportWavefront, CmdExportStl, CmdExit,
+      CmdNew, CmdOpen, CmdSaveAs, CmdSaveImage, CmdExportWavefront, CmdExportStl, CmdExport3mf,
+      CmdExportGltf, CmdImportMesh, CmdExit,
       CmdUndo, CmdSelectAll, CmdDeselectAll, CmdChooseCustomColor, CmdHighlightSelection,
       CmdPaintPolygonFace, CmdPickColor, CmdPositionLight, CmdSnapToGrid,
       CmdWireframeOrthogonal, CmdWireframePerspective, CmdFlatShading, CmdGouraudShading,

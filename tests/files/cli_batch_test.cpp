@@ -116,9 +116,10 @@ INSTANTIATE_TEST_SUITE_P(Solids, StlOfEverySolid,
                                            "1403", "1500", "1600", "1601", "1602"),
                          [](const auto& info) { return std::string("Primitive") + info.param; });
 
-// The STL corners are the OBJ export's vertices (same coordinates), one facet per triangle and two
-// per quadrilateral, the quadrilateral split along its first and third corner.
-TEST(CliStlExport, UsesTheWavefrontCoordinatesAndSplitsQuadsAlongTheFirstDiagonal) {
+// The STL corners are the OBJ export's vertices turned to print axes (x stays, y becomes z, z
+// becomes -y), one facet per triangle and two per quadrilateral, the quadrilateral split along its
+// first and third corner.
+TEST(CliStlExport, StandsTheWavefrontCoordinatesZUpAndSplitsQuadsAlongTheFirstDiagonal) {
   ScratchFolder folder;
   ASSERT_EQ(0, RunCli(folder, {"build", "c.kvx", "1300~10,20,30", "1103@-40,5,0"}).status);
   ASSERT_EQ(0, RunCli(folder, {"export-stl", "c.kvx", "c.stl"}).status);
@@ -153,8 +154,8 @@ TEST(CliStlExport, UsesTheWavefrontCoordinatesAndSplitsQuadsAlongTheFirstDiagona
   for (size_t k = 0; k < facets.size(); ++k)
     for (int c = 0; c < 3; ++c) {
       char text[128];
-      std::snprintf(text, sizeof text, "%f %f %f", facets[k].corner[c][0], facets[k].corner[c][1],
-                    facets[k].corner[c][2]);
+      const std::array<float, 3>& at = facets[k].corner[c];
+      std::snprintf(text, sizeof text, "%f %f %f", at[0], at[2], -at[1]);
       EXPECT_EQ(vertices[expected[k][c]], text) << "facet " << k << " corner " << c;
     }
 }
@@ -198,13 +199,16 @@ TEST(CliListings, CommandsListsMenuContextAndPrimitiveIdsOnce) {
     ASSERT_EQ(3u, row.size());
     EXPECT_TRUE(byId.emplace(std::stoi(row[0]), row).second) << "listed twice: " << row[0];
   }
-  EXPECT_EQ(25u + 12u + 30u, byId.size());
+  EXPECT_EQ(28u + 12u + 30u, byId.size());
   EXPECT_EQ((std::vector<std::string>{"40029", "Interactions", "Snap to Grid"}), byId[40029]);
   EXPECT_EQ((std::vector<std::string>{"611", "context menu", "Properties..."}), byId[611]);
   EXPECT_EQ((std::vector<std::string>{"40025", "File", "Save As... (Ctrl+S)"}), byId[40025]);
   EXPECT_EQ((std::vector<std::string>{"40027", "File", "Export STL..."}), byId[40027]);
   EXPECT_EQ((std::vector<std::string>{"40028", "Render", "Reset View (Home)"}), byId[40028]);
   EXPECT_EQ((std::vector<std::string>{"40030", "Help", "User Guide"}), byId[40030]);
+  EXPECT_EQ((std::vector<std::string>{"40031", "File", "Export 3MF..."}), byId[40031]);
+  EXPECT_EQ((std::vector<std::string>{"40032", "File", "Export glTF..."}), byId[40032]);
+  EXPECT_EQ((std::vector<std::string>{"40033", "File", "Import Mesh..."}), byId[40033]);
   EXPECT_EQ((std::vector<std::string>{"610", "context menu", "Top View"}), byId[610]);
   EXPECT_EQ((std::vector<std::string>{"1300", "button 7", "Cube"}), byId[1300]);
 }
@@ -213,7 +217,9 @@ TEST(CliListings, HelpNamesEveryCommandAndPointsToTheListings) {
   ScratchFolder folder;
   const CliResult r = RunCli(folder, {"--help"});
   ASSERT_EQ(0, r.status) << r.err;
-  for (const char* usage : {"  export-stl FILE.kvx OUT.stl", "  boolean IN.kvx difference|intersection|union A B OUT.kvx",
+  for (const char* usage : {"  export-stl FILE.kvx OUT.stl", "  export-3mf FILE.kvx OUT.3mf",
+                            "  export-glb FILE.kvx OUT.glb", "  import [--into IN.kvx] OUT.kvx",
+                            "[--view YAW,PITCH[,ZOOM]]", "  boolean IN.kvx difference|intersection|union A B OUT.kvx",
                             "  run [--strict] SCRIPT", "  catalogue", "  commands",
                             "(kelvane-cli catalogue lists them)", "--name VALUE or --name=VALUE"})
     EXPECT_NE(std::string::npos, r.out.find(usage)) << usage;

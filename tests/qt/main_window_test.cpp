@@ -403,7 +403,8 @@ void MainWindowTest::Window_HasTitleFixedSizeIconAndMenuFromTheTable() {
   const QMenu* file = window_->menuBar()->actions()[0]->menu();
   QCOMPARE(MenuTexts(file), QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O",
                                          "&Save As...\tCtrl+S", "Save &Image...",
-                                         "&Export as Wavefront file...", "Export STL...", "-",
+                                         "&Export as Wavefront file...", "Export STL...",
+                                         "Export 3MF...", "Export glTF...", "Import Mesh...", "-",
                                          "E&xit"}));
   QCOMPARE(Action(CmdGouraudShading)->text(), QString("&Gourand Shading"));
 
