@@ -1,8 +1,7 @@
 // The frames, picks and ticks of the 51-sphere scene (14,688 user polygons), each timed in the
-// same run on the library (path 1), on the library with its helper thread left out (path 2: one
-// thread draws every row) and on the reference copy of the drawing, sorting and picking code as
-// it stood before it was made fast (path 0), so that they can be compared as ratios on one
-// machine under one load.
+// same run on the library (path 1) and on the library with its helper thread left out (path 2:
+// one thread draws every row), so that they can be compared as ratios on one machine under one
+// load.
 //
 //   BM_Frame/mode/path   one sphere moved by a pixel, then RenderScene: what a drag tick draws
 //   BM_Redraw/mode/path  RenderScene with nothing changed since the last frame
@@ -19,7 +18,6 @@
 #include "app/resources.h"
 #include "app/scripted_platform.h"
 #include "bench_scenes.h"
-#include "reference/reference_render.h"
 #include "render/camera.h"
 #include "render/draw.h"
 #include "render/picking.h"
@@ -38,11 +36,9 @@ SphereScene& Spheres() {
   return scene;
 }
 
-// Path 0: the reference; 1: the library; 2: the library on one thread.
+// Path 1: the library; 2: the library on one thread.
 void Render(int64_t path, SphereScene& f) {
-  if (path == 0) {
-    reference::RenderScene(f.r, f.s, 0, 0);
-  } else if (path == 1) {
+  if (path == 1) {
     RenderScene(f.r, f.s, 0, 0);
   } else {
     std::shared_ptr<BandWorker> helper = std::move(f.r.Bands);
@@ -80,22 +76,19 @@ void BM_Redraw(benchmark::State& state) {
 
 void BM_PickWireframe(benchmark::State& state) {
   SphereScene& f = Spheres();
-  const bool library = state.range(0) == 1;
   f.ChooseMode(Modes[1]);
-  Render(library ? 1 : 0, f);
+  Render(1, f);
   int32_t hits = 0;
   for (auto _ : state) {
-    const PickResult hit = library ? PickPolygon(f.r, f.s, 255, 207, 0)
-                                   : reference::PickPolygon(f.r, f.s, 255, 207, 0);
+    const PickResult hit = PickPolygon(f.r, f.s, 255, 207, 0);
     hits += hit.Polygon != 0;
   }
   benchmark::DoNotOptimize(hits);
 }
 
 // An editor in flat shading holding the left button still on a sphere: every tick is one timer
-// event with nothing moved. The reference tick redraws and shows the viewport as ticks used to.
+// event with nothing moved.
 void BM_IdleTick(benchmark::State& state) {
-  const bool library = state.range(0) == 1;
   ScriptedPlatform platform;
   Editor e(platform);
   e.Create();
@@ -104,24 +97,16 @@ void BM_IdleTick(benchmark::State& state) {
   const float x = static_cast<float>(ViewportLeft + 255), y = static_cast<float>(ViewportTop + 207);
   e.MouseDown(ButtonLeft, x, y);
   if (!platform.TimerRunning(DragTimer)) state.SkipWithError("the press started no drag");
-  for (auto _ : state) {
-    if (library) {
-      e.Timer(DragTimer);
-    } else {
-      reference::RenderScene(e.View, e.Model, e.Selection.group, e.HighlightSelection);
-      CopyToWindow(e, e.View.ViewportBitmap, 0, 0, e.View.ViewportWidth, e.View.ViewportHeight,
-                   ViewportLeft, ViewportTop);
-    }
-  }
+  for (auto _ : state) e.Timer(DragTimer);
   e.MouseUp(ButtonLeft, x, y, 0);
   state.counters["presents"] = platform.PresentCount;
 }
 
 // Arguments: {mode, path}. The library draws a picture on two threads, so "Time" (wall clock) is
 // what a user waits and "CPU" counts both threads.
-BENCHMARK(BM_Frame)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Redraw)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PickWireframe)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_IdleTick)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2}})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Redraw)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2}})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickWireframe)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleTick)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
