@@ -24,6 +24,7 @@
 #include "render/renderer.h"
 #include "render/shading.h"
 #include "scene/transforms.h"
+#include "support/work_pool.h"
 
 namespace {
 
@@ -36,14 +37,20 @@ SphereScene& Spheres() {
   return scene;
 }
 
+// A pool of one thread: parallel work turned off.
+std::shared_ptr<WorkPool> Alone() {
+  static std::shared_ptr<WorkPool> pool = std::make_shared<WorkPool>(1);
+  return pool;
+}
+
 // Path 1: the library; 2: the library on one thread.
 void Render(int64_t path, SphereScene& f) {
   if (path == 1) {
     RenderScene(f.r, f.s, 0, 0);
   } else {
-    std::shared_ptr<BandWorker> helper = std::move(f.r.Bands);
+    std::shared_ptr<WorkPool> pool = std::exchange(f.r.Pool, Alone());
     RenderScene(f.r, f.s, 0, 0);
-    f.r.Bands = std::move(helper);
+    f.r.Pool = std::move(pool);
   }
 }
 

@@ -5,11 +5,7 @@
 Scene::Scene()
     : VertexTable(VertexCapacity + 1),
       PolygonTable(PolygonCapacity + 1),
-      ObjectTable(ObjectCapacity + 1),
-      SortEntries(3 * (PolygonCapacity + 1)),
-      SortEqualCounts(PolygonCapacity + 1),
-      OrderedKeys(PolygonCapacity + 1),
-      OrderedPolygons(PolygonCapacity + 1) {}
+      ObjectTable(ObjectCapacity + 1) {}
 
 int32_t ResolveObject(const Scene& s, int32_t object) {
   if (object == 0) object = s.ObjectCount;

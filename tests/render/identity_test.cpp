@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "render/shading.h"
 #include "scene/lifecycle.h"
 #include "scene/transforms.h"
+#include "support/work_pool.h"
 
 namespace {
 
@@ -447,6 +449,8 @@ TEST(RecordedRender, UserOrdersAfterFewChangedKeysAsRecorded) {
       {"user-orders", 19, 40, 25, 3000, UserOrderRecords, std::size(UserOrderRecords)},
       {"large-user-orders", 23, 24, 6, 12000, LargeUserOrderRecords, std::size(LargeUserOrderRecords)},
   };
+  Renderer r;  // one for all: its kept order must never leak into another scene's
+  InitialiseRenderer(r);
   for (const Series& t : series) {
     Corpus c(t.seed);
     for (int32_t round = 0; round < t.rounds; ++round) {
@@ -460,7 +464,7 @@ TEST(RecordedRender, UserOrdersAfterFewChangedKeysAsRecorded) {
         const int32_t changes = step == 0 ? 0 : c.Int(0, 9) == 0 ? c.Int(0, n) : c.Int(0, n / 20 + 1);
         for (int32_t i = 0; i < changes; ++i) s.PolygonTable[c.Int(1, n)].EyeDistance = key();
         if (c.Int(0, 12) == 0) SortDrawOrder(s, 1, c.Int(1, n));
-        OrderUserPolygons(s);
+        OrderUserPolygons(r, s);
         AddDrawOrder(d, s, n);
       }
       ExpectRecorded(t.table, static_cast<size_t>(round), d.Value(), t.records, t.count);
@@ -618,22 +622,20 @@ TEST(RenderIdentity, PolygonsDrawnInTwoBandsEqualThemDrawnWhole) {
   }
 }
 
-// Without a helper thread one thread draws every row, to the same picture.
-TEST(RenderIdentity, PicturesWithoutTheHelperThreadAreTheSame) {
-  Corpus c(3);
-  View withHelper = c.Build(5);
-  View alone = withHelper;
-  alone.r.Bands = nullptr;
-  for (const auto& m : ModeChoices) {
-    for (View* v : {&withHelper, &alone}) {
-      SetProjection(v->r, m[1]);
-      SetRenderMode(v->r, v->s, m[0]);
-      RenderScene(v->r, v->s, v->s.ObjectCount, 1);
+// Pools of one to the most threads, and none, draw the same pictures in every mode: random scenes
+// played by the same random sequences give the same digests whatever the threads.
+TEST(RenderIdentity, PicturesAreTheSameWhateverTheThreads) {
+  for (uint32_t seed : {3u, 17u, 29u}) {
+    uint64_t alone = 0;
+    for (int32_t threads = 0; threads <= WorkPool::MostThreads; ++threads) {
+      Corpus c(seed);
+      View v = c.Build(5);
+      v.r.Pool = threads == 0 ? nullptr : std::make_shared<WorkPool>(threads);
+      Digest d;
+      PlaySequence(c, v, 16, d);
+      if (threads == 0) alone = d.Value();
+      EXPECT_EQ(d.Value(), alone) << "seed " << seed << ", " << threads << " threads";
     }
-    Digest a, b;
-    AddState(a, withHelper);
-    AddState(b, alone);
-    EXPECT_EQ(a.Value(), b.Value()) << "mode " << m[0];
   }
 }
 

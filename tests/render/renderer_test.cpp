@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "primitives/builders.h"
 #include "primitives/system_objects.h"
@@ -12,6 +13,7 @@
 #include "render/renderer.h"
 #include "render/shading.h"
 #include "scene/transforms.h"
+#include "support/work_pool.h"
 
 namespace {
 
@@ -121,10 +123,9 @@ TEST(RenderScene, NearerPolygonCoversFartherInShadedModes) {
   }
 }
 
-// Depth-buffered pictures are split between the two threads where the last picture's covered
-// pixels balance, give or take what the threads' timings correct: with a square filling most of
-// the upper rows the split moves into the square's rows, and the picture stays the one a single
-// thread draws.
+// Depth-buffered pictures are split into bands where the last picture's covered pixels balance:
+// with a square filling most of the upper rows every split lies in the square's rows, the bands
+// cover every row once, and the picture stays the one a single thread draws.
 TEST(RenderScene, BandSplitFollowsTheCoveredRows) {
   StartupScene f;
   f.Square(255.5f, 310, 0, 95, false, 1);
@@ -140,15 +141,23 @@ TEST(RenderScene, BandSplitFollowsTheCoveredRows) {
       if (written > 0) top = std::min(top, y), bottom = y;
     }
     ASSERT_LT(bottom, f.r.ViewportHeight / 2) << mode;  // the square is wholly in the upper half
-    EXPECT_GT(f.r.BandSplit, top) << mode;
-    EXPECT_LE(f.r.BandSplit, bottom) << mode;
-    Renderer alone = f.r;
-    alone.Bands = nullptr;
-    // No kept frame to hand back: both pictures are drawn, the first split at BandSplit.
-    f.r.LastFrame.HasFrame = alone.LastFrame.HasFrame = false;
-    RenderScene(f.r, f.s, 0, 0);
+    for (int32_t count = 2; count <= 4; ++count) {
+      RowBand bands[MostBands];
+      ASSERT_EQ(SplitIntoBands(f.r, true, count, bands), count);
+      EXPECT_EQ(bands[0].First, 0) << mode;
+      EXPECT_EQ(bands[count - 1].Last, H - 1) << mode;
+      for (int32_t b = 1; b < count; ++b) {
+        EXPECT_EQ(bands[b].First, bands[b - 1].Last + 1) << mode << ", band " << b;
+        EXPECT_GT(bands[b].First, top) << mode << ", band " << b;
+        EXPECT_LE(bands[b].First, bottom) << mode << ", band " << b;
+      }
+    }
+    Renderer alone = f.r, shared = f.r;
+    alone.Pool = std::make_shared<WorkPool>(1);
+    shared.Pool = std::make_shared<WorkPool>(3);
     RenderScene(alone, f.s, 0, 0);
-    EXPECT_EQ(f.r.ViewportBitmap.Bytes, alone.ViewportBitmap.Bytes) << mode;
+    RenderScene(shared, f.s, 0, 0);
+    EXPECT_EQ(shared.ViewportBitmap.Bytes, alone.ViewportBitmap.Bytes) << mode;
   }
 }
 
