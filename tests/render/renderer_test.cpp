@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 #include <memory>
 
 #include "primitives/builders.h"
@@ -12,6 +13,7 @@
 #include "render/draw.h"
 #include "render/renderer.h"
 #include "render/shading.h"
+#include "render/view.h"
 #include "scene/transforms.h"
 #include "support/work_pool.h"
 
@@ -94,6 +96,54 @@ TEST_P(EveryMode, DrawsACube) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, EveryMode, ::testing::ValuesIn(kModes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every renderer setting changed between two frames shows in the second: it is the picture a
+// renderer that had the setting from the start draws, and not the first picture. A frame is
+// never handed back from an earlier one, so no setting, however new, can be missed.
+TEST(RenderScene, EachSettingChangedBetweenTwoFramesShowsInTheSecond) {
+  struct Change {
+    const char* name;
+    int32_t mode;
+    void (*apply)(Renderer& r, Scene& s);
+  };
+  const float pan[3] = {12, -7, 0};
+  static float viewPan[3];
+  std::copy(pan, pan + 3, viewPan);
+  const Change changes[] = {
+      {"mode", RenderModeGouraud, [](Renderer& r, Scene& s) { SetRenderMode(r, s, RenderModePhong); }},
+      {"projection", RenderModeWireframe, [](Renderer& r, Scene&) { SetProjection(r, ProjectionOrthogonal); }},
+      {"eye point", RenderModePhong, [](Renderer& r, Scene&) { r.EyePoint[0] += 40; }},
+      {"light position", RenderModeGouraud, [](Renderer& r, Scene&) { r.LightPosition[1] -= 300; }},
+      {"ambient level", RenderModeFlat, [](Renderer& r, Scene&) { r.AmbientLevel = 0.1f; }},
+      {"diffuse weight", RenderModePhong, [](Renderer& r, Scene&) { r.DiffuseWeight = 0.9f; }},
+      {"specular weight", RenderModePhong, [](Renderer& r, Scene&) { r.SpecularWeight = 0.1f; }},
+      {"specular exponent", RenderModePhong, [](Renderer& r, Scene&) { r.SpecularExponent = 2; }},
+      {"view", RenderModeFlat, [](Renderer& r, Scene& s) { SetView(r, s, 20, -10, 1.3f, viewPan); }},
+  };
+  for (const Change& c : changes) {
+    auto build = [&](StartupScene& f) {
+      SetLightPosition(f.r, f.s, 100, 50, 600);
+      BuildCube(f.s);
+      ScaleObject(f.s, 0, 90, 90, 90);
+      TranslateObject(f.s, 0, 255, 206.5f, 0);
+      RotateObject(f.s, 0, 35, 0, 1, 1, 0);
+      SetRenderMode(f.r, f.s, c.mode);
+    };
+    StartupScene twice, once;
+    build(twice);
+    build(once);
+    RenderScene(twice.r, twice.s, 0, 0);
+    const std::vector<uint8_t> first = twice.r.ViewportBitmap.Bytes;
+    for (StartupScene* f : {&twice, &once}) {
+      c.apply(f->r, f->s);
+      MarkAllForProjection(f->s);  // a setting the stages do not know of: every object redone
+    }
+    RenderScene(twice.r, twice.s, 0, 0);
+    RenderScene(once.r, once.s, 0, 0);
+    EXPECT_TRUE(twice.r.ViewportBitmap.Bytes != first) << c.name << " changed nothing";
+    EXPECT_TRUE(twice.r.ViewportBitmap.Bytes == once.r.ViewportBitmap.Bytes) << c.name;
+  }
+}
 
 TEST(RenderScene, WireframeDrawsBackFacesShadedModesDoNot) {
   StartupScene f;
