@@ -1,5 +1,7 @@
 #include "qt/main_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -20,7 +22,9 @@
 
 // [SECTION] ClientView
 
-ClientView::ClientView(Editor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
+ClientView::ClientView(Editor& editor, QWidget* parent)
+    : QWidget(parent), editor_(editor), shown_(ClientWidth, ClientHeight, QImage::Format_RGB32) {
+  shown_.fill(Qt::black);
   setFixedSize(ClientWidth, ClientHeight);
   setMouseTracking(true);  // moves without a button held drive the hover looks
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -29,8 +33,19 @@ ClientView::ClientView(Editor& editor, QWidget* parent) : QWidget(parent), edito
 void ClientView::Present(const ClientRect& rect) {
   if (restoring_) return;  // the paint in progress shows it
   const QRect r(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+  Show(r);
   presented_ += r;
   update(r);
+}
+
+void ClientView::Show(const QRect& rect) {
+  const Image& window = editor_.WindowImage;
+  const QRect r = rect & QRect(0, 0, std::min(window.Width, shown_.width()), std::min(window.Height, shown_.height()));
+  for (int32_t y = r.top(); y <= r.bottom(); ++y) {
+    const uint8_t* from = &window.Bytes[window.Offset(r.left(), y)];
+    QRgb* to = reinterpret_cast<QRgb*>(shown_.scanLine(y)) + r.left();
+    for (int32_t x = 0; x < r.width(); ++x, from += 3) to[x] = qRgb(from[2], from[1], from[0]);
+  }
 }
 
 void ClientView::paintEvent(QPaintEvent* event) {
@@ -38,12 +53,12 @@ void ClientView::paintEvent(QPaintEvent* event) {
   restoring_ = true;
   for (const QRect& r : event->region() - presented_) {
     editor_.Paint(ClientRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    Show(r);
   }
   restoring_ = false;
   presented_ -= event->region();
-  const QImage window = ToQImage(editor_.WindowImage);
   QPainter painter(this);
-  for (const QRect& r : event->region()) painter.drawImage(r, window, r);
+  for (const QRect& r : event->region()) painter.drawImage(r, shown_, r);
 }
 
 void ClientView::mousePressEvent(QMouseEvent* event) {
