@@ -1,6 +1,7 @@
 #include "qt/main_window.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -41,10 +42,21 @@ void ClientView::Present(const ClientRect& rect) {
 void ClientView::Show(const QRect& rect) {
   const Image& window = editor_.WindowImage;
   const QRect r = rect & QRect(0, 0, std::min(window.Width, shown_.width()), std::min(window.Height, shown_.height()));
+  if (r.isEmpty()) return;
+  uchar* bits = shown_.bits();
   for (int32_t y = r.top(); y <= r.bottom(); ++y) {
+    // Blue, green, red bytes to 0xffRRGGBB words: each pixel's word is the four bytes from its
+    // first, the fourth (the next pixel's blue) replaced by the opaque alpha. The last pixel of
+    // the row is read by bytes, so no read passes the row's end.
     const uint8_t* from = &window.Bytes[window.Offset(r.left(), y)];
-    QRgb* to = reinterpret_cast<QRgb*>(shown_.scanLine(y)) + r.left();
-    for (int32_t x = 0; x < r.width(); ++x, from += 3) to[x] = qRgb(from[2], from[1], from[0]);
+    QRgb* to = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * shown_.bytesPerLine()) + r.left();
+    const int32_t last = r.width() - 1;
+    for (int32_t x = 0; x < last; ++x) {
+      uint32_t word;
+      std::memcpy(&word, from + 3 * x, 4);
+      to[x] = word | 0xff000000u;
+    }
+    to[last] = qRgb(from[3 * last + 2], from[3 * last + 1], from[3 * last]);
   }
 }
 
