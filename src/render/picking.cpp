@@ -153,18 +153,21 @@ void OrderUserPolygons(Renderer& r, Scene& s) {
   // The sorted order depends on nothing but the keys in polygon order: when they are bit for bit
   // those of the last ordering of the same positions, so is its result, which the entries hold.
   uint32_t changed = lo == r.SortedFirst && hi == r.SortedLast ? 0 : 1;
-  for (int32_t k = lo; k <= hi && changed == 0; ++k)
-    changed |= std::bit_cast<uint32_t>(s.PolygonTable[k].EyeDistance) ^ std::bit_cast<uint32_t>(keys[k]);
+  for (int32_t k = lo; k <= hi; ++k) {
+    const float key = s.PolygonTable[k].EyeDistance;
+    changed |= std::bit_cast<uint32_t>(key) ^ std::bit_cast<uint32_t>(keys[k]);
+    keys[k] = key;
+  }
   if (changed != 0) {
-    for (int32_t k = lo; k <= hi; ++k) {
-      keys[k] = s.PolygonTable[k].EyeDistance;
-      entries[k] = DrawOrderEntry{keys[k], k};
-    }
+    for (int32_t k = lo; k <= hi; ++k) entries[k] = DrawOrderEntry{keys[k], k};
     EntryOrder order{entries};
     SharedQuicksort(order, lo, hi, r.Pool.get());
     r.SortedFirst = lo, r.SortedLast = hi;
   }
-  for (int32_t k = lo; k <= hi; ++k) s.PolygonTable[k].DrawOrder = entries[k].Polygon;
+  // Only the entries that change are written, so that the records left alone stay clean in
+  // every core's cache.
+  for (int32_t k = lo; k <= hi; ++k)
+    if (s.PolygonTable[k].DrawOrder != entries[k].Polygon) s.PolygonTable[k].DrawOrder = entries[k].Polygon;
 }
 
 PickResult PickPolygon(Renderer& r, Scene& s, float x, float y, int32_t systemOnly) {
