@@ -1,11 +1,16 @@
 // The frames, picks and ticks of the 51-sphere scene (14,688 user polygons), each timed in the
-// same run on the library (path 1) and on the library with its helper thread left out (path 2:
-// one thread draws every row), so that they can be compared as ratios on one machine under one
-// load.
+// same run with the renderer's pool sized from the machine (path 1: one thread when the process
+// may use one core), with parallel work turned off (path 2: a pool of one thread, no helper) and
+// with a pool of two threads whatever the machine (path 3), so that they can be compared as
+// ratios on one machine under one load. Run it pinned to one core and to two:
+//
+//   taskset -c 0 build/bench/render/frame_bench     one core: path 1 is path 2; path 3 shows
+//                                                   what a second thread costs there
+//   taskset -c 0,1 build/bench/render/frame_bench   two cores: path 1 against path 2
 //
 //   BM_Frame/mode/path   one sphere moved by a pixel, then RenderScene: what a drag tick draws
-//   BM_Redraw/mode/path  RenderScene with nothing changed since the last frame
-//   BM_PickWireframe     PickPolygon in the perspective wireframe, which orders the polygons first
+//   BM_Redraw/mode/path  RenderScene with nothing changed since the last frame (drawn again)
+//   BM_PickWireframe/path  PickPolygon in the perspective wireframe, which orders the polygons first
 //   BM_IdleTick          a DragTimer tick of the editor while the button is held still
 //
 // Modes: 0 orthogonal wireframe, 1 perspective wireframe, 2 flat, 3 Gouraud, 4 Phong.
@@ -37,18 +42,18 @@ SphereScene& Spheres() {
   return scene;
 }
 
-// A pool of one thread: parallel work turned off.
-std::shared_ptr<WorkPool> Alone() {
-  static std::shared_ptr<WorkPool> pool = std::make_shared<WorkPool>(1);
-  return pool;
+// The pool of path 2 (one thread: parallel work turned off) or 3 (two threads).
+std::shared_ptr<WorkPool> PoolOfPath(int64_t path) {
+  static std::shared_ptr<WorkPool> alone = std::make_shared<WorkPool>(1);
+  static std::shared_ptr<WorkPool> two = std::make_shared<WorkPool>(2);
+  return path == 2 ? alone : two;
 }
 
-// Path 1: the library; 2: the library on one thread.
 void Render(int64_t path, SphereScene& f) {
   if (path == 1) {
     RenderScene(f.r, f.s, 0, 0);
   } else {
-    std::shared_ptr<WorkPool> pool = std::exchange(f.r.Pool, Alone());
+    std::shared_ptr<WorkPool> pool = std::exchange(f.r.Pool, PoolOfPath(path));
     RenderScene(f.r, f.s, 0, 0);
     f.r.Pool = std::move(pool);
   }
@@ -83,13 +88,16 @@ void BM_Redraw(benchmark::State& state) {
 
 void BM_PickWireframe(benchmark::State& state) {
   SphereScene& f = Spheres();
+  const int64_t path = state.range(0);
   f.ChooseMode(Modes[1]);
-  Render(1, f);
+  Render(path, f);
+  std::shared_ptr<WorkPool> pool = path == 1 ? f.r.Pool : std::exchange(f.r.Pool, PoolOfPath(path));
   int32_t hits = 0;
   for (auto _ : state) {
     const PickResult hit = PickPolygon(f.r, f.s, 255, 207, 0);
     hits += hit.Polygon != 0;
   }
+  f.r.Pool = std::move(pool);
   benchmark::DoNotOptimize(hits);
 }
 
@@ -109,11 +117,11 @@ void BM_IdleTick(benchmark::State& state) {
   state.counters["presents"] = platform.PresentCount;
 }
 
-// Arguments: {mode, path}. The library draws a picture on two threads, so "Time" (wall clock) is
-// what a user waits and "CPU" counts both threads.
-BENCHMARK(BM_Frame)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2}})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Redraw)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2}})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PickWireframe)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+// Arguments: {mode, path}. "Time" (wall clock) is what a user waits and "CPU" counts every
+// thread of the process.
+BENCHMARK(BM_Frame)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2, 3}})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Redraw)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2, 3}})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickWireframe)->DenseRange(1, 3)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleTick)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
