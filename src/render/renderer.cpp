@@ -243,19 +243,18 @@ void LightStaleObjects(Renderer& r, Scene& s) {
   }
 }
 
-// With more bands than threads, a thread whose band took less time than the model said takes
-// another: the counter of the pool balances what the split misjudges.
-constexpr int32_t BandsPerThread = 2;
-
 // The bands of the picture share no row and each is drawn in the full drawing order, so the
 // threads of the pool can draw them at once, each band by whichever thread takes it, without
 // changing a pixel, wherever they are split.
+static_assert(MostBands >= WorkPool::MostThreads, "a band for every thread");
+
 void DrawInBands(Renderer& r, const Scene& s, BandDrawing what) {
   MeasurePolygonRows(r, s, what == BandDrawing::Wireframe);
   const bool shaded = what == BandDrawing::Gouraud || what == BandDrawing::Phong;
   RowBand bands[MostBands];
-  const int32_t threads = r.Pool != nullptr ? r.Pool->Threads() : 1;
-  const int32_t count = SplitIntoBands(r, shaded, threads == 1 ? 1 : BandsPerThread * threads, bands);
+  // One band per thread: every band walks the whole drawing order, so more bands than threads
+  // cost more in walks than they win in balance.
+  const int32_t count = SplitIntoBands(r, shaded, r.Pool != nullptr ? r.Pool->Threads() : 1, bands);
   auto draw = [&](int32_t band) { DrawRows(r, s, what, bands[band]); };
   if (r.Pool != nullptr) {
     r.Pool->Run(count, draw);

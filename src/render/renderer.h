@@ -91,9 +91,9 @@ struct Renderer {
   std::vector<PhongSample> PhongSamples;  // W * H, rows top-down: the nearest surface's Phong inputs
   Image ViewportBitmap;             // the picture the window shows and Save Image writes
 
-  // The threads that draw the bands of a picture (support/work_pool.h): one band per thread,
-  // handed out by the pool, so that with one thread the caller draws the one band of all rows.
-  // Copies of a Renderer share it, which is safe since one thread drives all of them.
+  // The threads that draw the bands of a picture and share the depth sort (support/work_pool.h);
+  // with one thread the caller draws one band of all rows and sorts alone. Copies of a Renderer
+  // share it, which is safe since one thread drives all of them.
   std::shared_ptr<WorkPool> Pool;
   std::vector<int32_t> RowCoverage;  // H entries, y = 0 the top row: written depths of the last
                                      // depth-buffered picture in each row, for the band split
