@@ -43,9 +43,12 @@ struct Window {
   }
 };
 
+// Made by the first row that needs it, gone before the application.
+std::unique_ptr<Window> TheWindowHeld;
+
 Window& TheWindow() {
-  static Window w;
-  return w;
+  if (TheWindowHeld == nullptr) TheWindowHeld = std::make_unique<Window>();
+  return *TheWindowHeld;
 }
 
 // A drag step: the middle sphere one pixel over, then RenderScene.
@@ -103,5 +106,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  TheWindowHeld.reset();
   return 0;
 }
