@@ -106,9 +106,6 @@ TEST(RenderScene, EachSettingChangedBetweenTwoFramesShowsInTheSecond) {
     int32_t mode;
     void (*apply)(Renderer& r, Scene& s);
   };
-  const float pan[3] = {12, -7, 0};
-  static float viewPan[3];
-  std::copy(pan, pan + 3, viewPan);
   const Change changes[] = {
       {"mode", RenderModeGouraud, [](Renderer& r, Scene& s) { SetRenderMode(r, s, RenderModePhong); }},
       {"projection", RenderModeWireframe, [](Renderer& r, Scene&) { SetProjection(r, ProjectionOrthogonal); }},
@@ -118,7 +115,11 @@ TEST(RenderScene, EachSettingChangedBetweenTwoFramesShowsInTheSecond) {
       {"diffuse weight", RenderModePhong, [](Renderer& r, Scene&) { r.DiffuseWeight = 0.9f; }},
       {"specular weight", RenderModePhong, [](Renderer& r, Scene&) { r.SpecularWeight = 0.1f; }},
       {"specular exponent", RenderModePhong, [](Renderer& r, Scene&) { r.SpecularExponent = 2; }},
-      {"view", RenderModeFlat, [](Renderer& r, Scene& s) { SetView(r, s, 20, -10, 1.3f, viewPan); }},
+      {"view", RenderModeFlat,
+       [](Renderer& r, Scene& s) {
+         const float pan[3] = {12, -7, 0};
+         SetView(r, s, 20, -10, 1.3f, pan);
+       }},
   };
   for (const Change& c : changes) {
     auto build = [&](StartupScene& f) {
