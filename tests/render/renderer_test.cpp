@@ -98,28 +98,32 @@ INSTANTIATE_TEST_SUITE_P(Modes, EveryMode, ::testing::ValuesIn(kModes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Every renderer setting changed between two frames shows in the second: it is the picture a
-// renderer that had the setting from the start draws, and not the first picture. A frame is
-// never handed back from an earlier one, so no setting, however new, can be missed.
+// renderer that had the setting from the start draws, and not the first picture. Settings read
+// while drawing (the Phong weights and exponent) change nothing in the scene's tables, so a frame
+// kept from the first would hide them; those read by a stage have their objects redone.
 TEST(RenderScene, EachSettingChangedBetweenTwoFramesShowsInTheSecond) {
   struct Change {
     const char* name;
     int32_t mode;
     void (*apply)(Renderer& r, Scene& s);
+    bool restage;  // read by a stage of the objects' view data, which is then redone
   };
   const Change changes[] = {
-      {"mode", RenderModeGouraud, [](Renderer& r, Scene& s) { SetRenderMode(r, s, RenderModePhong); }},
-      {"projection", RenderModeWireframe, [](Renderer& r, Scene&) { SetProjection(r, ProjectionOrthogonal); }},
-      {"eye point", RenderModePhong, [](Renderer& r, Scene&) { r.EyePoint[0] += 40; }},
-      {"light position", RenderModeGouraud, [](Renderer& r, Scene&) { r.LightPosition[1] -= 300; }},
-      {"ambient level", RenderModeFlat, [](Renderer& r, Scene&) { r.AmbientLevel = 0.1f; }},
-      {"diffuse weight", RenderModePhong, [](Renderer& r, Scene&) { r.DiffuseWeight = 0.9f; }},
-      {"specular weight", RenderModePhong, [](Renderer& r, Scene&) { r.SpecularWeight = 0.1f; }},
-      {"specular exponent", RenderModePhong, [](Renderer& r, Scene&) { r.SpecularExponent = 2; }},
+      {"mode", RenderModeGouraud, [](Renderer& r, Scene& s) { SetRenderMode(r, s, RenderModePhong); }, false},
+      {"projection", RenderModeWireframe, [](Renderer& r, Scene&) { SetProjection(r, ProjectionOrthogonal); },
+       false},
+      {"eye point", RenderModePhong, [](Renderer& r, Scene&) { r.EyePoint[0] += 40; }, true},
+      {"light position", RenderModeGouraud, [](Renderer& r, Scene&) { r.LightPosition[1] -= 300; }, true},
+      {"ambient level", RenderModeFlat, [](Renderer& r, Scene&) { r.AmbientLevel = 0.1f; }, true},
+      {"diffuse weight", RenderModePhong, [](Renderer& r, Scene&) { r.DiffuseWeight = 0.9f; }, false},
+      {"specular weight", RenderModePhong, [](Renderer& r, Scene&) { r.SpecularWeight = 0.1f; }, false},
+      {"specular exponent", RenderModePhong, [](Renderer& r, Scene&) { r.SpecularExponent = 2; }, false},
       {"view", RenderModeFlat,
        [](Renderer& r, Scene& s) {
          const float pan[3] = {12, -7, 0};
          SetView(r, s, 20, -10, 1.3f, pan);
-       }},
+       },
+       false},
   };
   for (const Change& c : changes) {
     auto build = [&](StartupScene& f) {
@@ -137,7 +141,7 @@ TEST(RenderScene, EachSettingChangedBetweenTwoFramesShowsInTheSecond) {
     const std::vector<uint8_t> first = twice.r.ViewportBitmap.Bytes;
     for (StartupScene* f : {&twice, &once}) {
       c.apply(f->r, f->s);
-      MarkAllForProjection(f->s);  // a setting the stages do not know of: every object redone
+      if (c.restage) MarkAllForProjection(f->s);
     }
     RenderScene(twice.r, twice.s, 0, 0);
     RenderScene(once.r, once.s, 0, 0);
