@@ -1,12 +1,16 @@
 // The frames, picks and ticks of the 51-sphere scene (14,688 user polygons), each timed in the
-// same run on the library (path 1), on the library with its helper thread left out (path 2: one
-// thread draws every row) and on the reference copy of the drawing, sorting and picking code as
-// it stood before it was made fast (path 0), so that they can be compared as ratios on one
-// machine under one load.
+// same run with the renderer's pool sized from the machine (path 1: one thread when the process
+// may use one core), with parallel work turned off (path 2: a pool of one thread, no helper) and
+// with a pool of two threads whatever the machine (path 3), so that they can be compared as
+// ratios on one machine under one load. Run it pinned to one core and to two:
+//
+//   taskset -c 0 build/bench/render/frame_bench     one core: path 1 is path 2; path 3 shows
+//                                                   what a second thread costs there
+//   taskset -c 0,1 build/bench/render/frame_bench   two cores: path 1 against path 2
 //
 //   BM_Frame/mode/path   one sphere moved by a pixel, then RenderScene: what a drag tick draws
-//   BM_Redraw/mode/path  RenderScene with nothing changed since the last frame
-//   BM_PickWireframe     PickPolygon in the perspective wireframe, which orders the polygons first
+//   BM_Redraw/mode/path  RenderScene with nothing changed since the last frame (drawn again)
+//   BM_PickWireframe/path  PickPolygon in the perspective wireframe, which orders the polygons first
 //   BM_IdleTick          a DragTimer tick of the editor while the button is held still
 //
 // Modes: 0 orthogonal wireframe, 1 perspective wireframe, 2 flat, 3 Gouraud, 4 Phong.
@@ -19,13 +23,13 @@
 #include "app/resources.h"
 #include "app/scripted_platform.h"
 #include "bench_scenes.h"
-#include "reference/reference_render.h"
 #include "render/camera.h"
 #include "render/draw.h"
 #include "render/picking.h"
 #include "render/renderer.h"
 #include "render/shading.h"
 #include "scene/transforms.h"
+#include "support/work_pool.h"
 
 namespace {
 
@@ -38,16 +42,20 @@ SphereScene& Spheres() {
   return scene;
 }
 
-// Path 0: the reference; 1: the library; 2: the library on one thread.
+// The pool of path 2 (one thread: parallel work turned off) or 3 (two threads).
+std::shared_ptr<WorkPool> PoolOfPath(int64_t path) {
+  static std::shared_ptr<WorkPool> alone = std::make_shared<WorkPool>(1);
+  static std::shared_ptr<WorkPool> two = std::make_shared<WorkPool>(2);
+  return path == 2 ? alone : two;
+}
+
 void Render(int64_t path, SphereScene& f) {
-  if (path == 0) {
-    reference::RenderScene(f.r, f.s, 0, 0);
-  } else if (path == 1) {
+  if (path == 1) {
     RenderScene(f.r, f.s, 0, 0);
   } else {
-    std::shared_ptr<BandWorker> helper = std::move(f.r.Bands);
+    std::shared_ptr<WorkPool> pool = std::exchange(f.r.Pool, PoolOfPath(path));
     RenderScene(f.r, f.s, 0, 0);
-    f.r.Bands = std::move(helper);
+    f.r.Pool = std::move(pool);
   }
 }
 
@@ -80,22 +88,22 @@ void BM_Redraw(benchmark::State& state) {
 
 void BM_PickWireframe(benchmark::State& state) {
   SphereScene& f = Spheres();
-  const bool library = state.range(0) == 1;
+  const int64_t path = state.range(0);
   f.ChooseMode(Modes[1]);
-  Render(library ? 1 : 0, f);
+  Render(path, f);
+  std::shared_ptr<WorkPool> pool = path == 1 ? f.r.Pool : std::exchange(f.r.Pool, PoolOfPath(path));
   int32_t hits = 0;
   for (auto _ : state) {
-    const PickResult hit = library ? PickPolygon(f.r, f.s, 255, 207, 0)
-                                   : reference::PickPolygon(f.r, f.s, 255, 207, 0);
+    const PickResult hit = PickPolygon(f.r, f.s, 255, 207, 0);
     hits += hit.Polygon != 0;
   }
+  f.r.Pool = std::move(pool);
   benchmark::DoNotOptimize(hits);
 }
 
 // An editor in flat shading holding the left button still on a sphere: every tick is one timer
-// event with nothing moved. The reference tick redraws and shows the viewport as ticks used to.
+// event with nothing moved.
 void BM_IdleTick(benchmark::State& state) {
-  const bool library = state.range(0) == 1;
   ScriptedPlatform platform;
   Editor e(platform);
   e.Create();
@@ -104,24 +112,16 @@ void BM_IdleTick(benchmark::State& state) {
   const float x = static_cast<float>(ViewportLeft + 255), y = static_cast<float>(ViewportTop + 207);
   e.MouseDown(ButtonLeft, x, y);
   if (!platform.TimerRunning(DragTimer)) state.SkipWithError("the press started no drag");
-  for (auto _ : state) {
-    if (library) {
-      e.Timer(DragTimer);
-    } else {
-      reference::RenderScene(e.View, e.Model, e.Selection.group, e.HighlightSelection);
-      CopyToWindow(e, e.View.ViewportBitmap, 0, 0, e.View.ViewportWidth, e.View.ViewportHeight,
-                   ViewportLeft, ViewportTop);
-    }
-  }
+  for (auto _ : state) e.Timer(DragTimer);
   e.MouseUp(ButtonLeft, x, y, 0);
   state.counters["presents"] = platform.PresentCount;
 }
 
-// Arguments: {mode, path}. The library draws a picture on two threads, so "Time" (wall clock) is
-// what a user waits and "CPU" counts both threads.
-BENCHMARK(BM_Frame)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Redraw)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2}})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PickWireframe)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_IdleTick)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+// Arguments: {mode, path}. "Time" (wall clock) is what a user waits and "CPU" counts every
+// thread of the process.
+BENCHMARK(BM_Frame)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2, 3}})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Redraw)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 2, 3}})->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickWireframe)->DenseRange(1, 3)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleTick)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -252,7 +252,6 @@ void Editor::Close() {
 void ReleaseBuffers(Editor& e) {
   Renderer& r = e.View;
   r.FrameBuffer = Image();
-  r.WireLayer = Image();
   r.ViewportBitmap = Image();
   r.DepthBuffer = std::vector<float>();
   r.DepthClearRow = std::vector<float>();
@@ -260,16 +259,13 @@ void ReleaseBuffers(Editor& e) {
   r.RowCoverage = std::vector<int32_t>();
   r.PolygonRows = std::vector<RowBand>();
   r.RowCrossings = std::vector<int32_t>();
-  r.LastFrame = FrameMemory();
+  r.SortEntries = std::vector<DrawOrderEntry>();
+  r.SortedKeys = std::vector<float>();
+  r.SortedFirst = 0, r.SortedLast = -1;
   Scene& s = e.Model;
   s.PolygonTable = std::vector<MeshPolygon>();
   s.ObjectTable = std::vector<SceneObject>();
   s.VertexTable = std::vector<MeshVertex>();
-  s.SortEntries = std::vector<Scene::DrawOrderEntry>();
-  s.SortEqualCounts = std::vector<int32_t>();
-  s.OrderedKeys = std::vector<float>();
-  s.OrderedPolygons = std::vector<int32_t>();
-  s.OrderedRadixKept = false;
   s.PolygonCount = s.ObjectCount = s.VertexCount = 0;
   s.SystemObjectCount = s.SystemPolygonCount = s.SystemVertexCount = 0;
   s.TableOverflow = 0;

@@ -35,9 +35,8 @@ int32_t WritePngFile(const Image& image, const std::string& path) {
   png.width = static_cast<png_uint_32>(image.Width);
   png.height = static_cast<png_uint_32>(image.Height);
   png.format = PNG_FORMAT_RGB;
-  // The simplified API first reports the size it needs, then encodes into a buffer of that size.
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), 0, nullptr)) return 0;
+  // Encoded once, into a buffer of the most any picture of this size can take.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
   std::vector<uint8_t> encoded(size);
   if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, rgb.data(), 0, nullptr)) return 0;
   return ReplaceFileContents(path, {{encoded.data(), size}}) ? 1 : 0;

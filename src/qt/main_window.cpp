@@ -1,5 +1,8 @@
 #include "qt/main_window.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,7 +28,9 @@
 
 // [SECTION] ClientView
 
-ClientView::ClientView(Editor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
+ClientView::ClientView(Editor& editor, QWidget* parent)
+    : QWidget(parent), editor_(editor), shown_(ClientWidth, ClientHeight, QImage::Format_RGB32) {
+  shown_.fill(Qt::black);
   setFixedSize(ClientWidth, ClientHeight);
   setMouseTracking(true);  // moves without a button held drive the hover looks
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -36,6 +41,7 @@ ClientView::ClientView(Editor& editor, QWidget* parent) : QWidget(parent), edito
 void ClientView::Present(const ClientRect& rect) {
   if (restoring_) return;  // the paint in progress shows it
   const QRect r(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+  Show(r);
   presented_ += r;
   update(r);
 }
@@ -74,17 +80,38 @@ bool ClientView::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+void ClientView::Show(const QRect& rect) {
+  const Image& window = editor_.WindowImage;
+  const QRect r = rect & QRect(0, 0, std::min(window.Width, shown_.width()), std::min(window.Height, shown_.height()));
+  if (r.isEmpty()) return;
+  uchar* bits = shown_.bits();
+  for (int32_t y = r.top(); y <= r.bottom(); ++y) {
+    // Blue, green, red bytes to 0xffRRGGBB words: each pixel's word is the four bytes from its
+    // first, the fourth (the next pixel's blue) replaced by the opaque alpha. The last pixel of
+    // the row is read by bytes, so no read passes the row's end.
+    const uint8_t* from = &window.Bytes[window.Offset(r.left(), y)];
+    QRgb* to = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * shown_.bytesPerLine()) + r.left();
+    const int32_t last = r.width() - 1;
+    for (int32_t x = 0; x < last; ++x) {
+      uint32_t word;
+      std::memcpy(&word, from + 3 * x, 4);
+      to[x] = word | 0xff000000u;
+    }
+    to[last] = qRgb(from[3 * last + 2], from[3 * last + 1], from[3 * last]);
+  }
+}
+
 void ClientView::paintEvent(QPaintEvent* event) {
   // Whatever the Editor did not present itself was uncovered: restore it from its two images.
   restoring_ = true;
   for (const QRect& r : event->region() - presented_) {
     editor_.Paint(ClientRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    Show(r);
   }
   restoring_ = false;
   presented_ -= event->region();
-  const QImage window = ToQImage(editor_.WindowImage);
   QPainter painter(this);
-  for (const QRect& r : event->region()) painter.drawImage(r, window, r);
+  for (const QRect& r : event->region()) painter.drawImage(r, shown_, r);
 }
 
 void ClientView::mousePressEvent(QMouseEvent* event) {

@@ -14,6 +14,7 @@
 #include <map>
 
 #include <QMainWindow>
+#include <QImage>
 #include <QRegion>
 #include <QWidget>
 
@@ -41,7 +42,13 @@ class ClientView : public QWidget {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  // Converts a rectangle of WindowImage into shown_.
+  void Show(const QRect& r);
+
   Editor& editor_;
+  // WindowImage in the screen's 32-bit layout, converted a presented rectangle at a time, so that
+  // a paint copies pixels without converting the whole window again.
+  QImage shown_;
   QRegion presented_;       // presented by the Editor since the last paint
   bool restoring_ = false;  // inside paintEvent, restoring uncovered parts with Editor::Paint
   int32_t wheelRemainder_ = 0;  // part notches of a high-resolution wheel, in eighths of a degree

@@ -5,9 +5,12 @@
 // hold one permutation of the user polygons, positions 1..SystemPolygonCount one of the system
 // polygons. After sorting, eye distances descend with the position: the first position holds
 // the farthest polygon, the last the nearest. Picking walks from the nearest.
+//
+// Both sorts are one quicksort: the pivot is the mean of the range's end keys and the scans stop
+// at a key equal to it, so equal keys end in the order this quicksort leaves them, which the
+// pictures and picks depend on.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "render/renderer.h"
@@ -23,42 +26,16 @@ struct PickResult {
 };
 static_assert(sizeof(PickResult) == 16);
 
-// Sorts draw-order positions lo..hi (both included) by descending eye distance.
+// Sorts draw-order positions lo..hi (both included) by descending eye distance, in the table.
 void SortDrawOrder(Scene& s, int32_t lo, int32_t hi);
 
 // Puts the user positions in polygon order and sorts them: the order of every frame and of a
-// wireframe pick. Keys unchanged since the last call give the last call's order unsorted.
-void OrderUserPolygons(Scene& s);
-// Parts of the user polygons' quicksort that a second thread may sort while the sorting thread
-// sorts the rest: the sorting thread posts them once, and each part is then sorted by whichever
-// thread claims it first, the other thread through TakeSortShare, the sorting thread once done
-// with its own parts. The parts of a quicksort share no position, so who sorts which changes no
-// entry. Each share serves one sort.
-struct SortShare {
-  static constexpr int32_t Capacity = 16;
-  enum : int32_t { Open, Posted, Closed };
-  struct Part {
-    int32_t First, Last;  // positions
-  };
-  std::atomic<int32_t> State{Open};
-  int32_t Count = 0;
-  Part Parts[Capacity];
-  std::atomic<int32_t> Next{0};         // the next part to claim
-  std::atomic<int32_t> Sorted{0};       // parts sorted, by either thread
-  std::atomic<int32_t> OtherSorted{0};  // of those, the ones the other thread sorted
-};
-
-// OrderUserPolygons in two steps, so that threads can share the second: the order of the user
-// positions into OrderedPolygons, then positions first..last of it into the DrawOrder fields.
-// With a share, parts of the sort may be left to the thread that calls TakeSortShare; the share
-// is closed when SortUserPolygons returns.
-void SortUserPolygons(Scene& s, SortShare* share = nullptr);
-void WriteUserOrder(Scene& s, int32_t first, int32_t last);
-// On the other thread, during SortUserPolygons(s, &share): waits for parts to be posted or the
-// share closed, and sorts the parts it claims.
-void TakeSortShare(Scene& s, SortShare& share);
+// wireframe pick. The sort runs on the renderer's compact copy of the keys (Renderer::SortEntries),
+// which then holds the order too; keys bit for bit those of the last ordering give its order
+// again without a sort.
+void OrderUserPolygons(Renderer& r, Scene& s);
 
 // The nearest drawn polygon whose projected outline contains (x, y): a user polygon of the
 // viewport, or a system polygon of the dial when systemOnly is 1. In wireframe the user
 // polygons are classified, measured and sorted first, since that mode keeps no order.
-PickResult PickPolygon(const Renderer& r, Scene& s, float x, float y, int32_t systemOnly);
+PickResult PickPolygon(Renderer& r, Scene& s, float x, float y, int32_t systemOnly);

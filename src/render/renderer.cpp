@@ -1,11 +1,8 @@
 #include "render/renderer.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <new>
 
 #include <xmmintrin.h>
@@ -16,6 +13,7 @@
 #include "render/picking.h"
 #include "render/raster.h"
 #include "render/shading.h"
+#include "support/work_pool.h"
 
 namespace {
 
@@ -45,18 +43,9 @@ void OutlinePolygon(Image& image, const Scene& s, int32_t p, ColourRef colour) {
   Polyline(image, points, n + 1, colour);
 }
 
-// What one band of rows draws; every kind visits the polygons in the same order in each band.
-// The filled kinds draw just after the user polygons were ordered, so they read the drawing
-// order from the sort's own compact copy of the DrawOrder entries. The values index
-// Renderer::UpperBandShare.
-enum class BandDrawing { Flat = 0, Gouraud = 1, Phong = 2 };
-
-using Clock = std::chrono::steady_clock;
-
-// The outlines of user polygons first..last, in table order.
-void DrawOutlines(Image& image, const Scene& s, int32_t first, int32_t last) {
-  for (int32_t p = first; p <= last; ++p) OutlinePolygon(image, s, p, WireColour);
-}
+// What the bands of one picture draw; every kind visits the polygons in the same order in each
+// band.
+enum class BandDrawing { Wireframe, Flat, Gouraud, Phong };
 
 // A polygon drawn in no row, and one whose rows are left for the fills to find.
 constexpr RowBand NoRows{INT32_MAX, INT32_MIN};
@@ -85,11 +74,11 @@ void PrefetchPolygon(const Renderer& r, const Scene& s, int32_t p) {
 void DrawFlatRows(Renderer& r, const Scene& s, RowBand band) {
   Image& v = r.ViewportBitmap;
   FillRect(v, 0, band.First, v.Width, band.Last + 1, MakeColourRef(0, 0, 0));
-  const int32_t* order = s.OrderedPolygons.data();
+  const DrawOrderEntry* order = r.SortEntries.data();
   for (int32_t k = s.SystemPolygonCount + 1; k <= s.PolygonCount; ++k) {
-    if (k + PolygonsAhead <= s.PolygonCount) PrefetchPolygon(r, s, order[k + PolygonsAhead]);
-    if (k + PolygonsAhead / 2 <= s.PolygonCount) PrefetchCorners(s, order[k + PolygonsAhead / 2]);
-    const int32_t p = order[k];
+    if (k + PolygonsAhead <= s.PolygonCount) PrefetchPolygon(r, s, order[k + PolygonsAhead].Polygon);
+    if (k + PolygonsAhead / 2 <= s.PolygonCount) PrefetchCorners(s, order[k + PolygonsAhead / 2].Polygon);
+    const int32_t p = order[k].Polygon;
     if (!Meets(r.PolygonRows[static_cast<size_t>(p)], band)) continue;
     const MeshPolygon& q = s.PolygonTable[p];
     const float f = q.FlatLight;
@@ -143,43 +132,18 @@ void CountCoverage(Renderer& r, RowBand band) {
         CountWritten(&r.DepthBuffer[static_cast<size_t>(r.ViewportHeight - 1 - y) * W], W);
 }
 
-// A polygon row of a depth-buffered picture costs about as much as filling this many pixels.
-constexpr int64_t ShadedPolygonRowWork = 16;
-
-// The split row: where the work of the rows above reaches the upper band's share of the whole.
-// A row's work is the rows of polygons crossing it, its covered pixels in a depth-buffered
-// picture, and a share for walking, clearing and showing it. Both bands keep at least one row.
-int32_t ChooseBandSplit(const Renderer& r, bool shaded, double upperShare) {
-  const int32_t H = r.ViewportHeight;
-  const int64_t polygonRowWork = shaded ? ShadedPolygonRowWork : 1;
-  const int64_t rowShare = r.ViewportWidth / (shaded ? 8 : 64) + 1;
-  int64_t crossing = 0;
-  auto work = [&](int32_t y) {
-    crossing += r.RowCrossings[static_cast<size_t>(y)];
-    return crossing * polygonRowWork + (shaded ? r.RowCoverage[static_cast<size_t>(y)] : 0) + rowShare;
-  };
-  int64_t total = 0;
-  for (int32_t y = 0; y < H; ++y) total += work(y);
-  crossing = 0;
-  int64_t above = 0;
-  int32_t split = 0;
-  while (split < H - 1 && static_cast<double>(above) < upperShare * static_cast<double>(total))
-    above += work(split++);
-  return std::clamp(split, 1, H - 1);
-}
-
 // Depth-buffered, into the band's rows cleared first: the polygons nearest first, a quadrilateral as
 // (V1, V2, V3) and (V3, V4, V1), then the rows shown. Phong pixels are lit after every polygon
 // has passed, once each, from what the surface that stayed nearest left there: the colour a
 // pixel ends with is the last one written, which is that surface's. Showing by band lets the
-// two threads share that work too.
+// threads share that work too.
 void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band) {
   ClearRows(r, band);
-  const int32_t* order = s.OrderedPolygons.data();
+  const DrawOrderEntry* order = r.SortEntries.data();
   for (int32_t k = s.PolygonCount; k >= s.SystemPolygonCount + 1; --k) {
-    if (k - PolygonsAhead > s.SystemPolygonCount) PrefetchPolygon(r, s, order[k - PolygonsAhead]);
-    if (k - PolygonsAhead / 2 > s.SystemPolygonCount) PrefetchCorners(s, order[k - PolygonsAhead / 2]);
-    const int32_t p = order[k];
+    if (k - PolygonsAhead > s.SystemPolygonCount) PrefetchPolygon(r, s, order[k - PolygonsAhead].Polygon);
+    if (k - PolygonsAhead / 2 > s.SystemPolygonCount) PrefetchCorners(s, order[k - PolygonsAhead / 2].Polygon);
+    const int32_t p = order[k].Polygon;
     if (!Meets(r.PolygonRows[static_cast<size_t>(p)], band)) continue;
     if (phong) {
       const MeshPolygon& q = s.PolygonTable[p];
@@ -197,54 +161,24 @@ void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band) {
   UploadRows(r, band);
 }
 
-// A band's rows, after the band's share of the draw order is written into the table: the
-// drawing reads the order from OrderedPolygons, so the two can be written by both threads at
-// once, each its own positions.
-struct BandWork {
-  RowBand rows;
-  int32_t firstPosition, lastPosition;
-};
+// The outlines of the user polygons that meet the band, in table order, drawn in its rows.
+void DrawOutlineRows(Renderer& r, const Scene& s, RowBand band) {
+  for (int32_t p = s.SystemPolygonCount + 1; p <= s.PolygonCount; ++p) {
+    if (!Meets(r.PolygonRows[static_cast<size_t>(p)], band)) continue;
+    PixelPoint points[5];
+    const int32_t n = ProjectedCorners(s, s.PolygonTable[p], points);
+    points[n] = points[0];
+    PolylineRows(r.ViewportBitmap, points, n + 1, WireColour, band.First, band.Last);
+  }
+}
 
-void DrawRows(Renderer& r, Scene& s, BandDrawing what, BandWork work) {
-  WriteUserOrder(s, work.firstPosition, work.lastPosition);
-  const RowBand band = work.rows;
+void DrawRows(Renderer& r, const Scene& s, BandDrawing what, RowBand band) {
   switch (what) {
+    case BandDrawing::Wireframe: DrawOutlineRows(r, s, band); break;
     case BandDrawing::Flat: DrawFlatRows(r, s, band); break;
     case BandDrawing::Gouraud: DrawShadedRows(r, s, false, band); break;
     case BandDrawing::Phong: DrawShadedRows(r, s, true, band); break;
   }
-}
-
-struct BandJob {
-  Renderer* r;
-  Scene* s;
-  BandDrawing what;
-  BandWork work;
-  Clock::time_point finished;
-};
-
-void RunBandJob(void* context) {
-  BandJob& job = *static_cast<BandJob*>(context);
-  DrawRows(*job.r, *job.s, job.what, job.work);
-  job.finished = Clock::now();
-}
-
-// Bands that ended sooner than this after they started are too short to tell how the threads
-// share the work.
-constexpr Clock::duration TimedBandsLeast = std::chrono::microseconds(500);
-constexpr double LeastUpperShare = 0.3, MostUpperShare = 0.7;
-
-// The model behind the split misjudges some work, and one core may run slower than the other
-// for a while. So after each picture drawn in two bands, the upper band's share of the modelled
-// work moves halfway to the one that would have made both bands end together, had each band's
-// time grown with its modelled work at a rate of its own.
-void RebalanceBands(Renderer& r, BandDrawing what, Clock::duration upper, Clock::duration lower) {
-  if (std::max(upper, lower) < TimedBandsLeast) return;
-  float& share = r.UpperBandShare[static_cast<int>(what)];
-  const double upperRate = std::chrono::duration<double>(upper).count() / share;
-  const double lowerRate = std::chrono::duration<double>(lower).count() / (1.0 - share);
-  const double even = lowerRate / (upperRate + lowerRate);
-  share = static_cast<float>(std::clamp((share + even) / 2, LeastUpperShare, MostUpperShare));
 }
 
 // The rows the corners of q span. Corners that are not vertices leave the decision to the
@@ -263,37 +197,19 @@ RowBand CornerRows(const Scene& s, const MeshPolygon& q) {
 }
 
 // PolygonRows and the differences of RowCrossings for every user polygon of a filled picture
-// (the visible ones span rows).
-void MeasurePolygonRows(Renderer& r, const Scene& s) {
+// PolygonRows and the differences of RowCrossings for every user polygon the picture draws:
+// all of them in wireframe, the visible ones otherwise.
+void MeasurePolygonRows(Renderer& r, const Scene& s, bool wireframe) {
   const int32_t H = r.ViewportHeight;
   std::fill(r.RowCrossings.begin(), r.RowCrossings.end(), 0);
   for (int32_t p = s.SystemPolygonCount + 1; p <= s.PolygonCount; ++p) {
     const MeshPolygon& q = s.PolygonTable[p];
-    const RowBand rows = q.Visible == 1 ? CornerRows(s, q) : NoRows;
-    RowBand& kept = r.PolygonRows[static_cast<size_t>(p)];
-    // Written only when changed, so that the other core keeps its copy (as for DrawOrder).
-    if (kept.First != rows.First || kept.Last != rows.Last) kept = rows;
+    const RowBand rows = wireframe || q.Visible == 1 ? CornerRows(s, q) : NoRows;
+    r.PolygonRows[static_cast<size_t>(p)] = rows;
     if (!Meets(rows, RowBand{0, H - 1})) continue;
     ++r.RowCrossings[static_cast<size_t>(std::max(rows.First, 0))];
     --r.RowCrossings[static_cast<size_t>(std::min(rows.Last, H - 1)) + 1];
   }
-}
-
-
-// What a filled picture needs once its polygons are classified, besides their order: the rows
-// each polygon spans. Each band clears its own rows as it starts, so that the rows a thread
-// draws into are in its own core's cache rather than in the one that cleared them. Once the
-// rows are measured, the helper takes the parts of the order's sort it is handed, if any.
-struct SetUpJob {
-  Renderer* r;
-  Scene* s;
-  SortShare* share;
-};
-
-void RunSetUpJob(void* context) {
-  const SetUpJob& job = *static_cast<const SetUpJob*>(context);
-  MeasurePolygonRows(*job.r, *job.s);
-  if (job.share != nullptr) TakeSortShare(*job.s, *job.share);
 }
 
 void ProjectStaleObjects(Renderer& r, Scene& s) {
@@ -327,115 +243,24 @@ void LightStaleObjects(Renderer& r, Scene& s) {
   }
 }
 
-// PrepareFrame for a filled picture (level 0 for Gouraud, else 1), with the set-up of the
-// picture done on the helper thread while this one orders the polygons, and a share of the
-// ordering after it: the set-up reads only what classifying leaves, and writes nothing ordering
-// or lighting reads.
-void PrepareFilledFrame(Renderer& r, Scene& s, BandDrawing what) {
-  ProjectStaleObjects(r, s);
-  ClassifyStaleObjects(r, s);
-  SortShare share;
-  SetUpJob setUp{&r, &s, r.Bands != nullptr ? &share : nullptr};
-  if (r.Bands != nullptr) {
-    r.Bands->Start(RunSetUpJob, &setUp);
-  } else {
-    RunSetUpJob(&setUp);
-  }
-  SortUserPolygons(s, setUp.share);
-  if (what == BandDrawing::Gouraud) LightStaleObjects(r, s);
-  if (r.Bands != nullptr) r.Bands->Wait();
-}
+// The bands of the picture share no row and each is drawn in the full drawing order, so the
+// threads of the pool can draw them at once, each band by whichever thread takes it, without
+// changing a pixel, wherever they are split.
+static_assert(MostBands >= WorkPool::MostThreads, "a band for every thread");
 
-// The two bands of the picture share no row and each is drawn in the full drawing order, so
-// drawing them on two threads changes no pixel, wherever they are split. Depth-buffered
-// pictures are split where the last one's covered pixels balance, flat ones where the rows of
-// their polygons do.
-void DrawInBands(Renderer& r, Scene& s, BandDrawing what) {
-  const int32_t H = r.ViewportHeight;
+void DrawInBands(Renderer& r, const Scene& s, BandDrawing what) {
+  MeasurePolygonRows(r, s, what == BandDrawing::Wireframe);
   const bool shaded = what == BandDrawing::Gouraud || what == BandDrawing::Phong;
-  const int32_t first = s.SystemPolygonCount + 1, last = s.PolygonCount;
-  const int kind = static_cast<int>(what);
-  if (r.Bands != nullptr && H > 1) {
-    const int32_t split =
-        shaded ? std::clamp(r.BandSplit, 1, H - 1) : ChooseBandSplit(r, false, r.UpperBandShare[kind]);
-    const int32_t middle = first + std::max(0, last - first + 1) / 2;
-    BandJob upper{&r, &s, what, BandWork{RowBand{0, split - 1}, first, middle - 1}, {}};
-    const Clock::time_point started = Clock::now();
-    r.Bands->Start(RunBandJob, &upper);
-    DrawRows(r, s, what, BandWork{RowBand{split, H - 1}, middle, last});
-    const Clock::time_point lowerFinished = Clock::now();
-    r.Bands->Wait();
-    RebalanceBands(r, what, upper.finished - started, lowerFinished - started);
+  RowBand bands[MostBands];
+  // One band per thread: every band walks the whole drawing order, so more bands than threads
+  // cost more in walks than they win in balance.
+  const int32_t count = SplitIntoBands(r, shaded, r.Pool != nullptr ? r.Pool->Threads() : 1, bands);
+  auto draw = [&](int32_t band) { DrawRows(r, s, what, bands[band]); };
+  if (r.Pool != nullptr) {
+    r.Pool->Run(count, draw);
   } else {
-    DrawRows(r, s, what, BandWork{RowBand{0, H - 1}, first, last});
+    for (int32_t band = 0; band < count; ++band) draw(band);
   }
-  // The next depth-buffered picture is split by this one's coverage, with the share corrected.
-  if (shaded && H > 1) r.BandSplit = ChooseBandSplit(r, true, r.UpperBandShare[kind]);
-}
-
-// picture[i] |= drawn[i] for n bytes, eight at a time.
-void OrBytes(uint8_t* picture, const uint8_t* drawn, size_t n) {
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t a, b;
-    std::memcpy(&a, picture + i, 8);
-    std::memcpy(&b, drawn + i, 8);
-    a |= b;
-    std::memcpy(picture + i, &a, 8);
-  }
-  for (; i < n; ++i) picture[i] |= drawn[i];
-}
-
-// The outlines are drawn in chunks of this many polygons, taken by whichever thread is free, so
-// that a helper that starts late, or runs slower for a while, leaves more to the caller.
-constexpr int32_t OutlineChunk = 256;
-
-// Outlines of the chunks taken from `next` on until none is left of polygons up to last; false
-// when there was none to take.
-bool DrawOutlineChunks(Image& image, const Scene& s, std::atomic<int32_t>& next, int32_t last) {
-  bool drew = false;
-  for (;;) {
-    const int32_t from = next.fetch_add(OutlineChunk, std::memory_order_relaxed);
-    if (from > last) return drew;
-    DrawOutlines(image, s, from, std::min(last, from + OutlineChunk - 1));
-    drew = true;
-  }
-}
-
-struct OutlineJob {
-  Image* layer;
-  const Scene* s;
-  std::atomic<int32_t>* next;
-  int32_t last;
-  bool drew;
-};
-
-// The helper's chunks onto its layer, cleared first unless nothing is left to draw.
-void RunOutlineJob(void* context) {
-  OutlineJob& job = *static_cast<OutlineJob*>(context);
-  Image& layer = *job.layer;
-  if (job.next->load(std::memory_order_relaxed) > job.last) return;
-  std::memset(layer.Bytes.data(), 0, layer.Bytes.size());
-  job.drew = DrawOutlineChunks(layer, *job.s, *job.next, job.last);
-}
-
-// Every user polygon's outline onto the black ViewportBitmap. Every outline pixel gets the one
-// wire colour, so the picture is black wherever no outline passes and that colour wherever one
-// does, in whatever order they are drawn: the helper draws the chunks it takes onto a black
-// layer of its own, and the layer's bytes are or-ed into the picture.
-void DrawWireframe(Renderer& r, const Scene& s) {
-  const int32_t first = s.SystemPolygonCount + 1, last = s.PolygonCount;
-  Image& layer = r.WireLayer;
-  if (r.Bands == nullptr || layer.Bytes.size() != r.ViewportBitmap.Bytes.size()) {
-    DrawOutlines(r.ViewportBitmap, s, first, last);
-    return;
-  }
-  std::atomic<int32_t> next{first};
-  OutlineJob helper{&layer, &s, &next, last, false};
-  r.Bands->Start(RunOutlineJob, &helper);
-  DrawOutlineChunks(r.ViewportBitmap, s, next, last);
-  r.Bands->Wait();
-  if (helper.drew) OrBytes(r.ViewportBitmap.Bytes.data(), layer.Bytes.data(), layer.Bytes.size());
 }
 
 void DrawHighlight(Renderer& r, const Scene& s, int32_t selected) {
@@ -466,59 +291,52 @@ int32_t InitialiseRenderer(Renderer& r, int32_t left, int32_t top, int32_t right
   try {
     r.ViewportBitmap = Image(W, H);  // zero bytes: black
     r.FrameBuffer = Image(W, H);
-    r.WireLayer = Image(W, H);
     r.DepthBuffer.assign(static_cast<size_t>(W) * static_cast<size_t>(H), 0.0f);
     r.DepthClearRow.assign(static_cast<size_t>(W), DepthFar);
     r.PhongSamples.assign(static_cast<size_t>(W) * static_cast<size_t>(H), PhongSample{});
     r.RowCoverage.assign(static_cast<size_t>(H), 0);
     r.PolygonRows.assign(static_cast<size_t>(PolygonCapacity) + 1, RowBand{});
     r.RowCrossings.assign(static_cast<size_t>(H) + 1, 0);
-    r.BandSplit = H / 2;
-    SizeFrameMemory(r);
+    r.SortEntries.assign(static_cast<size_t>(PolygonCapacity) + 1, DrawOrderEntry{});
+    r.SortedKeys.assign(static_cast<size_t>(PolygonCapacity) + 1, 0.0f);
+    r.SortedFirst = 0, r.SortedLast = -1;
+    if (r.Pool == nullptr) r.Pool = std::make_shared<WorkPool>(MachineThreads());
   } catch (const std::bad_alloc&) {
     return 0;
-  }
-  try {
-    if (r.Bands == nullptr) r.Bands = std::make_shared<BandWorker>();
-  } catch (const std::exception&) {
-    r.Bands = nullptr;  // no second thread: one draws every row
   }
   return 1;
 }
 
 void RenderScene(Renderer& r, Scene& s, int32_t selectedObject, int32_t highlight) {
-  if (ReuseKeptFrame(r, s, selectedObject, highlight)) return;
-  if (r.Bands != nullptr) r.Bands->Wake();  // it has a job in a moment
   RefreshViewLight(r);
   switch (r.RenderMode) {
     case RenderModeWireframe:
       PrepareFrame(r, s, 2);
       ClearViewportBitmap(r);
-      DrawWireframe(r, s);
+      DrawInBands(r, s, BandDrawing::Wireframe);
       break;
     case RenderModeFlat:
-      PrepareFilledFrame(r, s, BandDrawing::Flat);
+      PrepareFrame(r, s, 1);
       DrawInBands(r, s, BandDrawing::Flat);
       break;
     case RenderModeGouraud:
-      PrepareFilledFrame(r, s, BandDrawing::Gouraud);
+      PrepareFrame(r, s, 0);
       DrawInBands(r, s, BandDrawing::Gouraud);
       break;
     case RenderModePhong:
-      PrepareFilledFrame(r, s, BandDrawing::Phong);
+      PrepareFrame(r, s, 1);
       DrawInBands(r, s, BandDrawing::Phong);
       break;
   }
   if (highlight == 1 && selectedObject >= 1 && selectedObject <= s.ObjectCount)
     DrawHighlight(r, s, selectedObject);
-  KeepFrame(r, s, selectedObject, highlight);
 }
 
 void PrepareFrame(Renderer& r, Scene& s, int32_t level) {
   ProjectStaleObjects(r, s);
   if (level > 1) return;
   ClassifyStaleObjects(r, s);
-  OrderUserPolygons(s);
+  OrderUserPolygons(r, s);
   if (level > 0) return;
   LightStaleObjects(r, s);
 }
@@ -535,6 +353,35 @@ void SetRenderMode(Renderer& r, Scene& s, int32_t mode) {
   }
   r.RenderMode = mode;
   s.KeepVertexNormals = IsSmooth(mode);
+}
+
+// A polygon row of a depth-buffered picture costs about as much as filling this many pixels.
+constexpr int64_t ShadedPolygonRowWork = 16;
+
+int32_t SplitIntoBands(const Renderer& r, bool shaded, int32_t count, RowBand bands[]) {
+  const int32_t H = r.ViewportHeight;
+  count = std::clamp(count, 1, std::min(H, MostBands));
+  const int64_t polygonRowWork = shaded ? ShadedPolygonRowWork : 1;
+  const int64_t rowShare = r.ViewportWidth / (shaded ? 8 : 64) + 1;
+  int64_t crossing = 0;
+  auto work = [&](int32_t y) {
+    crossing += r.RowCrossings[static_cast<size_t>(y)];
+    return crossing * polygonRowWork + (shaded ? r.RowCoverage[static_cast<size_t>(y)] : 0) + rowShare;
+  };
+  int64_t total = 0;
+  for (int32_t y = 0; y < H; ++y) total += work(y);
+  crossing = 0;
+  int64_t above = 0;
+  int32_t y = 0;
+  for (int32_t b = 0; b < count; ++b) {
+    const int64_t end = total * (b + 1) / count;
+    const int32_t first = y;
+    const int32_t limit = H - (count - b - 1);  // a row is left for each band still to come
+    while (y < limit && (above < end || y == first)) above += work(y++);
+    if (b == count - 1) y = H;
+    bands[b] = RowBand{first, y - 1};
+  }
+  return count;
 }
 
 void ClearViewportBitmap(Renderer& r) {

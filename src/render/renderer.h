@@ -13,11 +13,11 @@
 #include <memory>
 #include <vector>
 
-#include "render/band_worker.h"
-#include "render/frame_memory.h"
 #include "render/image.h"
 #include "render/view.h"
 #include "scene/scene.h"
+
+class WorkPool;
 
 enum RenderModeCode : int32_t {
   RenderModeWireframe = 100,
@@ -44,6 +44,15 @@ struct PhongSample {
   float X, Y;
   float N[3];
 };
+
+// A polygon and its sort key side by side, as the depth sort of the user polygons orders them.
+struct DrawOrderEntry {
+  float Key;
+  int32_t Polygon;
+};
+
+// Most bands of rows a picture is drawn in at once.
+constexpr int32_t MostBands = 8;
 
 // Rows First..Last of the picture (y = 0 the top row), both included; none when First > Last.
 struct RowBand {
@@ -81,30 +90,27 @@ struct Renderer {
   std::vector<float> DepthClearRow; // W entries of DepthFar, copied into each depth row
   std::vector<PhongSample> PhongSamples;  // W * H, rows top-down: the nearest surface's Phong inputs
   Image ViewportBitmap;             // the picture the window shows and Save Image writes
-  Image WireLayer;                  // the helper thread's outlines of a wireframe picture
 
-  // Helper thread that draws the upper band of flat, Gouraud and Phong pictures while the
-  // caller draws the lower one (and sorts part of their drawing order first), and half the
-  // outlines of a wireframe picture; none (one thread draws everything) when it could not be
-  // started. Copies of a Renderer share it, which is safe since one thread drives all of them.
-  std::shared_ptr<BandWorker> Bands;
-  // First row of the lower band of the next depth-buffered picture, chosen from RowCoverage
-  // (the written depths in each row of the last one) so that both threads get as much work.
-  int32_t BandSplit = 0;
-  // The upper band's share of the modelled work of a flat, Gouraud and Phong picture, corrected
-  // after each picture from how long each band took.
-  float UpperBandShare[3] = {0.5f, 0.5f, 0.5f};
-  std::vector<int32_t> RowCoverage;  // H entries, y = 0 the top row
+  // The threads that draw the bands of a picture and share the depth sort (support/work_pool.h);
+  // with one thread the caller draws one band of all rows and sorts alone. Copies of a Renderer
+  // share it, which is safe since one thread drives all of them.
+  std::shared_ptr<WorkPool> Pool;
+  std::vector<int32_t> RowCoverage;  // H entries, y = 0 the top row: written depths of the last
+                                     // depth-buffered picture in each row, for the band split
   // The rows each polygon's projected corners span in the picture being drawn, by polygon
   // index (PolygonCapacity + 1 entries); none for a polygon the mode leaves out. A band skips
   // a polygon outside its rows without reading the polygon or its corners.
   std::vector<RowBand> PolygonRows;
-  // Polygons crossing each row of the filled picture being drawn, as differences from the row
-  // above (H + 1 entries): part of the work the band split balances.
+  // Polygons crossing each row of the picture being drawn, as differences from the row above
+  // (H + 1 entries): part of the work the band split balances.
   std::vector<int32_t> RowCrossings;
 
-  // The last frame and what it was drawn from, for redraws that change nothing.
-  FrameMemory LastFrame;
+  // Work memory of the depth sort of the user polygons (picking.h): their keys and polygons side
+  // by side by position (PolygonCapacity + 1 entries), which after a sort hold the drawing order,
+  // and the keys by polygon that order was sorted from, over positions SortedFirst..SortedLast.
+  std::vector<DrawOrderEntry> SortEntries;
+  std::vector<float> SortedKeys;
+  int32_t SortedFirst = 0, SortedLast = -1;
 };
 
 // Sets up eye, light, constants, mode and the zero-filled buffers for the viewport rectangle
@@ -115,8 +121,8 @@ int32_t InitialiseRenderer(Renderer& r, int32_t left = 100, int32_t top = 0, int
 
 // Redraws the viewport: brings stale view data up to date, draws the user polygons in the
 // current mode into ViewportBitmap and outlines selectedObject in red when highlight is 1.
-// Showing the picture on screen is the caller's next step. A redraw with nothing changed since
-// the last frame puts that frame back instead of drawing it (frame_memory.h).
+// Showing the picture on screen is the caller's next step. Every call draws the frame: a caller
+// that knows nothing changed since the last one (the editor's drag ticks) does not call it.
 void RenderScene(Renderer& r, Scene& s, int32_t selectedObject, int32_t highlight);
 
 // Staged update of the user objects' view data: level 2 projects, level 1 also classifies,
@@ -126,6 +132,13 @@ void PrepareFrame(Renderer& r, Scene& s, int32_t level);
 // Switches the render mode; entering a smooth mode from wireframe or flat recomputes every
 // user object's vertex normals. Also tells the transforms whether to keep normals current.
 void SetRenderMode(Renderer& r, Scene& s, int32_t mode);
+
+// Splits the picture's rows into count bands (at most MostBands, each at least one row, together
+// every row from the top down) into bands[], and returns how many. Each band ends where the work
+// of the rows above reaches its share of the whole; a row's work is the rows of the polygons
+// crossing it (RowCrossings), its covered pixels in a depth-buffered picture (RowCoverage, of
+// the last such picture) and a share for walking, clearing and showing it.
+int32_t SplitIntoBands(const Renderer& r, bool shaded, int32_t count, RowBand bands[]);
 
 // Paints the whole ViewportBitmap black.
 void ClearViewportBitmap(Renderer& r);

@@ -6,11 +6,7 @@
 Scene::Scene()
     : VertexTable(VertexCapacity + 1),
       PolygonTable(PolygonCapacity + 1),
-      ObjectTable(ObjectCapacity + 1),
-      SortEntries(3 * (PolygonCapacity + 1)),
-      SortEqualCounts(PolygonCapacity + 1),
-      OrderedKeys(PolygonCapacity + 1),
-      OrderedPolygons(PolygonCapacity + 1) {}
+      ObjectTable(ObjectCapacity + 1) {}
 
 bool InsideSceneRange(const float* values, int32_t n) {
   for (int32_t k = 0; k < n; ++k)

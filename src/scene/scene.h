@@ -153,30 +153,6 @@ struct Scene {
 
   // True while a smooth shading mode is shown: transforms then keep vertex normals current.
   bool KeepVertexNormals = false;
-
-  // Work memory of the depth sort (render/picking.h), made with the tables so that ordering
-  // allocates nothing: the keys and polygons of the positions being sorted side by side (three
-  // arrays of PolygonCapacity + 1 entries: the input and two for a radix sort, with the count of
-  // equal keys before each position of its outcome), and the keys by
-  // polygon and the order the last ordering of the user positions gave, so that an order whose
-  // keys have not changed is taken over instead of being sorted again.
-  struct DrawOrderEntry {
-    float Key;
-    int32_t Polygon;
-  };
-  std::vector<DrawOrderEntry> SortEntries;  // 3 * (PolygonCapacity + 1) entries
-  std::vector<int32_t> SortEqualCounts;     // PolygonCapacity + 1 counts of equal neighbours
-                                            // (before them, the polygons whose keys changed)
-  std::vector<float> OrderedKeys;           // PolygonCapacity + 1 keys, by polygon index
-  std::vector<int32_t> OrderedPolygons;     // PolygonCapacity + 1 polygons, by position
-  int32_t OrderedFirst = 0, OrderedLast = -1;  // the positions those hold; none at first
-  // True when the radix sort's outcome array holds, at positions OrderedFirst..OrderedLast, the
-  // radix order of the OrderedKeys, from which the next ordering can be merged when few keys
-  // changed.
-  bool OrderedRadixKept = false;
-  // Which third of SortEntries (1 or 2) is the radix sort's outcome array, the other its spare:
-  // a merge writes the new order into the spare, which then becomes the outcome.
-  int32_t RadixOutcomeThird = 2;
 };
 
 // An object argument as every operation takes it: 0 means the last object; the result is 0 when

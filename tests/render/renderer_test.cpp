@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
+#include <memory>
 
 #include "primitives/builders.h"
 #include "primitives/system_objects.h"
@@ -11,7 +13,9 @@
 #include "render/draw.h"
 #include "render/renderer.h"
 #include "render/shading.h"
+#include "render/view.h"
 #include "scene/transforms.h"
+#include "support/work_pool.h"
 
 namespace {
 
@@ -93,6 +97,59 @@ TEST_P(EveryMode, DrawsACube) {
 INSTANTIATE_TEST_SUITE_P(Modes, EveryMode, ::testing::ValuesIn(kModes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every renderer setting changed between two frames shows in the second: it is the picture a
+// renderer that had the setting from the start draws, and not the first picture. Settings read
+// while drawing (the Phong weights and exponent) change nothing in the scene's tables, so a frame
+// kept from the first would hide them; those read by a stage have their objects redone.
+TEST(RenderScene, EachSettingChangedBetweenTwoFramesShowsInTheSecond) {
+  struct Change {
+    const char* name;
+    int32_t mode;
+    void (*apply)(Renderer& r, Scene& s);
+    bool restage;  // read by a stage of the objects' view data, which is then redone
+  };
+  const Change changes[] = {
+      {"mode", RenderModeGouraud, [](Renderer& r, Scene& s) { SetRenderMode(r, s, RenderModePhong); }, false},
+      {"projection", RenderModeWireframe, [](Renderer& r, Scene&) { SetProjection(r, ProjectionOrthogonal); },
+       false},
+      {"eye point", RenderModePhong, [](Renderer& r, Scene&) { r.EyePoint[0] += 40; }, true},
+      {"light position", RenderModeGouraud, [](Renderer& r, Scene&) { r.LightPosition[1] -= 300; }, true},
+      {"ambient level", RenderModeFlat, [](Renderer& r, Scene&) { r.AmbientLevel = 0.1f; }, true},
+      {"diffuse weight", RenderModePhong, [](Renderer& r, Scene&) { r.DiffuseWeight = 0.9f; }, false},
+      {"specular weight", RenderModePhong, [](Renderer& r, Scene&) { r.SpecularWeight = 0.1f; }, false},
+      {"specular exponent", RenderModePhong, [](Renderer& r, Scene&) { r.SpecularExponent = 2; }, false},
+      {"view", RenderModeFlat,
+       [](Renderer& r, Scene& s) {
+         const float pan[3] = {12, -7, 0};
+         SetView(r, s, 20, -10, 1.3f, pan);
+       },
+       false},
+  };
+  for (const Change& c : changes) {
+    auto build = [&](StartupScene& f) {
+      SetLightPosition(f.r, f.s, 100, 50, 600);
+      BuildCube(f.s);
+      ScaleObject(f.s, 0, 90, 90, 90);
+      TranslateObject(f.s, 0, 255, 206.5f, 0);
+      RotateObject(f.s, 0, 35, 0, 1, 1, 0);
+      SetRenderMode(f.r, f.s, c.mode);
+    };
+    StartupScene twice, once;
+    build(twice);
+    build(once);
+    RenderScene(twice.r, twice.s, 0, 0);
+    const std::vector<uint8_t> first = twice.r.ViewportBitmap.Bytes;
+    for (StartupScene* f : {&twice, &once}) {
+      c.apply(f->r, f->s);
+      if (c.restage) MarkAllForProjection(f->s);
+    }
+    RenderScene(twice.r, twice.s, 0, 0);
+    RenderScene(once.r, once.s, 0, 0);
+    EXPECT_TRUE(twice.r.ViewportBitmap.Bytes != first) << c.name << " changed nothing";
+    EXPECT_TRUE(twice.r.ViewportBitmap.Bytes == once.r.ViewportBitmap.Bytes) << c.name;
+  }
+}
+
 TEST(RenderScene, WireframeDrawsBackFacesShadedModesDoNot) {
   StartupScene f;
   f.Square(255.5f, 207, 0, 50, true, 1);
@@ -121,10 +178,9 @@ TEST(RenderScene, NearerPolygonCoversFartherInShadedModes) {
   }
 }
 
-// Depth-buffered pictures are split between the two threads where the last picture's covered
-// pixels balance, give or take what the threads' timings correct: with a square filling most of
-// the upper rows the split moves into the square's rows, and the picture stays the one a single
-// thread draws.
+// Depth-buffered pictures are split into bands where the last picture's covered pixels balance:
+// with a square filling most of the upper rows every split lies in the square's rows, the bands
+// cover every row once, and the picture stays the one a single thread draws.
 TEST(RenderScene, BandSplitFollowsTheCoveredRows) {
   StartupScene f;
   f.Square(255.5f, 310, 0, 95, false, 1);
@@ -140,15 +196,23 @@ TEST(RenderScene, BandSplitFollowsTheCoveredRows) {
       if (written > 0) top = std::min(top, y), bottom = y;
     }
     ASSERT_LT(bottom, f.r.ViewportHeight / 2) << mode;  // the square is wholly in the upper half
-    EXPECT_GT(f.r.BandSplit, top) << mode;
-    EXPECT_LE(f.r.BandSplit, bottom) << mode;
-    Renderer alone = f.r;
-    alone.Bands = nullptr;
-    // No kept frame to hand back: both pictures are drawn, the first split at BandSplit.
-    f.r.LastFrame.HasFrame = alone.LastFrame.HasFrame = false;
-    RenderScene(f.r, f.s, 0, 0);
+    for (int32_t count = 2; count <= 4; ++count) {
+      RowBand bands[MostBands];
+      ASSERT_EQ(SplitIntoBands(f.r, true, count, bands), count);
+      EXPECT_EQ(bands[0].First, 0) << mode;
+      EXPECT_EQ(bands[count - 1].Last, H - 1) << mode;
+      for (int32_t b = 1; b < count; ++b) {
+        EXPECT_EQ(bands[b].First, bands[b - 1].Last + 1) << mode << ", band " << b;
+        EXPECT_GT(bands[b].First, top) << mode << ", band " << b;
+        EXPECT_LE(bands[b].First, bottom) << mode << ", band " << b;
+      }
+    }
+    Renderer alone = f.r, shared = f.r;
+    alone.Pool = std::make_shared<WorkPool>(1);
+    shared.Pool = std::make_shared<WorkPool>(3);
     RenderScene(alone, f.s, 0, 0);
-    EXPECT_EQ(f.r.ViewportBitmap.Bytes, alone.ViewportBitmap.Bytes) << mode;
+    RenderScene(shared, f.s, 0, 0);
+    EXPECT_EQ(shared.ViewportBitmap.Bytes, alone.ViewportBitmap.Bytes) << mode;
   }
 }
 
