@@ -157,11 +157,15 @@ void Editor::Command(int32_t id) {
 
 void PostCreationStep(Editor& e) {
   e.NewPrimitivePending = 0;
+  SelectNewestObject(e, true);
+}
+
+void SelectNewestObject(Editor& e, bool place) {
   const std::array<int32_t, 4> newest = NewestObjectSelection(e.Model);
   e.Selection = SelectionRecord{newest[0], newest[1], newest[2], newest[3]};
   if (e.Selection.group == 0) e.Selection.group = e.Selection.object;
   e.AllSelected = 0;
-  PlaceNewPrimitive(e.Model, e.Selection.group);
+  if (place) PlaceNewPrimitive(e.Model, e.Selection.group);
   TurnGizmo(e, ObjectAxis(e.Model, 0, 2), ObjectAxis(e.Model, 0, 3));
   RedrawView(e);
   RedrawDial(e);

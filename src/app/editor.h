@@ -225,6 +225,9 @@ void TurnGizmo(Editor& e, const Vec4& b, const Vec4& c);
 void TurnGizmoToRest(Editor& e);
 // Selects the newest object, brings it to scene size and place, back to ModeSelect.
 void PostCreationStep(Editor& e);
+// Selects the newest object where it stands (an import), as a new primitive is selected, back to
+// ModeSelect; `place` first brings it to scene size and place, as PostCreationStep does.
+void SelectNewestObject(Editor& e, bool place);
 // Deletes an object (a group with its members, the all-objects object with everything) and
 // forgets every index that named an object: the selection and a pending Boolean operand A.
 void RemoveObjects(Editor& e, int32_t object);

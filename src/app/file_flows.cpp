@@ -113,14 +113,5 @@ void ImportMeshFlow(Editor& e) {
     return;
   }
   // Selected as a new primitive is, but left where the file put it.
-  const std::array<int32_t, 4> newest = NewestObjectSelection(e.Model);
-  e.Selection = SelectionRecord{newest[0], newest[1], newest[2], newest[3]};
-  if (e.Selection.group == 0) e.Selection.group = e.Selection.object;
-  e.AllSelected = 0;
-  TurnGizmo(e, ObjectAxis(e.Model, 0, 2), ObjectAxis(e.Model, 0, 3));
-  RedrawView(e);
-  RedrawDial(e);
-  EnableUndo(e, false);
-  SetMode(e, ModeSelect);
-  e.Modified = 1;
+  SelectNewestObject(e, false);
 }

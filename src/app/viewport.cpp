@@ -116,6 +116,18 @@ void PressAction(Editor& e, int32_t button, float x, float y) {
   }
 }
 
+// Turns object c by `angle` degrees about a direction on the screen, and the gizmo with it; the
+// gizmo stays with the object when the turn is refused.
+void TurnAboutScreenAxis(Editor& e, int32_t c, float angle, const float onScreen[3]) {
+  float axis[3];
+  WorldMovement(Screen(e), onScreen, axis);
+  if (RotateObject(e.Model, c, angle, 0.0f, axis[0], axis[1], axis[2]) == 1) {
+    RotateObject(e.Model, 1, angle, 0.0f, axis[0], axis[1], axis[2]);
+    e.Gesture.TurnedAngle += angle;
+  }
+  e.Modified = 1;
+}
+
 // [SECTION] Snapped forms of the drags (Snap to Grid on); the first step of a gesture starts
 // from where the press left things.
 
@@ -150,14 +162,7 @@ void SnappedRotate(Editor& e, int32_t c, float angle, const float onScreen[3]) {
   float direction[3];
   const float turn = TakeSnappedTurn(e.Gesture.SnapTurn, add, GridStep(SnapTurn, FineSteps(e)),
                                      direction);
-  if (turn == 0.0f) return;
-  float axis[3];
-  WorldMovement(Screen(e), direction, axis);
-  if (RotateObject(e.Model, c, turn, 0.0f, axis[0], axis[1], axis[2]) == 1) {
-    RotateObject(e.Model, 1, turn, 0.0f, axis[0], axis[1], axis[2]);
-    e.Gesture.TurnedAngle += turn;
-  }
-  e.Modified = 1;
+  if (turn != 0.0f) TurnAboutScreenAxis(e, c, turn, direction);
 }
 
 // The sizes (largest minus smallest coordinate, as the readout shows them) follow the unsnapped
@@ -242,14 +247,7 @@ void DragRotate(Editor& e, int32_t button, float dx, float dy) {
   }
   const float onScreen[3] = {ax, ay, az};
   if (e.SnapToGrid == 1) return SnappedRotate(e, c, angle, onScreen);
-  float axis[3];
-  WorldMovement(Screen(e), onScreen, axis);
-  // The gizmo turns with the object, and stays with it when the turn is refused.
-  if (RotateObject(e.Model, c, angle, 0.0f, axis[0], axis[1], axis[2]) == 1) {
-    RotateObject(e.Model, 1, angle, 0.0f, axis[0], axis[1], axis[2]);
-    e.Gesture.TurnedAngle += angle;
-  }
-  e.Modified = 1;
+  TurnAboutScreenAxis(e, c, angle, onScreen);
 }
 
 void DragTranslate(Editor& e, int32_t button, float dx, float dy) {
