@@ -4,8 +4,7 @@
 // finely divided spheres of 512, 2,048, about 2,000 and about 8,000 triangles each.
 // Rows: BM_Boolean/<case>/<operation>/<path>, the path one of
 //   reference  the operations as they stood (fresh work memory per operation, accelerated),
-//   library    the library with a workspace kept between operations, as the editor holds it: its
-//              work memory and its helper thread, with which the operation shares its work,
+//   library    the library with a workspace kept between operations, as the editor holds it,
 //   fresh      the library with work memory of its own per operation, on the calling thread alone,
 //   plain      the library testing every pair (the path the accelerated one must match).
 #include <benchmark/benchmark.h>

@@ -3,11 +3,9 @@
 #include "editing/boolean.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 #include "editing/boolean_classify.h"
 #include "editing/boolean_cut.h"
@@ -80,9 +78,6 @@ bool PlacePoints(BooleanWorkspace& w) {
 // is the lowest-numbered point at its single-precision place. A piece two of whose corners so meet
 // has no area in the result and is left out; as it is a triangle, dropping it after the merge
 // leaves every edge of the result met by its reverse. False when memory was refused.
-//
-// This finds them by sorting the places: the way a bounded operation takes, whose lists are
-// charged as they always were.
 bool FindStandIns(BooleanWorkspace& w) {
   if (!PlacePoints(w)) return false;
   WorkList<SinglePlace>& places = w.Places;
@@ -91,44 +86,6 @@ bool FindStandIns(BooleanWorkspace& w) {
     // A run holds its first place even when that is not a number, which equals nothing.
     w.Stand[places[i].Point] = places[i].Point;
     for (j = i + 1; j < places.Size() && SamePlace(places[i], places[j]); ++j) w.Stand[places[j].Point] = places[i].Point;
-  }
-  return true;
-}
-
-// Room in PlaceSlots for the places of `points` seam points: at most half of it used.
-size_t PlaceSlotsFor(size_t points) {
-  size_t slots = 64;
-  while (slots < 2 * points) slots *= 2;
-  return slots;
-}
-
-uint32_t PlaceHash(const SinglePlace& p) {
-  uint32_t h = 2166136261u;
-  for (float x : p.At) {
-    x += 0.0f;  // -0 is the place of +0
-    uint32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    h = (h ^ bits) * 16777619u;
-  }
-  return h ^ (h >> 15);
-}
-
-// FindStandIns through a table of the places met so far, taken in point order: the first point
-// at a place is the lowest-numbered one there, which the sort's first of each run of equal places
-// is too. The table's room (PlaceSlotsFor) must have been obtained. A place that is not a number
-// equals none, not even itself, so its point stands for itself, as in the sort's runs.
-bool HashStandIns(BooleanWorkspace& w) {
-  if (!PlacePoints(w)) return false;
-  const WorkList<SinglePlace>& places = w.Places;
-  WorkList<int32_t>& slots = w.PlaceSlots;
-  slots.Clear();
-  if (!slots.Resize(PlaceSlotsFor(places.Size()))) return false;
-  const uint32_t mask = static_cast<uint32_t>(slots.Size() - 1);
-  for (size_t i = 0; i < places.Size(); ++i) {
-    uint32_t slot = PlaceHash(places[i]) & mask;
-    while (slots[slot] != 0 && !SamePlace(places[slots[slot] - 1], places[i])) slot = (slot + 1) & mask;
-    if (slots[slot] == 0) slots[slot] = static_cast<int32_t>(i) + 1;
-    w.Stand[i] = slots[slot] - 1;
   }
   return true;
 }
@@ -161,8 +118,7 @@ bool ForgetGroupSides(DecideWork& d, size_t polygons) {
 // Joins the untouched polygons of the operand on `side` across their shared edges into groups
 // (Group[i], by polygon - FirstPolygon: the group's lowest polygon; -1 for a touched polygon):
 // the other surface crosses no such edge, so a group lies wholly on one side and one ray judges
-// it. Every entry ends holding its group's root, so that deciding only reads the groups and two
-// threads may decide polygons of one pass at once.
+// it. Every entry ends holding its group's root.
 bool GroupUntouched(const Scene& s, const Cut& cut, DecideWork& d, int32_t side) {
   const SceneObject& S = s.ObjectTable[cut.Object[side]];
   WorkList<int32_t>& group = d.Group;
@@ -197,19 +153,18 @@ bool GroupUntouched(const Scene& s, const Cut& cut, DecideWork& d, int32_t side)
 }
 
 // Side of the group of untouched polygon p (by polygon - FirstPolygon) of the operand on `side`,
-// judged from the centre of the first triangle of the group's first polygon, once per thread:
-// the groups come from `groups`, the cache of judged sides and the ray's lists from `own`.
-PieceSide GroupSide(const Cut& cut, const DecideWork& groups, DecideWork& own, int32_t side, int32_t p) {
-  const int32_t root = groups.Group[p];
-  if (own.GroupSide[root] < 0) {
-    const OperandTriangle& tri = cut.Triangles[groups.FirstTriangle[root]];
+// judged once, from the centre of the first triangle of the group's first polygon.
+PieceSide GroupSide(const Cut& cut, DecideWork& d, int32_t side, int32_t p) {
+  const int32_t root = d.Group[p];
+  if (d.GroupSide[root] < 0) {
+    const OperandTriangle& tri = cut.Triangles[d.FirstTriangle[root]];
     double centre[3];
     for (int k = 0; k < 3; ++k)
       centre[k] = (cut.Points[tri.Corner[0]].At[k] + cut.Points[tri.Corner[1]].At[k] +
                    cut.Points[tri.Corner[2]].At[k]) / 3.0;
-    own.GroupSide[root] = SideOfPoint(cut, 1 - side, centre, own.Scratch);
+    d.GroupSide[root] = SideOfPoint(cut, 1 - side, centre, d.Scratch);
   }
-  return static_cast<PieceSide>(own.GroupSide[root]);
+  return static_cast<PieceSide>(d.GroupSide[root]);
 }
 
 // The untouched polygon across edge k of triangle t (by polygon - first), or -1.
@@ -228,7 +183,7 @@ int32_t UntouchedNeighbour(const Cut& cut, const DecideWork& d, int32_t t, int32
 // Classifies each region of triangle t's pieces in d.faces. A region holding a whole edge of t
 // whose neighbour across it the other surface does not touch lies on that neighbour's side;
 // any other region is judged by its largest piece.
-bool ClassifyRegions(const Scene& s, const Cut& cut, int32_t t, const DecideWork& groups, DecideWork& d) {
+bool ClassifyRegions(const Scene& s, const Cut& cut, int32_t t, DecideWork& d) {
   const OperandTriangle& tri = cut.Triangles[t];
   const int32_t first = s.ObjectTable[cut.Object[tri.Side]].FirstPolygon;
   const WorkList<RegionPiece>& pieces = d.faces.Pieces;
@@ -247,8 +202,8 @@ bool ClassifyRegions(const Scene& s, const Cut& cut, int32_t t, const DecideWork
       bool whole = false;
       for (int h = 0; h < 3; ++h) whole = whole || (p[h] == a && p[(h + 1) % 3] == b);
       if (!whole || d.Regions[piece.Region].Side >= 0) continue;
-      const int32_t neighbour = UntouchedNeighbour(cut, groups, t, k, first);
-      if (neighbour >= 0) d.Regions[piece.Region].Side = GroupSide(cut, groups, d, tri.Side, neighbour);
+      const int32_t neighbour = UntouchedNeighbour(cut, d, t, k, first);
+      if (neighbour >= 0) d.Regions[piece.Region].Side = GroupSide(cut, d, tri.Side, neighbour);
     }
   }
   for (size_t i = 0; i < pieces.Size(); ++i)
@@ -257,59 +212,36 @@ bool ClassifyRegions(const Scene& s, const Cut& cut, int32_t t, const DecideWork
   return true;
 }
 
-// Decides what the pass keeps of its operand's polygons first..last - 1 (by polygon -
-// FirstPolygon), in order: their Fate, and their kept pieces appended to `pieces`. The groups
-// come from `groups` (GroupUntouched), everything a thread writes as it decides from `d`. Pieces
-// that collapse are left out when the stand-ins are known (standsKnown), else kept for
-// DropCollapsedPieces.
-bool DecidePolygons(const Scene& s, BooleanWorkspace& w, const DecideWork& groups, DecideWork& d, const Pass& pass,
-                    int32_t first, int32_t last, WorkList<KeptPiece>& pieces, bool standsKnown) {
-  const Cut& cut = w.cut;
+// Decides, polygon by polygon of the pass's operand, what it keeps: each polygon's Fate, and the
+// kept pieces of the cut ones in Pieces, leaving out those that collapse.
+bool DecidePass(const Scene& s, BooleanWorkspace& w, const Pass& pass) {
+  Cut& cut = w.cut;
+  DecideWork& d = w.Decide;
   const int32_t side = pass.Side;
-  const int32_t firstPolygon = s.ObjectTable[cut.Object[side]].FirstPolygon;
-  for (int32_t i = first; i < last; ++i) {
-    const int32_t q = firstPolygon + i, t = groups.FirstTriangle[i];
+  const SceneObject& S = s.ObjectTable[cut.Object[side]];
+  const int32_t polygons = std::max(0, S.LastPolygon - S.FirstPolygon + 1);
+  w.Fate[side].Clear(), w.Pieces[side].Clear();
+  if (!w.Fate[side].Resize(static_cast<size_t>(polygons)) || !GroupUntouched(s, cut, d, side)) return false;
+  for (int32_t i = 0; i < polygons; ++i) {
+    const int32_t q = S.FirstPolygon + i, t = d.FirstTriangle[i];
     const int32_t halves = s.PolygonTable[q].V4 != 0 ? 2 : 1;
     int32_t& f = w.Fate[side][i];
-    if (groups.Group[i] >= 0) {
+    if (d.Group[i] >= 0) {
       // Untouched by the other surface: on the side of its group.
-      f = Keeps(pass, GroupSide(cut, groups, d, side, i)) ? PolygonWhole : PolygonDropped;
+      f = Keeps(pass, GroupSide(cut, d, side, i)) ? PolygonWhole : PolygonDropped;
       continue;
     }
     f = PolygonCut;
     for (int32_t h = 0; h < halves; ++h) {
-      if (!TriangulateFace(cut, t + h, d.faces) || !ClassifyRegions(s, cut, t + h, groups, d)) return false;
+      if (!TriangulateFace(cut, t + h, d.faces) || !ClassifyRegions(s, cut, t + h, d)) return false;
       for (const RegionPiece& piece : d.faces.Pieces) {
         if (!Keeps(pass, static_cast<PieceSide>(d.Regions[piece.Region].Side))) continue;
         const FacePiece& p = piece.Points;
-        if ((!standsKnown || !Collapses(w, p)) && !pieces.Push({q, p, 0})) return false;
+        if (!Collapses(w, p) && !w.Pieces[side].Push({q, p, 0})) return false;
       }
     }
   }
   return true;
-}
-
-// Sets `polygons` to the number of the pass's operand, sizes its Fate, empties its Pieces and
-// groups its untouched polygons into d; false when memory was refused.
-bool StartPass(const Scene& s, BooleanWorkspace& w, DecideWork& d, const Pass& pass, int32_t& polygons) {
-  const SceneObject& S = s.ObjectTable[w.cut.Object[pass.Side]];
-  polygons = std::max(0, S.LastPolygon - S.FirstPolygon + 1);
-  w.Fate[pass.Side].Clear(), w.Pieces[pass.Side].Clear();
-  return w.Fate[pass.Side].Resize(static_cast<size_t>(polygons)) && GroupUntouched(s, w.cut, d, pass.Side);
-}
-
-// Decides, polygon by polygon of the pass's operand, what it keeps, with the lists of d. Writes
-// only the pass's own Fate and Pieces, so the two passes may be decided at once.
-bool DecidePass(const Scene& s, BooleanWorkspace& w, DecideWork& d, const Pass& pass, bool standsKnown) {
-  int32_t polygons = 0;
-  return StartPass(s, w, d, pass, polygons) &&
-         DecidePolygons(s, w, d, d, pass, 0, polygons, w.Pieces[pass.Side], standsKnown);
-}
-
-// Drops the pieces a pass decided before the stand-ins were known that collapse.
-void DropCollapsedPieces(BooleanWorkspace& w, int32_t side) {
-  for (KeptPiece& piece : w.Pieces[side])
-    if (Collapses(w, piece.Points)) piece.Dropped = 1;
 }
 
 // Two kept pieces over the same three result vertices, facing opposite ways, are a sheet without
@@ -371,19 +303,6 @@ void UseKeptCorners(const Scene& s, BooleanWorkspace& w, int32_t side) {
   }
   for (const KeptPiece& piece : w.Pieces[side])
     if (!piece.Dropped) Use(cut, piece.Points.a, side), Use(cut, piece.Points.b, side), Use(cut, piece.Points.c, side);
-}
-
-// The second pass's corners, marked on the helper while the caller marks the first's: each side
-// writes only its own byte of a point's Used.
-struct UseCornersJob {
-  const Scene* s;
-  BooleanWorkspace* w;
-  int32_t side;
-};
-
-void UseCornersOnHelper(void* context) {
-  const UseCornersJob& job = *static_cast<const UseCornersJob*>(context);
-  UseKeptCorners(*job.s, *job.w, job.side);
 }
 
 // [SECTION] Appending to the result
@@ -493,27 +412,12 @@ void MarkOpenCorners(WorkList<int32_t>& state, const SceneObject& o, const WorkL
   }
 }
 
-// B's polygons of ListCornerEdges, on the helper thread while the caller takes A's.
-struct OpenCornersJob {
-  const Scene* s;
-  BooleanWorkspace* w;
-  const SceneObject* o;
-  int32_t firstOfB;
-  bool Done;
-};
-
-void ListCornerEdgesOfB(void* context) {
-  OpenCornersJob& job = *static_cast<OpenCornersJob*>(context);
-  job.Done = ListCornerEdges(*job.s, job.w->VertexState, *job.o, job.firstOfB, job.o->LastPolygon, job.firstOfB,
-                             job.w->HelperCornerEdges);
-}
-
 // Where A's and B's kept surfaces only touch (along an edge or at a corner, as two solids joined
 // side by side), each is closed by itself around the shared vertex; B's polygons then get their own
 // copy of it, so that every edge of the result is used by exactly two polygons. A vertex on a
 // seam is left shared: there A's pieces are closed only together with B's. False when memory was
 // refused.
-bool SeparateTouchingShells(Scene& s, BooleanWorkspace& w, int32_t result, int32_t firstOfB, BandWorker* helper) {
+bool SeparateTouchingShells(Scene& s, BooleanWorkspace& w, int32_t result, int32_t firstOfB) {
   const SceneObject o = s.ObjectTable[result];
   WorkList<int32_t>& state = w.VertexState;
   state.Clear();
@@ -523,20 +427,8 @@ bool SeparateTouchingShells(Scene& s, BooleanWorkspace& w, int32_t result, int32
     for (int32_t v : {q.V1, q.V2, q.V3, q.V4})
       if (v != 0) state[StateIndex(o, v, p >= firstOfB ? 1 : 0)] = 1;
   }
-  // The keys hold the pass, so the passes' edges never meet: with a helper, each thread lists
-  // and sorts one pass's, in a list of its own.
-  if (helper != nullptr && Obtain(w.HelperCornerEdges, w.cut.HelperBudget, 64)) {
-    OpenCornersJob job{&s, &w, &o, firstOfB, false};
-    helper->Start(ListCornerEdgesOfB, &job);
-    const bool ofA = ListCornerEdges(s, state, o, o.FirstPolygon, firstOfB - 1, firstOfB, w.CornerEdges);
-    helper->Wait();
-    if (!ofA || !job.Done) return false;
-    MarkOpenCorners(state, o, w.CornerEdges);
-    MarkOpenCorners(state, o, w.HelperCornerEdges);
-  } else {
-    if (!ListCornerEdges(s, state, o, o.FirstPolygon, o.LastPolygon, firstOfB, w.CornerEdges)) return false;
-    MarkOpenCorners(state, o, w.CornerEdges);
-  }
+  if (!ListCornerEdges(s, state, o, o.FirstPolygon, o.LastPolygon, firstOfB, w.CornerEdges)) return false;
+  MarkOpenCorners(state, o, w.CornerEdges);
   for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
     if (state[StateIndex(o, v, 0)] != 1 || state[StateIndex(o, v, 1)] != 1) continue;
     const float* at = s.VertexTable[v].Position;
@@ -551,152 +443,22 @@ bool SeparateTouchingShells(Scene& s, BooleanWorkspace& w, int32_t result, int32
   return true;
 }
 
-bool ObtainDecideWork(DecideWork& d, WorkBudget& budget) {
-  return ObtainFaceWork(d.faces, budget) && Obtain(d.Scratch, budget, 64) && Obtain(d.Regions, budget, 64) &&
-         Obtain(d.Group, budget, 64) && Obtain(d.GroupSide, budget, 64) && Obtain(d.FirstTriangle, budget, 64);
-}
-
-// The first pass's polygons not yet taken, [front, back) by polygon - FirstPolygon, in one word:
-// the caller decides them in chunks from the front and the helper, once done with the second
-// pass, from the back, so that neither waits long for the other.
-constexpr int32_t ChunkPolygons = 16;
-
-uint64_t PolygonRange(int32_t front, int32_t back) {
-  return static_cast<uint64_t>(static_cast<uint32_t>(front)) << 32 | static_cast<uint32_t>(back);
-}
-
-// Takes up to ChunkPolygons polygons [first, last) from the front or the back of the range;
-// false when none are left.
-bool TakeChunk(std::atomic<uint64_t>& range, bool fromFront, int32_t& first, int32_t& last) {
-  uint64_t r = range.load(std::memory_order_acquire);
-  for (;;) {
-    const int32_t front = static_cast<int32_t>(r >> 32), back = static_cast<int32_t>(r & 0xffffffffu);
-    if (front >= back) return false;
-    first = fromFront ? front : std::max(front, back - ChunkPolygons);
-    last = fromFront ? std::min(back, front + ChunkPolygons) : back;
-    const uint64_t left = fromFront ? PolygonRange(last, back) : PolygonRange(front, first);
-    if (range.compare_exchange_weak(r, left, std::memory_order_acq_rel, std::memory_order_acquire)) return true;
-  }
-}
-
-// The second pass, decided on the helper thread while the caller decides the first. The
-// stand-ins are then found by whichever of the two threads is done with its pass first, and the
-// helper goes on with the first pass's polygons the caller has not taken yet.
-struct SecondPass {
-  const Scene* s;
-  BooleanWorkspace* w;
-  const Pass* pass;
-  const Pass* firstPass;
-  bool Done;
-  std::atomic<bool> StandsTaken;
-  bool StandsFound;  // written by the thread that took the stand-ins
-  std::atomic<uint64_t> FirstRange;  // empty until the caller has grouped the first operand
-};
-
-void FindStandInsFirst(SecondPass& job) {
-  if (!job.StandsTaken.exchange(true, std::memory_order_relaxed)) job.StandsFound = HashStandIns(*job.w);
-}
-
-// The helper's chunks of the first pass, decided with the caller's groups and the helper's own
-// lists: the pieces go to HelperPieces, and where each chunk's begin to HelperChunks.
-bool HelpWithFirstPass(SecondPass& job) {
-  BooleanWorkspace& w = *job.w;
-  int32_t first = 0, last = 0;
-  for (bool started = false; TakeChunk(job.FirstRange, false, first, last);) {
-    if (!started && !ForgetGroupSides(w.Decide[1], w.Decide[0].Group.Size())) return false;
-    started = true;
-    if (!w.HelperChunks.Push(static_cast<int32_t>(w.HelperPieces.Size())) ||
-        !DecidePolygons(*job.s, w, w.Decide[0], w.Decide[1], *job.firstPass, first, last, w.HelperPieces, false))
-      return false;
-  }
-  return true;
-}
-
-void DecideSecondPass(void* context) {
-  SecondPass& job = *static_cast<SecondPass*>(context);
-  job.Done = DecidePass(*job.s, *job.w, job.w->Decide[1], *job.pass, false);
-  FindStandInsFirst(job);
-  job.Done = job.Done && HelpWithFirstPass(job);
-}
-
-// Appends the pieces of the helper's chunks to the side's Pieces, after the caller's: the
-// helper took its chunks from the back, so the last one it took comes first.
-bool AppendHelperChunks(BooleanWorkspace& w, int32_t side) {
-  const WorkList<int32_t>& starts = w.HelperChunks;
-  for (size_t i = starts.Size(); i-- > 0;) {
-    const size_t end = i + 1 < starts.Size() ? static_cast<size_t>(starts[i + 1]) : w.HelperPieces.Size();
-    for (size_t k = static_cast<size_t>(starts[i]); k < end; ++k)
-      if (!w.Pieces[side].Push(w.HelperPieces[k])) return false;
-  }
-  return true;
-}
-
-// Decides both passes at once; false when memory was refused. The helper's lists draw on the
-// helper's budget, as only an unbounded operation takes this way. The stand-ins' lists get their
-// whole room here, so that finding them, on either thread, never draws on a budget the helper's
-// pass may be drawing on at the same time.
-bool DecideTogether(const Scene& s, BooleanWorkspace& w, const Pass* passes) {
-  WorkBudget& helperBudget = w.cut.HelperBudget;
-  const int32_t second = passes[1].Side;
-  const size_t points = std::max<size_t>(w.cut.Points.Size(), 64);
-  if (!ObtainDecideWork(w.Decide[1], helperBudget) || !Obtain(w.Pieces[second], helperBudget, 16) ||
-      !Obtain(w.Fate[second], helperBudget, 16) || !Obtain(w.Stand, helperBudget, points) ||
-      !Obtain(w.Places, helperBudget, points) || !Obtain(w.PlaceSlots, helperBudget, PlaceSlotsFor(points)) ||
-      !Obtain(w.HelperPieces, helperBudget, 64) || !Obtain(w.HelperChunks, helperBudget, 64))
-    return false;
-  SecondPass job{&s, &w, &passes[1], &passes[0], false, {false}, false, {PolygonRange(0, 0)}};
-  w.Helper->Start(DecideSecondPass, &job);
-  int32_t polygons = 0, from = 0, to = 0;
-  bool first = StartPass(s, w, w.Decide[0], passes[0], polygons);
-  if (first) job.FirstRange.store(PolygonRange(0, polygons), std::memory_order_release);
-  while (first && TakeChunk(job.FirstRange, true, from, to))
-    first = DecidePolygons(s, w, w.Decide[0], w.Decide[0], passes[0], from, to, w.Pieces[passes[0].Side], false);
-  FindStandInsFirst(job);
-  w.Helper->Wait();
-  if (!first || !job.Done || !job.StandsFound || !AppendHelperChunks(w, passes[0].Side)) return false;
-  for (int32_t i = 0; i < 2; ++i) DropCollapsedPieces(w, passes[i].Side);
-  return true;
-}
-
 // Cuts the operands and decides the passes; false when memory was refused.
 bool Prepare(const Scene& s, BooleanWorkspace& w, WorkBudget& budget, int32_t a, int32_t b, const Pass* passes,
-             int32_t count, bool accelerated, BandWorker* helper) {
-  if (!ObtainFaceWork(w.Decide[0].faces, budget) || !Obtain(w.Decide[0].Scratch, budget, 64) ||
-      !Obtain(w.Decide[0].Regions, budget, 64) || !Obtain(w.Pieces[0], budget, 16) ||
-      !Obtain(w.Pieces[1], budget, 16) || !Obtain(w.Fate[0], budget, 16) || !Obtain(w.Fate[1], budget, 16) ||
-      !Obtain(w.CornerEdges, budget, 64) || !Obtain(w.VertexState, budget, 64) ||
-      !Obtain(w.Decide[0].Group, budget, 64) || !Obtain(w.Decide[0].GroupSide, budget, 64) ||
-      !Obtain(w.Decide[0].FirstTriangle, budget, 64) || !Obtain(w.Stand, budget, 64) ||
-      !Obtain(w.Corners, budget, 64) || !Obtain(w.Places, budget, 64))
+             int32_t count, bool accelerated) {
+  DecideWork& d = w.Decide;
+  if (!ObtainFaceWork(d.faces, budget) || !Obtain(d.Scratch, budget, 64) || !Obtain(d.Regions, budget, 64) ||
+      !Obtain(w.Pieces[0], budget, 16) || !Obtain(w.Pieces[1], budget, 16) || !Obtain(w.Fate[0], budget, 16) ||
+      !Obtain(w.Fate[1], budget, 16) || !Obtain(w.CornerEdges, budget, 64) || !Obtain(w.VertexState, budget, 64) ||
+      !Obtain(d.Group, budget, 64) || !Obtain(d.GroupSide, budget, 64) || !Obtain(d.FirstTriangle, budget, 64) ||
+      !Obtain(w.Stand, budget, 64) || !Obtain(w.Corners, budget, 64) || !Obtain(w.Places, budget, 64))
     return false;
-  if (!CutOperands(s, a, b, accelerated, w.cut, budget, helper)) return false;
-  if (helper != nullptr && count == 2) {
-    if (!DecideTogether(s, w, passes)) return false;
-  } else {
-    if (!FindStandIns(w)) return false;
-    for (int32_t i = 0; i < count; ++i)
-      if (!DecidePass(s, w, w.Decide[0], passes[i], true)) return false;
-  }
+  if (!CutOperands(s, a, b, accelerated, w.cut, budget) || !FindStandIns(w)) return false;
+  for (int32_t i = 0; i < count; ++i)
+    if (!DecidePass(s, w, passes[i])) return false;
   if (!DropOpposedPieces(w, passes, count)) return false;
-  if (helper != nullptr && count == 2) {
-    UseCornersJob job{&s, &w, passes[1].Side};
-    helper->Start(UseCornersOnHelper, &job);
-    UseKeptCorners(s, w, passes[0].Side);
-    helper->Wait();
-  } else {
-    for (int32_t i = 0; i < count; ++i) UseKeptCorners(s, w, passes[i].Side);
-  }
+  for (int32_t i = 0; i < count; ++i) UseKeptCorners(s, w, passes[i].Side);
   return !budget.Refused;
-}
-
-// The helper thread an operation shares its work with, or none: only an operation with a
-// workspace, which keeps the thread, and without a bound on its memory, as the helper's lists
-// draw on a budget of their own.
-BandWorker* HelperFor(BooleanWorkspace& w, const BooleanOptions& options) {
-  if (options.Workspace == nullptr || options.WorkMemoryLimit != std::numeric_limits<size_t>::max()) return nullptr;
-  if (!w.Helper) w.Helper = std::make_unique<BandWorker>();
-  w.Helper->Wake();
-  return w.Helper.get();
 }
 
 bool ValidIndex(const Scene& s, int32_t o) { return o >= 1 && o <= s.ObjectCount; }
@@ -725,7 +487,7 @@ int32_t ClipAgainstSolid(Scene& s, int32_t S, int32_t T, int32_t keepOutside, in
   BooleanWorkspace own;
   BooleanWorkspace& w = options.Workspace != nullptr ? *options.Workspace : own;
   const Pass pass{0, keepOutside, keepOrientation, keepShared};
-  if (!Prepare(s, w, budget, S, T, &pass, 1, options.Accelerated != 0, nullptr)) return 0;
+  if (!Prepare(s, w, budget, S, T, &pass, 1, options.Accelerated != 0)) return 0;
   AppendPass(s, w, pass);
   return 1;
 }
@@ -753,8 +515,7 @@ BooleanResult BooleanCombine(Scene& s, int32_t op, int32_t a, int32_t b, const B
   WorkBudget budget{options.WorkMemoryLimit};
   BooleanWorkspace own;
   BooleanWorkspace& w = options.Workspace != nullptr ? *options.Workspace : own;
-  BandWorker* helper = HelperFor(w, options);
-  if (!Prepare(s, w, budget, a, b, passes, 2, options.Accelerated != 0, helper))
+  if (!Prepare(s, w, budget, a, b, passes, 2, options.Accelerated != 0))
     return {0, BooleanNoMemory, 0};
 
   const SceneObject A = s.ObjectTable[a];
@@ -766,7 +527,7 @@ BooleanResult BooleanCombine(Scene& s, int32_t op, int32_t a, int32_t b, const B
   AppendPass(s, w, passes[0]);
   const int32_t firstOfB = s.PolygonCount + 1;
   AppendPass(s, w, passes[1]);
-  const bool separated = SeparateTouchingShells(s, w, result, firstOfB, helper);
+  const bool separated = SeparateTouchingShells(s, w, result, firstOfB);
 
   // An incomplete result never replaces the operands: take it back whole. The counts return to
   // what they were, so every record in use is again exactly as before.

@@ -3,13 +3,10 @@
 #include "editing/boolean_cut.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "editing/exact_predicates.h"
-#include "render/band_worker.h"
 
 namespace {
 
@@ -157,8 +154,7 @@ bool AddVertexPoints(const Scene& s, Cut& cut, int32_t side) {
   return true;
 }
 
-// The operand's triangles, from TrianglesBegin on, and its bounds. Touches only the operand's own
-// triangles, boxes and bounds, so the two operands' may be made at once.
+// The operand's triangles, from TrianglesBegin on, and its bounds.
 void SetTriangles(const Scene& s, Cut& cut, int32_t side) {
   const SceneObject& o = s.ObjectTable[cut.Object[side]];
   const WorkList<int32_t>& vertexPoint = cut.VertexPoint[side];
@@ -545,130 +541,10 @@ bool IntersectAll(Cut& cut) {
   return true;
 }
 
-// B's triangles and index, made on the helper thread while the caller makes A's. Its lists draw on
-// the helper's budget.
-struct OperandJob {
-  const Scene* s;
-  Cut* cut;
-  bool Built;
-};
-
-void SetUpB(void* context) {
-  OperandJob& job = *static_cast<OperandJob*>(context);
-  Cut& cut = *job.cut;
-  SetTriangles(*job.s, cut, 1);
-  job.Built = BuildBoxIndex(cut.Index[1], cut.HelperBudget, cut.Boxes.begin(), cut.FirstOfB,
-                            TrianglesEnd(cut, 1) - cut.FirstOfB);
-}
-
-// The box queries of A's triangles, run on the helper thread in order of A's triangles while the
-// caller runs the exact tests of the triangles already queried. The partners of triangle ta are
-// Later[LaterStart[ta] .. LaterStart[ta + 1]); Progress holds how many of A's triangles have them,
-// in its low half, and 1 in its high half once the helper has stopped, which it does early when
-// Later is full.
-struct QueryJob {
-  Cut* cut;
-  std::atomic<int64_t> Progress{0};
-};
-
-constexpr int64_t QueriesEnded = int64_t{1} << 32;
-// The helper tells its progress every this many triangles: often enough that the caller seldom
-// waits, seldom enough that the two cores rarely exchange the line.
-constexpr int32_t QueryBatch = 64;
-
-void QueryAhead(void* context) {
-  QueryJob& job = *static_cast<QueryJob*>(context);
-  Cut& cut = *job.cut;
-  int32_t* start = cut.LaterStart.begin();
-  int32_t* later = cut.Later.begin();
-  const size_t room = cut.Later.Size();
-  size_t used = 0;
-  int32_t ta = 0;
-  for (; ta < cut.FirstOfB; ++ta) {
-    if (!cut.Triangles[ta].Degenerate) {
-      if (!CollectCandidates(cut, ta, cut.HelperCandidates) || used + cut.HelperCandidates.Size() > room) break;
-      std::copy(cut.HelperCandidates.begin(), cut.HelperCandidates.end(), later + used);
-      used += cut.HelperCandidates.Size();
-    }
-    start[ta + 1] = static_cast<int32_t>(used);
-    if ((ta + 1) % QueryBatch == 0) job.Progress.store(ta + 1, std::memory_order_release);
-  }
-  job.Progress.store(QueriesEnded | ta, std::memory_order_release);
-}
-
-// How long the caller polls for the helper's next queries before it waits for the whole job: on a
-// busy machine the helper may not run at all for a while.
-constexpr int32_t QueryPolls = 1 << 15;
-
-// Intersects every pair of triangles whose boxes meet, the box queries made on the helper.
-bool IntersectQueriedAhead(Cut& cut, BandWorker& helper) {
-  const size_t triangles = static_cast<size_t>(cut.FirstOfB);
-  if (!Obtain(cut.HelperCandidates, cut.HelperBudget, 64) || !Obtain(cut.LaterStart, cut.HelperBudget, triangles + 1) ||
-      !cut.LaterStart.Resize(triangles + 1) || !Obtain(cut.Later, cut.HelperBudget, 4 * triangles + 1024) ||
-      !cut.Later.Resize(4 * triangles + 1024))
-    return IntersectAll(cut);
-  QueryJob job{&cut};
-  helper.Start(QueryAhead, &job);
-  int64_t progress = 0;
-  bool waited = false;
-  bool ok = true;
-  for (int32_t ta = 0; ok && ta < cut.FirstOfB; ++ta) {
-    for (int32_t polls = 0; ta >= (progress & (QueriesEnded - 1)) && !(progress & QueriesEnded); ++polls) {
-      if (polls == QueryPolls) {
-        helper.Wait();
-        waited = true;
-      } else {
-        PollPause();
-      }
-      progress = job.Progress.load(std::memory_order_acquire);
-    }
-    if (cut.Triangles[ta].Degenerate) continue;
-    if (ta < (progress & (QueriesEnded - 1))) {
-      const int32_t from = cut.LaterStart[ta], to = cut.LaterStart[ta + 1];
-      ok = IntersectCandidates(cut, ta, cut.Later.begin() + from, static_cast<size_t>(to - from));
-    } else {
-      ok = IntersectQueried(cut, ta);
-    }
-  }
-  if (!waited) helper.Wait();
-  return ok;
-}
-
-// The seams and coplanar pairs, sorted on the helper while the caller shares the edge points and
-// sorts the marks.
-struct SeamsJob {
-  Cut* cut;
-  bool Sorted;
-};
-
-void SortSeamsOnHelper(void* context) {
-  SeamsJob& job = *static_cast<SeamsJob*>(context);
-  job.Sorted = SortSeamsAndCoplanar(*job.cut);
-}
-
-// The cut with the helper, for an indexed B: B's triangles and index are made on it while the
-// caller makes A's, then it runs the box queries ahead of the exact tests, then it sorts the seams
-// and coplanar pairs.
-bool CutWithHelper(const Scene& s, Cut& cut, WorkBudget& budget, BandWorker& helper) {
-  OperandJob job{&s, &cut, false};
-  helper.Start(SetUpB, &job);
-  SetTriangles(s, cut, 0);
-  const bool indexed = !cut.Indexed[0] || BuildBoxIndex(cut.Index[0], budget, cut.Boxes.begin(), 0, cut.FirstOfB);
-  helper.Wait();
-  if (!indexed || !job.Built || !IntersectQueriedAhead(cut, helper)) return false;
-  SeamsJob seams{&cut, false};
-  helper.Start(SortSeamsOnHelper, &seams);
-  const bool marked = ShareEdgePoints(cut) && SortMarks(cut);
-  helper.Wait();
-  return marked && seams.Sorted;
-}
-
 }  // namespace
 
-bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cut, WorkBudget& budget,
-                 BandWorker* helper) {
+bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cut, WorkBudget& budget) {
   cut.Object[0] = a, cut.Object[1] = b;
-  cut.HelperBudget = WorkBudget{std::numeric_limits<size_t>::max()};
   const SceneObject &A = s.ObjectTable[a], &B = s.ObjectTable[b];
   const size_t vertices = static_cast<size_t>(std::max(0, A.LastVertex - A.FirstVertex + 1)) +
                           static_cast<size_t>(std::max(0, B.LastVertex - B.FirstVertex + 1));
@@ -699,7 +575,6 @@ bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cu
   // A small operand, or one met by a small one only, is scanned faster than its index is built.
   for (int32_t side = 0; side < 2; ++side)
     cut.Indexed[side] = accelerated && count[side] >= IndexThreshold && count[1 - side] >= QueryThreshold;
-  if (helper != nullptr && cut.Indexed[1]) return CutWithHelper(s, cut, budget, *helper);
   SetTriangles(s, cut, 0);
   SetTriangles(s, cut, 1);
   for (int32_t side = 0; side < 2; ++side)

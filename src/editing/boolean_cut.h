@@ -43,8 +43,7 @@ struct SeamPoint {
   PointKey Key;
   double At[3];
   int32_t ResultVertex;  // its vertex in the result, 0 until made
-  uint8_t Used[2];       // by side: that side's pass keeps a piece that uses it (a byte each, so
-                         // that the two passes may mark their points at once)
+  uint8_t Used[2];       // by side: that side's pass keeps a piece that uses it
 };
 
 // One triangle of an operand. Side 0 is A, side 1 is B.
@@ -84,20 +83,12 @@ struct Cut {
   WorkList<CoplanarPair> Coplanar;      // both directions, sorted by triangle
   WorkList<int32_t> MarkStart, SeamStart, CoplanarStart;  // by triangle, one past the end last
   WorkList<int32_t> Candidates;
-  WorkList<int32_t> HelperCandidates, Later, LaterStart;  // box queries the helper thread ran ahead
-  WorkBudget HelperBudget{0};           // of the lists a helper thread fills: unbounded, set by CutOperands
   WorkList<int32_t> PointTriangles;     // triangles by corner point, from PointTriangleStart[p]
   WorkList<int32_t> PointTriangleStart;
 };
 
-class BandWorker;  // render/band_worker.h
-
 // Intersects operands a and b of the scene into `cut`; false when memory was refused.
-// With a helper thread, B's triangles and index are made on it while the caller makes A's, and it
-// runs the box queries ahead of the exact tests; only an operation without a bound on its memory
-// may hand one, as the helper's lists draw on a budget of their own.
-bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cut, WorkBudget& budget,
-                 BandWorker* helper = nullptr);
+bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cut, WorkBudget& budget);
 
 // The triangles of the operand on `side`: [TrianglesBegin, TrianglesEnd).
 int32_t TrianglesBegin(const Cut& cut, int32_t side);

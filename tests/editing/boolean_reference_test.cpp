@@ -193,12 +193,9 @@ TEST(BooleanAgainstReference, FineSpheres) {
     }
     CombineBoth(t, &workspace, op, 0, t.Library->ObjectCount - 1, SIZE_MAX, "spheres " + std::to_string(op));
   }
-  // Unbounded operations with a workspace share their work with its helper thread.
-  EXPECT_NE(workspace.Helper, nullptr);
 }
 
-// Two finely divided spheres in one place: every triangle's box meets a dozen of the other's, more
-// partners than the helper thread keeps room for, so the caller queries the rest itself.
+// Two finely divided spheres in one place: every triangle's box meets a dozen of the other's.
 TEST(BooleanAgainstReference, CoincidentFineSpheres) {
   BooleanWorkspace workspace;
   for (int32_t op = BooleanDifference; op <= BooleanUnion; ++op) {
@@ -213,8 +210,8 @@ TEST(BooleanAgainstReference, CoincidentFineSpheres) {
   }
 }
 
-// A bounded operation works alone, with the lists it was always charged for, so that a bound
-// refuses exactly what it refused before; the outcome is the same as with the helper.
+// A bounded operation is charged for the lists it was always charged for, so that a bound refuses
+// exactly what it refused before.
 TEST(BooleanAgainstReference, BoundedOperationsWorkAlone) {
   BooleanWorkspace workspace;
   for (size_t limit : {size_t{200000}, size_t{4000000}}) {
@@ -223,7 +220,6 @@ TEST(BooleanAgainstReference, BoundedOperationsWorkAlone) {
     AddToBoth(t, 1602, {30, 1, 1, 0, 0.8f, 20, 10, 5});
     CombineBoth(t, &workspace, BooleanUnion, 12, 13, limit, "limit " + std::to_string(limit));
   }
-  EXPECT_EQ(workspace.Helper, nullptr);
 }
 
 // One pass of the clip, kept workspace against fresh reference memory.

@@ -490,7 +490,7 @@ TEST(BooleanCombine, WorkMemoryRefusedAtAnyPointKeepsTheOperands) {
 
 // Corners that are not numbers, which no opened scene holds but a scene built in memory may:
 // their seam points' places equal no other place, not even their own, and the operation still
-// ends, alone or with the helper thread, with one outcome either way.
+// ends, bounded or not, with one outcome either way.
 TEST(BooleanCombine, CornersThatAreNotNumbersStillEnd) {
   for (int32_t corner = 0; corner < 3; ++corner) {
     auto build = [&] {
@@ -505,7 +505,6 @@ TEST(BooleanCombine, CornersThatAreNotNumbersStillEnd) {
     BooleanWorkspace workspace;
     const BooleanResult a = BooleanCombine(*alone, BooleanUnion, 12, 13, {1, SIZE_MAX - 1});
     const BooleanResult b = BooleanCombine(*shared, BooleanUnion, 12, 13, {1, SIZE_MAX, &workspace});
-    EXPECT_NE(workspace.Helper, nullptr);
     EXPECT_EQ(a.Ok, b.Ok) << corner;
     EXPECT_EQ(a.Status, b.Status) << corner;
     EXPECT_TRUE(SameTables(*alone, *shared)) << corner;
