@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "editing/boolean_classify.h"
 #include "editing/boolean_cut.h"
@@ -469,6 +470,112 @@ bool IsOperand(const Scene& s, int32_t o) {
   return r.GroupLink == 0 && (r.Kind == KindMesh || r.Kind == KindJointLink);
 }
 
+// The passes of op. A keeps what lies outside B (difference, union) or inside it (intersection),
+// and the parts of B's surface it shares: facing the same way in a union or an intersection,
+// facing against it in a difference. B keeps what lies inside A (difference, turned inside out;
+// intersection) or outside it (union), and never a shared part, which A already holds.
+void PassesOf(int32_t op, Pass passes[2]) {
+  passes[0] = {0, op == BooleanIntersection ? 0 : 1, 1, op == BooleanDifference ? KeepOppositeFacing : KeepSameFacing};
+  passes[1] = {1, op == BooleanUnion ? 1 : 0, op == BooleanDifference ? 0 : 1, KeepNoShared};
+}
+
+int32_t VerticesOf(const SceneObject& o) { return std::max(0, o.LastVertex - o.FirstVertex + 1); }
+int32_t PolygonsOf(const SceneObject& o) { return std::max(0, o.LastPolygon - o.FirstPolygon + 1); }
+
+// Builds the result of valid, distinct operands a and b as the last object, then deletes both.
+// A refusal (no memory, a full table, an empty result) takes the partial result back whole: the
+// counts return to what they were, so every record in use is again exactly as before.
+BooleanResult CombineInPlace(Scene& s, int32_t op, int32_t a, int32_t b, const BooleanOptions& options) {
+  Pass passes[2];
+  PassesOf(op, passes);
+  WorkBudget budget{options.WorkMemoryLimit};
+  BooleanWorkspace own;
+  BooleanWorkspace& w = options.Workspace != nullptr ? *options.Workspace : own;
+  if (!Prepare(s, w, budget, a, b, passes, 2, options.Accelerated != 0)) return {0, BooleanNoMemory, 0};
+
+  const SceneObject A = s.ObjectTable[a];
+  const int32_t polygonsBefore = s.PolygonCount, verticesBefore = s.VertexCount;
+  const int32_t overflowBefore = s.TableOverflow;
+  if (!BeginObject(s, A.Kind, A.Closed)) return {0, BooleanTableFull, 0};
+  s.TableOverflow = 0;
+  const int32_t result = s.ObjectCount;
+  AppendPass(s, w, passes[0]);
+  const int32_t firstOfB = s.PolygonCount + 1;
+  AppendPass(s, w, passes[1]);
+  const bool separated = SeparateTouchingShells(s, w, result, firstOfB);
+
+  BooleanStatus refusal = BooleanDone;
+  if (!separated) refusal = BooleanNoMemory;
+  else if (s.TableOverflow != 0) refusal = BooleanTableFull;
+  else if (s.PolygonCount == polygonsBefore) refusal = BooleanEmpty;
+  if (refusal != BooleanDone) {
+    s.ObjectCount = result - 1;
+    s.PolygonCount = polygonsBefore;
+    s.VertexCount = verticesBefore;
+    s.TableOverflow = refusal == BooleanTableFull ? 1 : overflowBefore;
+    return {0, refusal, 0};
+  }
+
+  EndObject(s, A.Kind, 0);
+  SceneObject& r = s.ObjectTable[result];
+  r.RenderStage = StageProject;
+  std::copy(A.AxisB, A.AxisB + 3, r.AxisB);
+  std::copy(A.AxisC, A.AxisC + 3, r.AxisC);
+
+  DeleteSceneObject(s, a);
+  DeleteSceneObject(s, b > a ? b - 1 : b);
+  return {1, BooleanDone, s.ObjectCount};
+}
+
+// Copies object o of `from`, a plain object outside any group, as the last object of `to`: its
+// records whole, renumbered. False, changing nothing, when it does not fit.
+bool CopyObject(Scene& to, const Scene& from, int32_t o) {
+  const SceneObject& r = from.ObjectTable[o];
+  const int32_t vertices = VerticesOf(r), polygons = PolygonsOf(r);
+  if (to.ObjectCount >= ObjectCapacity || to.VertexCount + vertices > VertexCapacity ||
+      to.PolygonCount + polygons > PolygonCapacity)
+    return false;
+  const int32_t object = to.ObjectCount + 1, vertexShift = to.VertexCount + 1 - r.FirstVertex;
+  SceneObject& c = to.ObjectTable[object];
+  c = r;
+  c.FirstObject = c.LastObject = object;
+  c.GroupLink = 0;
+  c.FirstVertex = to.VertexCount + 1, c.LastVertex = to.VertexCount + vertices;
+  c.FirstPolygon = to.PolygonCount + 1, c.LastPolygon = to.PolygonCount + polygons;
+  for (int32_t v = 0; v < vertices; ++v) to.VertexTable[c.FirstVertex + v] = from.VertexTable[r.FirstVertex + v];
+  for (int32_t p = 0; p < polygons; ++p) {
+    MeshPolygon& q = to.PolygonTable[c.FirstPolygon + p];
+    q = from.PolygonTable[r.FirstPolygon + p];
+    q.Owner = object;
+    for (int32_t* slot : {&q.V1, &q.V2, &q.V3, &q.V4})
+      if (*slot != 0) *slot += vertexShift;
+  }
+  to.ObjectCount = object, to.VertexCount = c.LastVertex, to.PolygonCount = c.LastPolygon;
+  return true;
+}
+
+// The result of a and b, built where the tables leave room for it beside its operands or not: it
+// is built in a scene of its own holding copies of the operands, and replaces them if it fits in
+// the room their deletion gives back. Nothing changes when it does not.
+BooleanResult CombineInRoomOfOperands(Scene& s, int32_t op, int32_t a, int32_t b, const BooleanOptions& options) {
+  auto aside = std::make_unique<Scene>();
+  aside->KeepVertexNormals = s.KeepVertexNormals;
+  const BooleanResult full{0, BooleanTableFull, 0};
+  if (!CopyObject(*aside, s, a) || !CopyObject(*aside, s, b)) return full;
+  const BooleanResult r = CombineInPlace(*aside, op, 1, 2, options);
+  if (r.Status != BooleanDone) return r;
+  const SceneObject &A = s.ObjectTable[a], &B = s.ObjectTable[b], &R = aside->ObjectTable[r.Object];
+  if (s.VertexCount - VerticesOf(A) - VerticesOf(B) + VerticesOf(R) > VertexCapacity ||
+      s.PolygonCount - PolygonsOf(A) - PolygonsOf(B) + PolygonsOf(R) > PolygonCapacity) {
+    s.TableOverflow = 1;
+    return full;
+  }
+  DeleteSceneObject(s, a);
+  DeleteSceneObject(s, b > a ? b - 1 : b);
+  CopyObject(s, *aside, r.Object);
+  return {1, BooleanDone, s.ObjectCount};
+}
+
 }  // namespace
 
 // [SECTION] Public operations
@@ -503,49 +610,7 @@ BooleanResult BooleanCombine(Scene& s, int32_t op, int32_t a, int32_t b, const B
     if (op == BooleanDifference) DeleteSceneObject(s, a);
     return {1, BooleanSameOperand, 0};
   }
-
-  // A keeps what lies outside B (difference, union) or inside it (intersection), and the parts of
-  // B's surface it shares: facing the same way in a union or an intersection, facing against it
-  // in a difference. B keeps what lies inside A (difference, turned inside out; intersection) or
-  // outside it (union), and never a shared part, which A already holds.
-  const Pass passes[2] = {
-      {0, op == BooleanIntersection ? 0 : 1, 1, op == BooleanDifference ? KeepOppositeFacing : KeepSameFacing},
-      {1, op == BooleanUnion ? 1 : 0, op == BooleanDifference ? 0 : 1, KeepNoShared},
-  };
-  WorkBudget budget{options.WorkMemoryLimit};
-  BooleanWorkspace own;
-  BooleanWorkspace& w = options.Workspace != nullptr ? *options.Workspace : own;
-  if (!Prepare(s, w, budget, a, b, passes, 2, options.Accelerated != 0))
-    return {0, BooleanNoMemory, 0};
-
-  const SceneObject A = s.ObjectTable[a];
-  const int32_t polygonsBefore = s.PolygonCount, verticesBefore = s.VertexCount;
-  const int32_t overflowBefore = s.TableOverflow;
-  if (!BeginObject(s, A.Kind, A.Closed)) return {0, BooleanTableFull, 0};
-  s.TableOverflow = 0;
-  const int32_t result = s.ObjectCount;
-  AppendPass(s, w, passes[0]);
-  const int32_t firstOfB = s.PolygonCount + 1;
-  AppendPass(s, w, passes[1]);
-  const bool separated = SeparateTouchingShells(s, w, result, firstOfB);
-
-  // An incomplete result never replaces the operands: take it back whole. The counts return to
-  // what they were, so every record in use is again exactly as before.
-  if (s.TableOverflow != 0 || !separated) {
-    s.ObjectCount = result - 1;
-    s.PolygonCount = polygonsBefore;
-    s.VertexCount = verticesBefore;
-    s.TableOverflow = separated ? 1 : overflowBefore;
-    return {0, separated ? BooleanTableFull : BooleanNoMemory, 0};
-  }
-
-  EndObject(s, A.Kind, 0);
-  SceneObject& r = s.ObjectTable[result];
-  r.RenderStage = StageProject;
-  std::copy(A.AxisB, A.AxisB + 3, r.AxisB);
-  std::copy(A.AxisC, A.AxisC + 3, r.AxisC);
-
-  DeleteSceneObject(s, a);
-  DeleteSceneObject(s, b > a ? b - 1 : b);
-  return {1, BooleanDone, s.ObjectCount};
+  const BooleanResult r = CombineInPlace(s, op, a, b, options);
+  if (r.Status != BooleanTableFull) return r;
+  return CombineInRoomOfOperands(s, op, a, b, options);
 }
