@@ -154,6 +154,57 @@ bool AddVertexPoints(const Scene& s, Cut& cut, int32_t side) {
   return true;
 }
 
+// [SECTION] Snapping B's corners onto A's
+
+// The cell of the grid of spacing `cell` holding p, as one key: three 21-bit cell numbers, offset
+// so that none is negative (coordinates lie within 2^20 cells of the origin, see SnapTolerance).
+uint64_t CellKey(const double p[3], double cell, const int32_t shift[3]) {
+  uint64_t key = 0;
+  for (int k = 0; k < 3; ++k) {
+    // Out of range (or not a number): the first or last cell, so that nothing is cast beyond an int.
+    const double f = std::floor(p[k] / cell) + shift[k] + 1048576.0;
+    const double c = f >= 0 && f < 2097152.0 ? f : (f > 0 ? 2097151.0 : 0.0);
+    key = key << 21 | static_cast<uint64_t>(c);
+  }
+  return key;
+}
+
+// Takes each corner of B within `tolerance` of a corner of A as the nearest such corner; false
+// when memory was refused. The grid's cells are twice the tolerance wide, so a corner's partners
+// lie in its own cell or the next one along each axis, on the side of the nearer cell wall.
+bool SnapCornersOfB(Cut& cut, double tolerance) {
+  const double cell = 2 * tolerance;
+  const int32_t none[3] = {0, 0, 0};
+  WorkList<CornerCell>& cells = cut.Cells;
+  cells.Clear();
+  for (int32_t p : cut.VertexPoint[0])
+    if (!cells.Push({CellKey(At(cut, p), cell, none), p})) return false;
+  std::sort(cells.begin(), cells.end(), [](const CornerCell& x, const CornerCell& y) {
+    return x.Cell != y.Cell ? x.Cell < y.Cell : x.Point < y.Point;
+  });
+  for (int32_t& corner : cut.VertexPoint[1]) {
+    const double* p = At(cut, corner);
+    int32_t best = -1;
+    double nearest = tolerance * tolerance;
+    // Partners lie in the corner's cell or, along each axis, in the neighbour on the nearer side.
+    int32_t side[3];
+    for (int k = 0; k < 3; ++k) side[k] = p[k] / cell - std::floor(p[k] / cell) < 0.5 ? -1 : 1;
+    for (int32_t n = 0; n < 8; ++n) {
+      const int32_t shift[3] = {n & 1 ? side[0] : 0, n & 2 ? side[1] : 0, n & 4 ? side[2] : 0};
+      const uint64_t key = CellKey(p, cell, shift);
+      auto it = std::lower_bound(cells.begin(), cells.end(), key,
+                                 [](const CornerCell& c, uint64_t k) { return c.Cell < k; });
+      for (; it != cells.end() && it->Cell == key; ++it) {
+        const double* q = At(cut, it->Point);
+        const double d = (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]);
+        if (d <= nearest && (best < 0 || d < nearest || it->Point < best)) best = it->Point, nearest = d;
+      }
+    }
+    if (best >= 0) corner = best;
+  }
+  return true;
+}
+
 // The operand's triangles, from TrianglesBegin on, and its bounds.
 void SetTriangles(const Scene& s, Cut& cut, int32_t side) {
   const SceneObject& o = s.ObjectTable[cut.Object[side]];
@@ -543,6 +594,15 @@ bool IntersectAll(Cut& cut) {
 
 }  // namespace
 
+double SnapTolerance(const Scene& s, int32_t a, int32_t b) {
+  double largest = 1;
+  for (int32_t o : {a, b})
+    for (int32_t v = s.ObjectTable[o].FirstVertex; v <= s.ObjectTable[o].LastVertex; ++v)
+      for (float x : s.VertexTable[v].Position)
+        if (std::isfinite(x)) largest = std::max(largest, static_cast<double>(std::fabs(x)));
+  return std::ldexp(largest, -20);
+}
+
 bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cut, WorkBudget& budget) {
   cut.Object[0] = a, cut.Object[1] = b;
   const SceneObject &A = s.ObjectTable[a], &B = s.ObjectTable[b];
@@ -565,7 +625,9 @@ bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cu
       !Obtain(cut.CoplanarStart, budget, triangles + 2))
     return false;
   // Every point of the operands' vertices first, then their triangles, in place.
-  if (!AddVertexPoints(s, cut, 0) || !AddVertexPoints(s, cut, 1)) return false;
+  if (!AddVertexPoints(s, cut, 0) || !AddVertexPoints(s, cut, 1) || !Obtain(cut.Cells, budget, vertices + 1) ||
+      !SnapCornersOfB(cut, SnapTolerance(s, a, b)))
+    return false;
   const int32_t count[2] = {TrianglesOf(s, a), TrianglesOf(s, b)};
   cut.FirstOfB = count[0];
   if (!cut.Triangles.ResizeUnset(static_cast<size_t>(count[0] + count[1])) ||

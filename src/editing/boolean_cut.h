@@ -10,7 +10,9 @@
 // Seam points are shared: a point is identified by what makes it (an operand vertex, an edge
 // crossing a triangle, two edges crossing), so both operands and both triangles of an edge see the
 // same point with the same coordinates. Operand vertices at the same position are one point, so
-// coincident operands share their corners. A point on an edge is recorded for every triangle of
+// coincident operands share their corners; a corner of B closer to a corner of A than single
+// precision can tell apart from a turn's rounding (SnapTolerance) is taken as that corner, so
+// that copies turned by a symmetry angle or moved by a hair share their corners too. A point on an edge is recorded for every triangle of
 // the operand that has this edge, so the two sides of an edge are split alike. Pairs of triangles
 // lying in one plane are remembered for the classification of shared pieces.
 #pragma once
@@ -65,6 +67,11 @@ struct TriangleSeam {
 struct CoplanarPair {
   int32_t Triangle, Other;
 };
+// A corner of A by the cell of the snapping grid it lies in.
+struct CornerCell {
+  uint64_t Cell;
+  int32_t Point;
+};
 
 // The meeting of the two operands, shared by both passes.
 struct Cut {
@@ -83,9 +90,17 @@ struct Cut {
   WorkList<CoplanarPair> Coplanar;      // both directions, sorted by triangle
   WorkList<int32_t> MarkStart, SeamStart, CoplanarStart;  // by triangle, one past the end last
   WorkList<int32_t> Candidates;
+  WorkList<CornerCell> Cells;           // A's corners by snapping cell, sorted
   WorkList<int32_t> PointTriangles;     // triangles by corner point, from PointTriangleStart[p]
   WorkList<int32_t> PointTriangleStart;
 };
+
+// How near a corner of B must lie to a corner of A to be taken as it: 2^-20 of the largest
+// coordinate magnitude of the operands (at least 1), about eight single-precision steps there.
+// A turn in single precision moves a corner by a few steps; anything a user places on purpose
+// (a pixel's drag, a thousandth of a degree's turn of a corner away from the axis) moves it by
+// far more.
+double SnapTolerance(const Scene& s, int32_t a, int32_t b);
 
 // Intersects operands a and b of the scene into `cut`; false when memory was refused.
 bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cut, WorkBudget& budget);
