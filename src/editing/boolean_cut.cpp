@@ -450,9 +450,26 @@ bool ListPointTriangles(Cut& cut) {
   return true;
 }
 
+// True when every edge of the operand's triangles is met by the reverse edge of another of them.
+bool ClosedOperand(const Cut& cut, int32_t side) {
+  for (int32_t t = TrianglesBegin(cut, side); t < TrianglesEnd(cut, side); ++t)
+    for (int32_t k = 0; k < 3; ++k) {
+      const int32_t a = cut.Triangles[t].Corner[k], b = cut.Triangles[t].Corner[(k + 1) % 3];
+      bool met = false;
+      for (int32_t j = cut.PointTriangleStart[b]; j < cut.PointTriangleStart[b + 1] && !met; ++j) {
+        const OperandTriangle& other = cut.Triangles[cut.PointTriangles[j]];
+        for (int32_t h = 0; h < 3 && !met; ++h)
+          met = other.Side == side && other.Corner[h] == b && other.Corner[(h + 1) % 3] == a;
+      }
+      if (!met) return false;
+    }
+  return true;
+}
+
 // A point on an edge of one triangle is marked on every triangle of that operand with the edge.
 bool ShareEdgePoints(Cut& cut) {
   if (!ListPointTriangles(cut)) return false;
+  cut.Closed[0] = ClosedOperand(cut, 0), cut.Closed[1] = ClosedOperand(cut, 1);
   const size_t marks = cut.Marks.Size();
   for (size_t i = 0; i < marks; ++i) {
     const TriangleMark m = cut.Marks[i];

@@ -85,6 +85,7 @@ struct Cut {
   Box Bounds[2];                        // of each operand's corners
   BoxIndex Index[2];                    // over each operand's triangles (accelerated path)
   bool Indexed[2] = {false, false};     // Index[side] was built
+  bool Closed[2] = {false, false};      // every edge of the operand's triangles meets its reverse
   WorkList<TriangleMark> Marks;         // sorted by triangle after cutting
   WorkList<TriangleSeam> Seams;         // sorted by triangle after cutting
   WorkList<CoplanarPair> Coplanar;      // both directions, sorted by triangle
