@@ -12,6 +12,7 @@
 #include "editing/boolean_cut.h"
 #include "editing/boolean_faces.h"
 #include "editing/boolean_work.h"
+#include "editing/exact_predicates.h"
 #include "editing/boolean_workspace.h"
 #include "scene/lifecycle.h"
 
@@ -470,6 +471,113 @@ bool IsOperand(const Scene& s, int32_t o) {
   return r.GroupLink == 0 && (r.Kind == KindMesh || r.Kind == KindJointLink);
 }
 
+int32_t VerticesOf(const SceneObject& o) { return std::max(0, o.LastVertex - o.FirstVertex + 1); }
+int32_t PolygonsOf(const SceneObject& o) { return std::max(0, o.LastPolygon - o.FirstPolygon + 1); }
+
+// [SECTION] Flat triangles
+
+// Rounding the seam points to single precision can put three corners of a piece on one line. Such
+// a triangle (a, b, c) with c between a and b has no area; the triangle across its long edge,
+// (b, a, d), is split at c into (b, c, d) and (c, a, d), which take the two places. The surface
+// then holds the same edges less a-b and b-a, so it stays closed by vertex index, and encloses
+// the same volume, as c lies on the edge it splits.
+
+uint64_t EdgeKey(int32_t from, int32_t to) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32 | static_cast<uint32_t>(to);
+}
+
+void PositionOf(const Scene& s, int32_t v, double out[3]) {
+  for (int k = 0; k < 3; ++k) out[k] = s.VertexTable[v].Position[k];
+}
+
+// The corner of triangle p lying strictly between the other two on their line (as k, the corner
+// V(k+1)), or -1 when its corners are not on one line or two of them are at one place.
+int32_t MiddleCorner(const Scene& s, const MeshPolygon& q) {
+  if (q.V4 != 0) return -1;
+  const int32_t v[3] = {q.V1, q.V2, q.V3};
+  double x[3][3];
+  for (int k = 0; k < 3; ++k) PositionOf(s, v[k], x[k]);
+  if (!Collinear(x[0], x[1], x[2])) return -1;
+  for (int k = 0; k < 3; ++k) {
+    const double *m = x[k], *a = x[(k + 1) % 3], *b = x[(k + 2) % 3];
+    double toA = 0, toB = 0;
+    for (int i = 0; i < 3; ++i) toA += (a[i] - m[i]) * (b[i] - m[i]);
+    for (int i = 0; i < 3; ++i) toB += (a[i] - m[i]) * (a[i] - m[i]) + (b[i] - m[i]) * (b[i] - m[i]);
+    if (toA < 0 && toB > 0) return k;
+  }
+  return -1;
+}
+
+// Repairs the flat triangles of the result object, in rounds (a repair changes the edges it was
+// found by); false when memory was refused.
+bool SplitFlatTriangles(Scene& s, BooleanWorkspace& w, int32_t result) {
+  const SceneObject o = s.ObjectTable[result];
+  WorkList<CornerEdge>& edges = w.CornerEdges;
+  // Polygons (by polygon - FirstPolygon) and then vertices (by vertex - FirstVertex) a repair of
+  // this round changed: the edges found are stale around them, so they wait for the next round.
+  WorkList<int32_t>& touched = w.VertexState;
+  const int32_t polygons = PolygonsOf(o);
+  auto vertexTouched = [&](int32_t v) -> int32_t& { return touched[static_cast<size_t>(polygons + v - o.FirstVertex)]; };
+  for (int32_t round = 0; round < 8; ++round) {
+    edges.Clear(), touched.Clear();
+    if (!touched.Resize(static_cast<size_t>(polygons + VerticesOf(o)))) return false;
+    bool flat = false;
+    for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+      const MeshPolygon& q = s.PolygonTable[p];
+      const int32_t c[4] = {q.V1, q.V2, q.V3, q.V4}, n = q.V4 != 0 ? 4 : 3;
+      for (int32_t k = 0; k < n; ++k)
+        if (!edges.Push({EdgeKey(c[k], c[(k + 1) % n]), p})) return false;
+      flat = flat || MiddleCorner(s, q) >= 0;
+    }
+    if (!flat) return true;
+    std::sort(edges.begin(), edges.end(), [](const CornerEdge& x, const CornerEdge& y) {
+      return x.Key != y.Key ? x.Key < y.Key : x.Turn < y.Turn;
+    });
+    // The one polygon with edge from-to, 0 when none or several; `uses` counts them.
+    auto across = [&](int32_t from, int32_t to, int32_t* uses = nullptr) -> int32_t {
+      const uint64_t key = EdgeKey(from, to);
+      auto it = std::lower_bound(edges.begin(), edges.end(), key, [](const CornerEdge& e, uint64_t k) { return e.Key < k; });
+      int32_t n = 0;
+      for (auto at = it; at != edges.end() && at->Key == key; ++at) ++n;
+      if (uses != nullptr) *uses = n;
+      return n == 1 ? static_cast<int32_t>(it->Turn) : 0;
+    };
+    bool changed = false;
+    for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+      const MeshPolygon& q = s.PolygonTable[p];
+      const int32_t k = touched[p - o.FirstPolygon] ? -1 : MiddleCorner(s, q);
+      if (k < 0) continue;
+      const int32_t v[3] = {q.V1, q.V2, q.V3};
+      const int32_t c = v[k], a = v[(k + 1) % 3], b = v[(k + 2) % 3];  // (c, a, b) in winding: long edge a-b
+      const int32_t t = across(b, a);
+      if (t == 0 || t == p || touched[t - o.FirstPolygon] || s.PolygonTable[t].V4 != 0) continue;
+      const MeshPolygon& u = s.PolygonTable[t];
+      const int32_t uv[3] = {u.V1, u.V2, u.V3};
+      int32_t d = 0;
+      for (int h = 0; h < 3; ++h)
+        if (uv[h] != a && uv[h] != b) d = uv[h];
+      int32_t cd = 0, dc = 0;
+      across(c, d, &cd), across(d, c, &dc);
+      if (d == 0 || d == c || cd != 0 || dc != 0) continue;  // c-d is an edge already: the split would reuse it
+      if (vertexTouched(a) || vertexTouched(b) || vertexTouched(c) || vertexTouched(d)) continue;
+      // (b, a, d) split at c: (b, c, d) in p's slot and (c, a, d) in t's, both with t's surface.
+      MeshPolygon& first = s.PolygonTable[p];
+      MeshPolygon& second = s.PolygonTable[t];
+      first.Faceted = second.Faceted;
+      first.Red = second.Red, first.Green = second.Green, first.Blue = second.Blue;
+      first.V1 = b, first.V2 = c, first.V3 = d;
+      second.V1 = c, second.V2 = a, second.V3 = d;
+      UpdatePolygonGeometry(s, p);
+      UpdatePolygonGeometry(s, t);
+      touched[p - o.FirstPolygon] = touched[t - o.FirstPolygon] = 1;
+      vertexTouched(a) = vertexTouched(b) = vertexTouched(c) = vertexTouched(d) = 1;
+      changed = true;
+    }
+    if (!changed) return true;
+  }
+  return true;
+}
+
 // The passes of op. A keeps what lies outside B (difference, union) or inside it (intersection),
 // and the parts of B's surface it shares: facing the same way in a union or an intersection,
 // facing against it in a difference. B keeps what lies inside A (difference, turned inside out;
@@ -478,9 +586,6 @@ void PassesOf(int32_t op, Pass passes[2]) {
   passes[0] = {0, op == BooleanIntersection ? 0 : 1, 1, op == BooleanDifference ? KeepOppositeFacing : KeepSameFacing};
   passes[1] = {1, op == BooleanUnion ? 1 : 0, op == BooleanDifference ? 0 : 1, KeepNoShared};
 }
-
-int32_t VerticesOf(const SceneObject& o) { return std::max(0, o.LastVertex - o.FirstVertex + 1); }
-int32_t PolygonsOf(const SceneObject& o) { return std::max(0, o.LastPolygon - o.FirstPolygon + 1); }
 
 // Builds the result of valid, distinct operands a and b as the last object, then deletes both.
 // A refusal (no memory, a full table, an empty result) takes the partial result back whole: the
@@ -502,7 +607,7 @@ BooleanResult CombineInPlace(Scene& s, int32_t op, int32_t a, int32_t b, const B
   AppendPass(s, w, passes[0]);
   const int32_t firstOfB = s.PolygonCount + 1;
   AppendPass(s, w, passes[1]);
-  const bool separated = SeparateTouchingShells(s, w, result, firstOfB);
+  const bool separated = SeparateTouchingShells(s, w, result, firstOfB) && SplitFlatTriangles(s, w, result);
 
   BooleanStatus refusal = BooleanDone;
   if (!separated) refusal = BooleanNoMemory;
