@@ -1,16 +1,20 @@
-// Boolean operations, the library against the reference copy of the operations as they stood
-// before their work memory was kept and their box index made cheaper, back to back in one run:
-// sphere and torus, cube and sphere, a result fed back into a second operation, and pairs of
-// finely divided spheres of 512, 2,048, about 2,000 and about 8,000 triangles each.
+// Boolean operations, the library against CGAL's exact corefinement Booleans on the same operand
+// meshes, back to back in one run: sphere and torus, cube and sphere, a result fed back into a
+// second operation, and pairs of finely divided spheres of 512, 2,048, about 2,000 and about 8,000
+// triangles each.
 // Rows: BM_Boolean/<case>/<operation>/<path>, the path one of
-//   reference  the operations as they stood (fresh work memory per operation, accelerated),
-//   library    the library with a workspace kept between operations, as the editor holds it: its
-//              work memory and its helper thread, with which the operation shares its work,
+//   cgal       CGAL's corefinement Boolean in exact arithmetic (the operands' triangles, corners
+//              fused by position, converted before the clock runs),
+//   library    the library with a workspace kept between operations, as the editor holds it,
 //   fresh      the library with work memory of its own per operation, on the calling thread alone,
 //   plain      the library testing every pair (the path the accelerated one must match).
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Surface_mesh.h>
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,7 +23,6 @@
 #include "primitives/builders.h"
 #include "primitives/catalogue.h"
 #include "primitives/system_objects.h"
-#include "reference/editing/boolean.h"
 #include "scene/transforms.h"
 
 namespace {
@@ -83,10 +86,60 @@ void Spheres8000(Scene& s) {
   AddFineSphere(s, 45, 90, 25, 30, 20, 10);
 }
 
-enum Path { PathReference, PathLibrary, PathFresh, PathPlain };
+using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
+using Mesh = CGAL::Surface_mesh<Kernel::Point_3>;
+namespace PMP = CGAL::Polygon_mesh_processing;
+
+// The object's polygons as CGAL's triangles: a quadrilateral V1 V2 V3 V4 as V1 V2 V3 and V3 V4 V1,
+// as the Boolean cuts it; corners at one position are one vertex; faces turned to run
+// counter-clockwise from outside.
+Mesh ToMesh(const Scene& s, int32_t object) {
+  Mesh m;
+  std::map<std::array<float, 3>, Mesh::Vertex_index> fused;
+  auto vertex = [&](int32_t v) {
+    const float* p = s.VertexTable[v].Position;
+    const auto [it, made] = fused.try_emplace({p[0], p[1], p[2]});
+    if (made) it->second = m.add_vertex(Kernel::Point_3(p[0], p[1], p[2]));
+    return it->second;
+  };
+  const SceneObject& o = s.ObjectTable[object];
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    const MeshPolygon& q = s.PolygonTable[p];
+    const int32_t triangles[2][3] = {{q.V1, q.V2, q.V3}, {q.V3, q.V4, q.V1}};
+    for (int32_t t = 0; t < (q.V4 != 0 ? 2 : 1); ++t) {
+      const auto a = vertex(triangles[t][0]), b = vertex(triangles[t][1]), c = vertex(triangles[t][2]);
+      if (a != b && b != c && c != a) m.add_face(c, b, a);
+    }
+  }
+  return m;
+}
+
+enum Path { PathCgal, PathLibrary, PathFresh, PathPlain };
+
+// Times CGAL's operation on copies of the case's last two objects.
+void RunCgal(benchmark::State& state, void (*build)(Scene&), int32_t op) {
+  auto prepared = std::make_unique<Scene>();
+  BuildStartupScene(*prepared);
+  build(*prepared);
+  const Mesh a = ToMesh(*prepared, prepared->ObjectCount - 1), b = ToMesh(*prepared, prepared->ObjectCount);
+  size_t faces = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Mesh x = a, y = b, out;
+    state.ResumeTiming();
+    bool done = false;
+    if (op == BooleanDifference) done = PMP::corefine_and_compute_difference(x, y, out);
+    if (op == BooleanIntersection) done = PMP::corefine_and_compute_intersection(x, y, out);
+    if (op == BooleanUnion) done = PMP::corefine_and_compute_union(x, y, out);
+    benchmark::DoNotOptimize(done);
+    faces = out.number_of_faces();
+  }
+  state.counters["result_polygons"] = static_cast<double>(faces);
+}
 
 // Times one operation on the last two objects of copies of the case's scene.
 void RunOnLastTwo(benchmark::State& state, void (*build)(Scene&), int32_t op, Path path) {
+  if (path == PathCgal) return RunCgal(state, build, op);
   auto prepared = std::make_unique<Scene>();
   BuildStartupScene(*prepared);
   build(*prepared);
@@ -101,11 +154,7 @@ void RunOnLastTwo(benchmark::State& state, void (*build)(Scene&), int32_t op, Pa
     *s = *prepared;
     state.ResumeTiming();
     const int32_t a = s->ObjectCount - 1, b = s->ObjectCount;
-    if (path == PathReference) {
-      benchmark::DoNotOptimize(reference::BooleanCombine(*s, op, a, b));
-    } else {
-      benchmark::DoNotOptimize(BooleanCombine(*s, op, a, b, options));
-    }
+    benchmark::DoNotOptimize(BooleanCombine(*s, op, a, b, options));
     polygons = s->PolygonCount - s->SystemPolygonCount;
   }
   state.counters["result_polygons"] = polygons;
@@ -130,7 +179,7 @@ const struct {
 const struct {
   const char* Name;
   Path Kind;
-} Paths[] = {{"reference", PathReference}, {"library", PathLibrary}, {"fresh", PathFresh}, {"plain", PathPlain}};
+} Paths[] = {{"cgal", PathCgal}, {"library", PathLibrary}, {"fresh", PathFresh}, {"plain", PathPlain}};
 
 const bool Registered = [] {
   for (const Case& c : Cases)

@@ -96,6 +96,15 @@ constexpr const char* InvalidColorModeCaption = "Invalid Color Mode";
 // Told when a new primitive, joint or copy does not fit whole into the tables (nothing is added).
 constexpr const char* SceneFullMessage =
     "The scene is full: there is no room for the new object. Delete some objects to make room.";
+// Told when a Boolean operation is refused for its result; nothing was changed.
+constexpr const char* BooleanEmptyMessage =
+    "The result of the Boolean operation would be empty: the objects do not overlap, or one removes "
+    "all of the other. Nothing was changed.";
+constexpr const char* BooleanSceneFullMessage =
+    "The scene is full: there is no room for the result of the Boolean operation. Delete some "
+    "objects to make room.";
+constexpr const char* BooleanNoMemoryMessage =
+    "There is not enough memory for the Boolean operation. Nothing was changed.";
 constexpr const char* ColorModeWarning =
     "Your video card should run in 16 bit or higher color mode in order to properly run this "
     "application.";

@@ -37,29 +37,46 @@ void SetExtents(Editor& e, const std::array<float, 3>& x) {
 // The user's view: gestures act along the screen's axes, which it maps back to world axes.
 const ViewTransform& Screen(const Editor& e) { return e.View.Camera.Transform; }
 
+// Why a Boolean operation was refused for its result, or nullptr for any other outcome.
+const char* BooleanRefusal(BooleanStatus status) {
+  switch (status) {
+    case BooleanEmpty: return BooleanEmptyMessage;
+    case BooleanTableFull: return BooleanSceneFullMessage;
+    case BooleanNoMemory: return BooleanNoMemoryMessage;
+    default: return nullptr;
+  }
+}
+
 // Operand B of a Boolean mode was picked: combine (or refuse the same object for a difference),
-// select the newest object and return to ModeSelect.
+// select the newest object and return to ModeSelect. A result that cannot be had (empty, too
+// large, no memory) is told and changes nothing.
 void FinishBooleanPick(Editor& e, int32_t op) {
   if (op == BooleanDifference && e.BooleanOperandA == e.Selection.object) {
     ShowString(e, StrBooleanOperands, AppCaption, MessageOk, IconWarning);
-  } else {
-    // The outcome is not looked at: a refused pair still selects the last object below.
-    BooleanOptions options;
-    options.Workspace = &e.BooleanWork;
-    BooleanCombine(e.Model, op, e.BooleanOperandA, e.Selection.object, options);
-    const std::array<int32_t, 4> newest = NewestObjectSelection(e.Model);
-    e.Selection = SelectionRecord{newest[0], newest[1], newest[2], newest[3]};
-    if (e.Selection.group == 0) e.Selection.group = e.Selection.object;
-    if (e.Selection.group != 0) {
-      e.Gesture.PressAxes[0] = ObjectAxis(e.Model, e.Selection.group, 2);
-      e.Gesture.PressAxes[1] = ObjectAxis(e.Model, e.Selection.group, 3);
-      TurnGizmo(e, e.Gesture.PressAxes[0], e.Gesture.PressAxes[1]);
-    } else {
-      TurnGizmoToRest(e);
-    }
-    EnableUndo(e, false);
-    e.Modified = 1;
+    SetMode(e, ModeSelect);
+    return;
   }
+  BooleanOptions options;
+  options.Workspace = &e.BooleanWork;
+  const BooleanResult r = BooleanCombine(e.Model, op, e.BooleanOperandA, e.Selection.object, options);
+  if (const char* refusal = BooleanRefusal(r.Status)) {
+    e.Host.ShowMessageBox(refusal, AppCaption, MessageOk, IconWarning);
+    SetMode(e, ModeSelect);
+    return;
+  }
+  // Operands the operation does not take (a group member) still select the last object below.
+  const std::array<int32_t, 4> newest = NewestObjectSelection(e.Model);
+  e.Selection = SelectionRecord{newest[0], newest[1], newest[2], newest[3]};
+  if (e.Selection.group == 0) e.Selection.group = e.Selection.object;
+  if (e.Selection.group != 0) {
+    e.Gesture.PressAxes[0] = ObjectAxis(e.Model, e.Selection.group, 2);
+    e.Gesture.PressAxes[1] = ObjectAxis(e.Model, e.Selection.group, 3);
+    TurnGizmo(e, e.Gesture.PressAxes[0], e.Gesture.PressAxes[1]);
+  } else {
+    TurnGizmoToRest(e);
+  }
+  EnableUndo(e, false);
+  e.Modified = 1;
   SetMode(e, ModeSelect);
 }
 

@@ -2,9 +2,11 @@
 //
 // The operands are handed to BooleanCombine exactly as the editor hands over operand A (from the
 // context menu) and the picked operand B, so the saved result equals the editor's for the same
-// objects. The refusals the editor shows or silently ignores become errors here.
+// objects. The refusals the editor shows or silently ignores become errors here: nothing is
+// written, and the status is 1 with the reason (an empty result among them).
 #include <string>
 
+#include "app/resources.h"
 #include "cli/commands.h"
 #include "editing/boolean.h"
 
@@ -30,8 +32,9 @@ std::string RefusalText(BooleanStatus status) {
     case BooleanSameOperand: return "A and B are the same object; nothing to combine";
     case BooleanBadOperands:
       return "an operand is a group, a member of a group or the all-objects object";
-    case BooleanNoMemory: return "not enough memory for the operation";
-    case BooleanTableFull: return "the result does not fit into the scene's tables";
+    case BooleanNoMemory: return BooleanNoMemoryMessage;
+    case BooleanTableFull: return BooleanSceneFullMessage;
+    case BooleanEmpty: return BooleanEmptyMessage;
     default: return "the operation was refused";
   }
 }

@@ -3,7 +3,6 @@
 #include "editing/boolean.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -13,6 +12,7 @@
 #include "editing/boolean_cut.h"
 #include "editing/boolean_faces.h"
 #include "editing/boolean_work.h"
+#include "editing/exact_predicates.h"
 #include "editing/boolean_workspace.h"
 #include "scene/lifecycle.h"
 
@@ -80,9 +80,6 @@ bool PlacePoints(BooleanWorkspace& w) {
 // is the lowest-numbered point at its single-precision place. A piece two of whose corners so meet
 // has no area in the result and is left out; as it is a triangle, dropping it after the merge
 // leaves every edge of the result met by its reverse. False when memory was refused.
-//
-// This finds them by sorting the places: the way a bounded operation takes, whose lists are
-// charged as they always were.
 bool FindStandIns(BooleanWorkspace& w) {
   if (!PlacePoints(w)) return false;
   WorkList<SinglePlace>& places = w.Places;
@@ -91,44 +88,6 @@ bool FindStandIns(BooleanWorkspace& w) {
     // A run holds its first place even when that is not a number, which equals nothing.
     w.Stand[places[i].Point] = places[i].Point;
     for (j = i + 1; j < places.Size() && SamePlace(places[i], places[j]); ++j) w.Stand[places[j].Point] = places[i].Point;
-  }
-  return true;
-}
-
-// Room in PlaceSlots for the places of `points` seam points: at most half of it used.
-size_t PlaceSlotsFor(size_t points) {
-  size_t slots = 64;
-  while (slots < 2 * points) slots *= 2;
-  return slots;
-}
-
-uint32_t PlaceHash(const SinglePlace& p) {
-  uint32_t h = 2166136261u;
-  for (float x : p.At) {
-    x += 0.0f;  // -0 is the place of +0
-    uint32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    h = (h ^ bits) * 16777619u;
-  }
-  return h ^ (h >> 15);
-}
-
-// FindStandIns through a table of the places met so far, taken in point order: the first point
-// at a place is the lowest-numbered one there, which the sort's first of each run of equal places
-// is too. The table's room (PlaceSlotsFor) must have been obtained. A place that is not a number
-// equals none, not even itself, so its point stands for itself, as in the sort's runs.
-bool HashStandIns(BooleanWorkspace& w) {
-  if (!PlacePoints(w)) return false;
-  const WorkList<SinglePlace>& places = w.Places;
-  WorkList<int32_t>& slots = w.PlaceSlots;
-  slots.Clear();
-  if (!slots.Resize(PlaceSlotsFor(places.Size()))) return false;
-  const uint32_t mask = static_cast<uint32_t>(slots.Size() - 1);
-  for (size_t i = 0; i < places.Size(); ++i) {
-    uint32_t slot = PlaceHash(places[i]) & mask;
-    while (slots[slot] != 0 && !SamePlace(places[slots[slot] - 1], places[i])) slot = (slot + 1) & mask;
-    if (slots[slot] == 0) slots[slot] = static_cast<int32_t>(i) + 1;
-    w.Stand[i] = slots[slot] - 1;
   }
   return true;
 }
@@ -161,8 +120,7 @@ bool ForgetGroupSides(DecideWork& d, size_t polygons) {
 // Joins the untouched polygons of the operand on `side` across their shared edges into groups
 // (Group[i], by polygon - FirstPolygon: the group's lowest polygon; -1 for a touched polygon):
 // the other surface crosses no such edge, so a group lies wholly on one side and one ray judges
-// it. Every entry ends holding its group's root, so that deciding only reads the groups and two
-// threads may decide polygons of one pass at once.
+// it. Every entry ends holding its group's root.
 bool GroupUntouched(const Scene& s, const Cut& cut, DecideWork& d, int32_t side) {
   const SceneObject& S = s.ObjectTable[cut.Object[side]];
   WorkList<int32_t>& group = d.Group;
@@ -197,19 +155,18 @@ bool GroupUntouched(const Scene& s, const Cut& cut, DecideWork& d, int32_t side)
 }
 
 // Side of the group of untouched polygon p (by polygon - FirstPolygon) of the operand on `side`,
-// judged from the centre of the first triangle of the group's first polygon, once per thread:
-// the groups come from `groups`, the cache of judged sides and the ray's lists from `own`.
-PieceSide GroupSide(const Cut& cut, const DecideWork& groups, DecideWork& own, int32_t side, int32_t p) {
-  const int32_t root = groups.Group[p];
-  if (own.GroupSide[root] < 0) {
-    const OperandTriangle& tri = cut.Triangles[groups.FirstTriangle[root]];
+// judged once, from the centre of the first triangle of the group's first polygon.
+PieceSide GroupSide(const Cut& cut, DecideWork& d, int32_t side, int32_t p) {
+  const int32_t root = d.Group[p];
+  if (d.GroupSide[root] < 0) {
+    const OperandTriangle& tri = cut.Triangles[d.FirstTriangle[root]];
     double centre[3];
     for (int k = 0; k < 3; ++k)
       centre[k] = (cut.Points[tri.Corner[0]].At[k] + cut.Points[tri.Corner[1]].At[k] +
                    cut.Points[tri.Corner[2]].At[k]) / 3.0;
-    own.GroupSide[root] = SideOfPoint(cut, 1 - side, centre, own.Scratch);
+    d.GroupSide[root] = SideOfPoint(cut, 1 - side, centre, d.Scratch);
   }
-  return static_cast<PieceSide>(own.GroupSide[root]);
+  return static_cast<PieceSide>(d.GroupSide[root]);
 }
 
 // The untouched polygon across edge k of triangle t (by polygon - first), or -1.
@@ -228,7 +185,7 @@ int32_t UntouchedNeighbour(const Cut& cut, const DecideWork& d, int32_t t, int32
 // Classifies each region of triangle t's pieces in d.faces. A region holding a whole edge of t
 // whose neighbour across it the other surface does not touch lies on that neighbour's side;
 // any other region is judged by its largest piece.
-bool ClassifyRegions(const Scene& s, const Cut& cut, int32_t t, const DecideWork& groups, DecideWork& d) {
+bool ClassifyRegions(const Scene& s, const Cut& cut, int32_t t, DecideWork& d) {
   const OperandTriangle& tri = cut.Triangles[t];
   const int32_t first = s.ObjectTable[cut.Object[tri.Side]].FirstPolygon;
   const WorkList<RegionPiece>& pieces = d.faces.Pieces;
@@ -247,8 +204,8 @@ bool ClassifyRegions(const Scene& s, const Cut& cut, int32_t t, const DecideWork
       bool whole = false;
       for (int h = 0; h < 3; ++h) whole = whole || (p[h] == a && p[(h + 1) % 3] == b);
       if (!whole || d.Regions[piece.Region].Side >= 0) continue;
-      const int32_t neighbour = UntouchedNeighbour(cut, groups, t, k, first);
-      if (neighbour >= 0) d.Regions[piece.Region].Side = GroupSide(cut, groups, d, tri.Side, neighbour);
+      const int32_t neighbour = UntouchedNeighbour(cut, d, t, k, first);
+      if (neighbour >= 0) d.Regions[piece.Region].Side = GroupSide(cut, d, tri.Side, neighbour);
     }
   }
   for (size_t i = 0; i < pieces.Size(); ++i)
@@ -257,59 +214,36 @@ bool ClassifyRegions(const Scene& s, const Cut& cut, int32_t t, const DecideWork
   return true;
 }
 
-// Decides what the pass keeps of its operand's polygons first..last - 1 (by polygon -
-// FirstPolygon), in order: their Fate, and their kept pieces appended to `pieces`. The groups
-// come from `groups` (GroupUntouched), everything a thread writes as it decides from `d`. Pieces
-// that collapse are left out when the stand-ins are known (standsKnown), else kept for
-// DropCollapsedPieces.
-bool DecidePolygons(const Scene& s, BooleanWorkspace& w, const DecideWork& groups, DecideWork& d, const Pass& pass,
-                    int32_t first, int32_t last, WorkList<KeptPiece>& pieces, bool standsKnown) {
-  const Cut& cut = w.cut;
+// Decides, polygon by polygon of the pass's operand, what it keeps: each polygon's Fate, and the
+// kept pieces of the cut ones in Pieces, leaving out those that collapse.
+bool DecidePass(const Scene& s, BooleanWorkspace& w, const Pass& pass) {
+  Cut& cut = w.cut;
+  DecideWork& d = w.Decide;
   const int32_t side = pass.Side;
-  const int32_t firstPolygon = s.ObjectTable[cut.Object[side]].FirstPolygon;
-  for (int32_t i = first; i < last; ++i) {
-    const int32_t q = firstPolygon + i, t = groups.FirstTriangle[i];
+  const SceneObject& S = s.ObjectTable[cut.Object[side]];
+  const int32_t polygons = std::max(0, S.LastPolygon - S.FirstPolygon + 1);
+  w.Fate[side].Clear(), w.Pieces[side].Clear();
+  if (!w.Fate[side].Resize(static_cast<size_t>(polygons)) || !GroupUntouched(s, cut, d, side)) return false;
+  for (int32_t i = 0; i < polygons; ++i) {
+    const int32_t q = S.FirstPolygon + i, t = d.FirstTriangle[i];
     const int32_t halves = s.PolygonTable[q].V4 != 0 ? 2 : 1;
     int32_t& f = w.Fate[side][i];
-    if (groups.Group[i] >= 0) {
+    if (d.Group[i] >= 0) {
       // Untouched by the other surface: on the side of its group.
-      f = Keeps(pass, GroupSide(cut, groups, d, side, i)) ? PolygonWhole : PolygonDropped;
+      f = Keeps(pass, GroupSide(cut, d, side, i)) ? PolygonWhole : PolygonDropped;
       continue;
     }
     f = PolygonCut;
     for (int32_t h = 0; h < halves; ++h) {
-      if (!TriangulateFace(cut, t + h, d.faces) || !ClassifyRegions(s, cut, t + h, groups, d)) return false;
+      if (!TriangulateFace(cut, t + h, d.faces) || !ClassifyRegions(s, cut, t + h, d)) return false;
       for (const RegionPiece& piece : d.faces.Pieces) {
         if (!Keeps(pass, static_cast<PieceSide>(d.Regions[piece.Region].Side))) continue;
         const FacePiece& p = piece.Points;
-        if ((!standsKnown || !Collapses(w, p)) && !pieces.Push({q, p, 0})) return false;
+        if (!Collapses(w, p) && !w.Pieces[side].Push({q, p, 0})) return false;
       }
     }
   }
   return true;
-}
-
-// Sets `polygons` to the number of the pass's operand, sizes its Fate, empties its Pieces and
-// groups its untouched polygons into d; false when memory was refused.
-bool StartPass(const Scene& s, BooleanWorkspace& w, DecideWork& d, const Pass& pass, int32_t& polygons) {
-  const SceneObject& S = s.ObjectTable[w.cut.Object[pass.Side]];
-  polygons = std::max(0, S.LastPolygon - S.FirstPolygon + 1);
-  w.Fate[pass.Side].Clear(), w.Pieces[pass.Side].Clear();
-  return w.Fate[pass.Side].Resize(static_cast<size_t>(polygons)) && GroupUntouched(s, w.cut, d, pass.Side);
-}
-
-// Decides, polygon by polygon of the pass's operand, what it keeps, with the lists of d. Writes
-// only the pass's own Fate and Pieces, so the two passes may be decided at once.
-bool DecidePass(const Scene& s, BooleanWorkspace& w, DecideWork& d, const Pass& pass, bool standsKnown) {
-  int32_t polygons = 0;
-  return StartPass(s, w, d, pass, polygons) &&
-         DecidePolygons(s, w, d, d, pass, 0, polygons, w.Pieces[pass.Side], standsKnown);
-}
-
-// Drops the pieces a pass decided before the stand-ins were known that collapse.
-void DropCollapsedPieces(BooleanWorkspace& w, int32_t side) {
-  for (KeptPiece& piece : w.Pieces[side])
-    if (Collapses(w, piece.Points)) piece.Dropped = 1;
 }
 
 // Two kept pieces over the same three result vertices, facing opposite ways, are a sheet without
@@ -371,19 +305,6 @@ void UseKeptCorners(const Scene& s, BooleanWorkspace& w, int32_t side) {
   }
   for (const KeptPiece& piece : w.Pieces[side])
     if (!piece.Dropped) Use(cut, piece.Points.a, side), Use(cut, piece.Points.b, side), Use(cut, piece.Points.c, side);
-}
-
-// The second pass's corners, marked on the helper while the caller marks the first's: each side
-// writes only its own byte of a point's Used.
-struct UseCornersJob {
-  const Scene* s;
-  BooleanWorkspace* w;
-  int32_t side;
-};
-
-void UseCornersOnHelper(void* context) {
-  const UseCornersJob& job = *static_cast<const UseCornersJob*>(context);
-  UseKeptCorners(*job.s, *job.w, job.side);
 }
 
 // [SECTION] Appending to the result
@@ -493,27 +414,12 @@ void MarkOpenCorners(WorkList<int32_t>& state, const SceneObject& o, const WorkL
   }
 }
 
-// B's polygons of ListCornerEdges, on the helper thread while the caller takes A's.
-struct OpenCornersJob {
-  const Scene* s;
-  BooleanWorkspace* w;
-  const SceneObject* o;
-  int32_t firstOfB;
-  bool Done;
-};
-
-void ListCornerEdgesOfB(void* context) {
-  OpenCornersJob& job = *static_cast<OpenCornersJob*>(context);
-  job.Done = ListCornerEdges(*job.s, job.w->VertexState, *job.o, job.firstOfB, job.o->LastPolygon, job.firstOfB,
-                             job.w->HelperCornerEdges);
-}
-
 // Where A's and B's kept surfaces only touch (along an edge or at a corner, as two solids joined
 // side by side), each is closed by itself around the shared vertex; B's polygons then get their own
 // copy of it, so that every edge of the result is used by exactly two polygons. A vertex on a
 // seam is left shared: there A's pieces are closed only together with B's. False when memory was
 // refused.
-bool SeparateTouchingShells(Scene& s, BooleanWorkspace& w, int32_t result, int32_t firstOfB, BandWorker* helper) {
+bool SeparateTouchingShells(Scene& s, BooleanWorkspace& w, int32_t result, int32_t firstOfB) {
   const SceneObject o = s.ObjectTable[result];
   WorkList<int32_t>& state = w.VertexState;
   state.Clear();
@@ -523,20 +429,8 @@ bool SeparateTouchingShells(Scene& s, BooleanWorkspace& w, int32_t result, int32
     for (int32_t v : {q.V1, q.V2, q.V3, q.V4})
       if (v != 0) state[StateIndex(o, v, p >= firstOfB ? 1 : 0)] = 1;
   }
-  // The keys hold the pass, so the passes' edges never meet: with a helper, each thread lists
-  // and sorts one pass's, in a list of its own.
-  if (helper != nullptr && Obtain(w.HelperCornerEdges, w.cut.HelperBudget, 64)) {
-    OpenCornersJob job{&s, &w, &o, firstOfB, false};
-    helper->Start(ListCornerEdgesOfB, &job);
-    const bool ofA = ListCornerEdges(s, state, o, o.FirstPolygon, firstOfB - 1, firstOfB, w.CornerEdges);
-    helper->Wait();
-    if (!ofA || !job.Done) return false;
-    MarkOpenCorners(state, o, w.CornerEdges);
-    MarkOpenCorners(state, o, w.HelperCornerEdges);
-  } else {
-    if (!ListCornerEdges(s, state, o, o.FirstPolygon, o.LastPolygon, firstOfB, w.CornerEdges)) return false;
-    MarkOpenCorners(state, o, w.CornerEdges);
-  }
+  if (!ListCornerEdges(s, state, o, o.FirstPolygon, o.LastPolygon, firstOfB, w.CornerEdges)) return false;
+  MarkOpenCorners(state, o, w.CornerEdges);
   for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
     if (state[StateIndex(o, v, 0)] != 1 || state[StateIndex(o, v, 1)] != 1) continue;
     const float* at = s.VertexTable[v].Position;
@@ -551,152 +445,22 @@ bool SeparateTouchingShells(Scene& s, BooleanWorkspace& w, int32_t result, int32
   return true;
 }
 
-bool ObtainDecideWork(DecideWork& d, WorkBudget& budget) {
-  return ObtainFaceWork(d.faces, budget) && Obtain(d.Scratch, budget, 64) && Obtain(d.Regions, budget, 64) &&
-         Obtain(d.Group, budget, 64) && Obtain(d.GroupSide, budget, 64) && Obtain(d.FirstTriangle, budget, 64);
-}
-
-// The first pass's polygons not yet taken, [front, back) by polygon - FirstPolygon, in one word:
-// the caller decides them in chunks from the front and the helper, once done with the second
-// pass, from the back, so that neither waits long for the other.
-constexpr int32_t ChunkPolygons = 16;
-
-uint64_t PolygonRange(int32_t front, int32_t back) {
-  return static_cast<uint64_t>(static_cast<uint32_t>(front)) << 32 | static_cast<uint32_t>(back);
-}
-
-// Takes up to ChunkPolygons polygons [first, last) from the front or the back of the range;
-// false when none are left.
-bool TakeChunk(std::atomic<uint64_t>& range, bool fromFront, int32_t& first, int32_t& last) {
-  uint64_t r = range.load(std::memory_order_acquire);
-  for (;;) {
-    const int32_t front = static_cast<int32_t>(r >> 32), back = static_cast<int32_t>(r & 0xffffffffu);
-    if (front >= back) return false;
-    first = fromFront ? front : std::max(front, back - ChunkPolygons);
-    last = fromFront ? std::min(back, front + ChunkPolygons) : back;
-    const uint64_t left = fromFront ? PolygonRange(last, back) : PolygonRange(front, first);
-    if (range.compare_exchange_weak(r, left, std::memory_order_acq_rel, std::memory_order_acquire)) return true;
-  }
-}
-
-// The second pass, decided on the helper thread while the caller decides the first. The
-// stand-ins are then found by whichever of the two threads is done with its pass first, and the
-// helper goes on with the first pass's polygons the caller has not taken yet.
-struct SecondPass {
-  const Scene* s;
-  BooleanWorkspace* w;
-  const Pass* pass;
-  const Pass* firstPass;
-  bool Done;
-  std::atomic<bool> StandsTaken;
-  bool StandsFound;  // written by the thread that took the stand-ins
-  std::atomic<uint64_t> FirstRange;  // empty until the caller has grouped the first operand
-};
-
-void FindStandInsFirst(SecondPass& job) {
-  if (!job.StandsTaken.exchange(true, std::memory_order_relaxed)) job.StandsFound = HashStandIns(*job.w);
-}
-
-// The helper's chunks of the first pass, decided with the caller's groups and the helper's own
-// lists: the pieces go to HelperPieces, and where each chunk's begin to HelperChunks.
-bool HelpWithFirstPass(SecondPass& job) {
-  BooleanWorkspace& w = *job.w;
-  int32_t first = 0, last = 0;
-  for (bool started = false; TakeChunk(job.FirstRange, false, first, last);) {
-    if (!started && !ForgetGroupSides(w.Decide[1], w.Decide[0].Group.Size())) return false;
-    started = true;
-    if (!w.HelperChunks.Push(static_cast<int32_t>(w.HelperPieces.Size())) ||
-        !DecidePolygons(*job.s, w, w.Decide[0], w.Decide[1], *job.firstPass, first, last, w.HelperPieces, false))
-      return false;
-  }
-  return true;
-}
-
-void DecideSecondPass(void* context) {
-  SecondPass& job = *static_cast<SecondPass*>(context);
-  job.Done = DecidePass(*job.s, *job.w, job.w->Decide[1], *job.pass, false);
-  FindStandInsFirst(job);
-  job.Done = job.Done && HelpWithFirstPass(job);
-}
-
-// Appends the pieces of the helper's chunks to the side's Pieces, after the caller's: the
-// helper took its chunks from the back, so the last one it took comes first.
-bool AppendHelperChunks(BooleanWorkspace& w, int32_t side) {
-  const WorkList<int32_t>& starts = w.HelperChunks;
-  for (size_t i = starts.Size(); i-- > 0;) {
-    const size_t end = i + 1 < starts.Size() ? static_cast<size_t>(starts[i + 1]) : w.HelperPieces.Size();
-    for (size_t k = static_cast<size_t>(starts[i]); k < end; ++k)
-      if (!w.Pieces[side].Push(w.HelperPieces[k])) return false;
-  }
-  return true;
-}
-
-// Decides both passes at once; false when memory was refused. The helper's lists draw on the
-// helper's budget, as only an unbounded operation takes this way. The stand-ins' lists get their
-// whole room here, so that finding them, on either thread, never draws on a budget the helper's
-// pass may be drawing on at the same time.
-bool DecideTogether(const Scene& s, BooleanWorkspace& w, const Pass* passes) {
-  WorkBudget& helperBudget = w.cut.HelperBudget;
-  const int32_t second = passes[1].Side;
-  const size_t points = std::max<size_t>(w.cut.Points.Size(), 64);
-  if (!ObtainDecideWork(w.Decide[1], helperBudget) || !Obtain(w.Pieces[second], helperBudget, 16) ||
-      !Obtain(w.Fate[second], helperBudget, 16) || !Obtain(w.Stand, helperBudget, points) ||
-      !Obtain(w.Places, helperBudget, points) || !Obtain(w.PlaceSlots, helperBudget, PlaceSlotsFor(points)) ||
-      !Obtain(w.HelperPieces, helperBudget, 64) || !Obtain(w.HelperChunks, helperBudget, 64))
-    return false;
-  SecondPass job{&s, &w, &passes[1], &passes[0], false, {false}, false, {PolygonRange(0, 0)}};
-  w.Helper->Start(DecideSecondPass, &job);
-  int32_t polygons = 0, from = 0, to = 0;
-  bool first = StartPass(s, w, w.Decide[0], passes[0], polygons);
-  if (first) job.FirstRange.store(PolygonRange(0, polygons), std::memory_order_release);
-  while (first && TakeChunk(job.FirstRange, true, from, to))
-    first = DecidePolygons(s, w, w.Decide[0], w.Decide[0], passes[0], from, to, w.Pieces[passes[0].Side], false);
-  FindStandInsFirst(job);
-  w.Helper->Wait();
-  if (!first || !job.Done || !job.StandsFound || !AppendHelperChunks(w, passes[0].Side)) return false;
-  for (int32_t i = 0; i < 2; ++i) DropCollapsedPieces(w, passes[i].Side);
-  return true;
-}
-
 // Cuts the operands and decides the passes; false when memory was refused.
 bool Prepare(const Scene& s, BooleanWorkspace& w, WorkBudget& budget, int32_t a, int32_t b, const Pass* passes,
-             int32_t count, bool accelerated, BandWorker* helper) {
-  if (!ObtainFaceWork(w.Decide[0].faces, budget) || !Obtain(w.Decide[0].Scratch, budget, 64) ||
-      !Obtain(w.Decide[0].Regions, budget, 64) || !Obtain(w.Pieces[0], budget, 16) ||
-      !Obtain(w.Pieces[1], budget, 16) || !Obtain(w.Fate[0], budget, 16) || !Obtain(w.Fate[1], budget, 16) ||
-      !Obtain(w.CornerEdges, budget, 64) || !Obtain(w.VertexState, budget, 64) ||
-      !Obtain(w.Decide[0].Group, budget, 64) || !Obtain(w.Decide[0].GroupSide, budget, 64) ||
-      !Obtain(w.Decide[0].FirstTriangle, budget, 64) || !Obtain(w.Stand, budget, 64) ||
-      !Obtain(w.Corners, budget, 64) || !Obtain(w.Places, budget, 64))
+             int32_t count, bool accelerated) {
+  DecideWork& d = w.Decide;
+  if (!ObtainFaceWork(d.faces, budget) || !Obtain(d.Scratch, budget, 64) || !Obtain(d.Regions, budget, 64) ||
+      !Obtain(w.Pieces[0], budget, 16) || !Obtain(w.Pieces[1], budget, 16) || !Obtain(w.Fate[0], budget, 16) ||
+      !Obtain(w.Fate[1], budget, 16) || !Obtain(w.CornerEdges, budget, 64) || !Obtain(w.VertexState, budget, 64) ||
+      !Obtain(d.Group, budget, 64) || !Obtain(d.GroupSide, budget, 64) || !Obtain(d.FirstTriangle, budget, 64) ||
+      !Obtain(w.Stand, budget, 64) || !Obtain(w.Corners, budget, 64) || !Obtain(w.Places, budget, 64))
     return false;
-  if (!CutOperands(s, a, b, accelerated, w.cut, budget, helper)) return false;
-  if (helper != nullptr && count == 2) {
-    if (!DecideTogether(s, w, passes)) return false;
-  } else {
-    if (!FindStandIns(w)) return false;
-    for (int32_t i = 0; i < count; ++i)
-      if (!DecidePass(s, w, w.Decide[0], passes[i], true)) return false;
-  }
+  if (!CutOperands(s, a, b, accelerated, w.cut, budget) || !FindStandIns(w)) return false;
+  for (int32_t i = 0; i < count; ++i)
+    if (!DecidePass(s, w, passes[i])) return false;
   if (!DropOpposedPieces(w, passes, count)) return false;
-  if (helper != nullptr && count == 2) {
-    UseCornersJob job{&s, &w, passes[1].Side};
-    helper->Start(UseCornersOnHelper, &job);
-    UseKeptCorners(s, w, passes[0].Side);
-    helper->Wait();
-  } else {
-    for (int32_t i = 0; i < count; ++i) UseKeptCorners(s, w, passes[i].Side);
-  }
+  for (int32_t i = 0; i < count; ++i) UseKeptCorners(s, w, passes[i].Side);
   return !budget.Refused;
-}
-
-// The helper thread an operation shares its work with, or none: only an operation with a
-// workspace, which keeps the thread, and without a bound on its memory, as the helper's lists
-// draw on a budget of their own.
-BandWorker* HelperFor(BooleanWorkspace& w, const BooleanOptions& options) {
-  if (options.Workspace == nullptr || options.WorkMemoryLimit != std::numeric_limits<size_t>::max()) return nullptr;
-  if (!w.Helper) w.Helper = std::make_unique<BandWorker>();
-  w.Helper->Wake();
-  return w.Helper.get();
 }
 
 bool ValidIndex(const Scene& s, int32_t o) { return o >= 1 && o <= s.ObjectCount; }
@@ -705,6 +469,216 @@ bool IsOperand(const Scene& s, int32_t o) {
   if (o <= s.SystemObjectCount || o > s.ObjectCount) return false;
   const SceneObject& r = s.ObjectTable[o];
   return r.GroupLink == 0 && (r.Kind == KindMesh || r.Kind == KindJointLink);
+}
+
+int32_t VerticesOf(const SceneObject& o) { return std::max(0, o.LastVertex - o.FirstVertex + 1); }
+int32_t PolygonsOf(const SceneObject& o) { return std::max(0, o.LastPolygon - o.FirstPolygon + 1); }
+
+// [SECTION] Flat triangles
+
+// Rounding the seam points to single precision can put three corners of a piece on one line. Such
+// a triangle (a, b, c) with c between a and b has no area; the triangle across its long edge,
+// (b, a, d), is split at c into (b, c, d) and (c, a, d), which take the two places. The surface
+// then holds the same edges less a-b and b-a, so it stays closed by vertex index, and encloses
+// the same volume, as c lies on the edge it splits.
+
+uint64_t EdgeKey(int32_t from, int32_t to) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32 | static_cast<uint32_t>(to);
+}
+
+void PositionOf(const Scene& s, int32_t v, double out[3]) {
+  for (int k = 0; k < 3; ++k) out[k] = s.VertexTable[v].Position[k];
+}
+
+// The corner of triangle p lying strictly between the other two on their line (as k, the corner
+// V(k+1)), or -1 when its corners are not on one line or two of them are at one place.
+int32_t MiddleCorner(const Scene& s, const MeshPolygon& q) {
+  if (q.V4 != 0) return -1;
+  const int32_t v[3] = {q.V1, q.V2, q.V3};
+  double x[3][3];
+  for (int k = 0; k < 3; ++k) PositionOf(s, v[k], x[k]);
+  if (!Collinear(x[0], x[1], x[2])) return -1;
+  for (int k = 0; k < 3; ++k) {
+    const double *m = x[k], *a = x[(k + 1) % 3], *b = x[(k + 2) % 3];
+    double toA = 0, toB = 0;
+    for (int i = 0; i < 3; ++i) toA += (a[i] - m[i]) * (b[i] - m[i]);
+    for (int i = 0; i < 3; ++i) toB += (a[i] - m[i]) * (a[i] - m[i]) + (b[i] - m[i]) * (b[i] - m[i]);
+    if (toA < 0 && toB > 0) return k;
+  }
+  return -1;
+}
+
+// Repairs the flat triangles of the result object, in rounds (a repair changes the edges it was
+// found by); false when memory was refused.
+bool SplitFlatTriangles(Scene& s, BooleanWorkspace& w, int32_t result) {
+  const SceneObject o = s.ObjectTable[result];
+  WorkList<CornerEdge>& edges = w.CornerEdges;
+  // Polygons (by polygon - FirstPolygon) and then vertices (by vertex - FirstVertex) a repair of
+  // this round changed: the edges found are stale around them, so they wait for the next round.
+  WorkList<int32_t>& touched = w.VertexState;
+  const int32_t polygons = PolygonsOf(o);
+  auto vertexTouched = [&](int32_t v) -> int32_t& { return touched[static_cast<size_t>(polygons + v - o.FirstVertex)]; };
+  for (int32_t round = 0; round < 8; ++round) {
+    edges.Clear(), touched.Clear();
+    if (!touched.Resize(static_cast<size_t>(polygons + VerticesOf(o)))) return false;
+    bool flat = false;
+    for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+      const MeshPolygon& q = s.PolygonTable[p];
+      const int32_t c[4] = {q.V1, q.V2, q.V3, q.V4}, n = q.V4 != 0 ? 4 : 3;
+      for (int32_t k = 0; k < n; ++k)
+        if (!edges.Push({EdgeKey(c[k], c[(k + 1) % n]), p})) return false;
+      flat = flat || MiddleCorner(s, q) >= 0;
+    }
+    if (!flat) return true;
+    std::sort(edges.begin(), edges.end(), [](const CornerEdge& x, const CornerEdge& y) {
+      return x.Key != y.Key ? x.Key < y.Key : x.Turn < y.Turn;
+    });
+    // The one polygon with edge from-to, 0 when none or several; `uses` counts them.
+    auto across = [&](int32_t from, int32_t to, int32_t* uses = nullptr) -> int32_t {
+      const uint64_t key = EdgeKey(from, to);
+      auto it = std::lower_bound(edges.begin(), edges.end(), key, [](const CornerEdge& e, uint64_t k) { return e.Key < k; });
+      int32_t n = 0;
+      for (auto at = it; at != edges.end() && at->Key == key; ++at) ++n;
+      if (uses != nullptr) *uses = n;
+      return n == 1 ? static_cast<int32_t>(it->Turn) : 0;
+    };
+    bool changed = false;
+    for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+      const MeshPolygon& q = s.PolygonTable[p];
+      const int32_t k = touched[p - o.FirstPolygon] ? -1 : MiddleCorner(s, q);
+      if (k < 0) continue;
+      const int32_t v[3] = {q.V1, q.V2, q.V3};
+      const int32_t c = v[k], a = v[(k + 1) % 3], b = v[(k + 2) % 3];  // (c, a, b) in winding: long edge a-b
+      const int32_t t = across(b, a);
+      if (t == 0 || t == p || touched[t - o.FirstPolygon] || s.PolygonTable[t].V4 != 0) continue;
+      const MeshPolygon& u = s.PolygonTable[t];
+      const int32_t uv[3] = {u.V1, u.V2, u.V3};
+      int32_t d = 0;
+      for (int h = 0; h < 3; ++h)
+        if (uv[h] != a && uv[h] != b) d = uv[h];
+      int32_t cd = 0, dc = 0;
+      across(c, d, &cd), across(d, c, &dc);
+      if (d == 0 || d == c || cd != 0 || dc != 0) continue;  // c-d is an edge already: the split would reuse it
+      if (vertexTouched(a) || vertexTouched(b) || vertexTouched(c) || vertexTouched(d)) continue;
+      // (b, a, d) split at c: (b, c, d) in p's slot and (c, a, d) in t's, both with t's surface.
+      MeshPolygon& first = s.PolygonTable[p];
+      MeshPolygon& second = s.PolygonTable[t];
+      first.Faceted = second.Faceted;
+      first.Red = second.Red, first.Green = second.Green, first.Blue = second.Blue;
+      first.V1 = b, first.V2 = c, first.V3 = d;
+      second.V1 = c, second.V2 = a, second.V3 = d;
+      UpdatePolygonGeometry(s, p);
+      UpdatePolygonGeometry(s, t);
+      touched[p - o.FirstPolygon] = touched[t - o.FirstPolygon] = 1;
+      vertexTouched(a) = vertexTouched(b) = vertexTouched(c) = vertexTouched(d) = 1;
+      changed = true;
+    }
+    if (!changed) return true;
+  }
+  return true;
+}
+
+// The passes of op. A keeps what lies outside B (difference, union) or inside it (intersection),
+// and the parts of B's surface it shares: facing the same way in a union or an intersection,
+// facing against it in a difference. B keeps what lies inside A (difference, turned inside out;
+// intersection) or outside it (union), and never a shared part, which A already holds.
+void PassesOf(int32_t op, Pass passes[2]) {
+  passes[0] = {0, op == BooleanIntersection ? 0 : 1, 1, op == BooleanDifference ? KeepOppositeFacing : KeepSameFacing};
+  passes[1] = {1, op == BooleanUnion ? 1 : 0, op == BooleanDifference ? 0 : 1, KeepNoShared};
+}
+
+// Builds the result of valid, distinct operands a and b as the last object, then deletes both.
+// A refusal (no memory, a full table, an empty result) takes the partial result back whole: the
+// counts return to what they were, so every record in use is again exactly as before.
+BooleanResult CombineInPlace(Scene& s, int32_t op, int32_t a, int32_t b, const BooleanOptions& options) {
+  Pass passes[2];
+  PassesOf(op, passes);
+  WorkBudget budget{options.WorkMemoryLimit};
+  BooleanWorkspace own;
+  BooleanWorkspace& w = options.Workspace != nullptr ? *options.Workspace : own;
+  if (!Prepare(s, w, budget, a, b, passes, 2, options.Accelerated != 0)) return {0, BooleanNoMemory, 0};
+
+  const SceneObject A = s.ObjectTable[a];
+  const int32_t polygonsBefore = s.PolygonCount, verticesBefore = s.VertexCount;
+  const int32_t overflowBefore = s.TableOverflow;
+  if (!BeginObject(s, A.Kind, A.Closed)) return {0, BooleanTableFull, 0};
+  s.TableOverflow = 0;
+  const int32_t result = s.ObjectCount;
+  AppendPass(s, w, passes[0]);
+  const int32_t firstOfB = s.PolygonCount + 1;
+  AppendPass(s, w, passes[1]);
+  const bool separated = SeparateTouchingShells(s, w, result, firstOfB) && SplitFlatTriangles(s, w, result);
+
+  BooleanStatus refusal = BooleanDone;
+  if (!separated) refusal = BooleanNoMemory;
+  else if (s.TableOverflow != 0) refusal = BooleanTableFull;
+  else if (s.PolygonCount == polygonsBefore) refusal = BooleanEmpty;
+  if (refusal != BooleanDone) {
+    s.ObjectCount = result - 1;
+    s.PolygonCount = polygonsBefore;
+    s.VertexCount = verticesBefore;
+    s.TableOverflow = refusal == BooleanTableFull ? 1 : overflowBefore;
+    return {0, refusal, 0};
+  }
+
+  EndObject(s, A.Kind, 0);
+  SceneObject& r = s.ObjectTable[result];
+  r.RenderStage = StageProject;
+  std::copy(A.AxisB, A.AxisB + 3, r.AxisB);
+  std::copy(A.AxisC, A.AxisC + 3, r.AxisC);
+
+  DeleteSceneObject(s, a);
+  DeleteSceneObject(s, b > a ? b - 1 : b);
+  return {1, BooleanDone, s.ObjectCount};
+}
+
+// Copies object o of `from`, a plain object outside any group, as the last object of `to`: its
+// records whole, renumbered. False, changing nothing, when it does not fit.
+bool CopyObject(Scene& to, const Scene& from, int32_t o) {
+  const SceneObject& r = from.ObjectTable[o];
+  const int32_t vertices = VerticesOf(r), polygons = PolygonsOf(r);
+  if (to.ObjectCount >= ObjectCapacity || to.VertexCount + vertices > VertexCapacity ||
+      to.PolygonCount + polygons > PolygonCapacity)
+    return false;
+  const int32_t object = to.ObjectCount + 1, vertexShift = to.VertexCount + 1 - r.FirstVertex;
+  SceneObject& c = to.ObjectTable[object];
+  c = r;
+  c.FirstObject = c.LastObject = object;
+  c.GroupLink = 0;
+  c.FirstVertex = to.VertexCount + 1, c.LastVertex = to.VertexCount + vertices;
+  c.FirstPolygon = to.PolygonCount + 1, c.LastPolygon = to.PolygonCount + polygons;
+  for (int32_t v = 0; v < vertices; ++v) to.VertexTable[c.FirstVertex + v] = from.VertexTable[r.FirstVertex + v];
+  for (int32_t p = 0; p < polygons; ++p) {
+    MeshPolygon& q = to.PolygonTable[c.FirstPolygon + p];
+    q = from.PolygonTable[r.FirstPolygon + p];
+    q.Owner = object;
+    for (int32_t* slot : {&q.V1, &q.V2, &q.V3, &q.V4})
+      if (*slot != 0) *slot += vertexShift;
+  }
+  to.ObjectCount = object, to.VertexCount = c.LastVertex, to.PolygonCount = c.LastPolygon;
+  return true;
+}
+
+// The result of a and b, built where the tables leave room for it beside its operands or not: it
+// is built in a scene of its own holding copies of the operands, and replaces them if it fits in
+// the room their deletion gives back. Nothing changes when it does not.
+BooleanResult CombineInRoomOfOperands(Scene& s, int32_t op, int32_t a, int32_t b, const BooleanOptions& options) {
+  auto aside = std::make_unique<Scene>();
+  aside->KeepVertexNormals = s.KeepVertexNormals;
+  const BooleanResult full{0, BooleanTableFull, 0};
+  if (!CopyObject(*aside, s, a) || !CopyObject(*aside, s, b)) return full;
+  const BooleanResult r = CombineInPlace(*aside, op, 1, 2, options);
+  if (r.Status != BooleanDone) return r;
+  const SceneObject &A = s.ObjectTable[a], &B = s.ObjectTable[b], &R = aside->ObjectTable[r.Object];
+  if (s.VertexCount - VerticesOf(A) - VerticesOf(B) + VerticesOf(R) > VertexCapacity ||
+      s.PolygonCount - PolygonsOf(A) - PolygonsOf(B) + PolygonsOf(R) > PolygonCapacity) {
+    s.TableOverflow = 1;
+    return full;
+  }
+  DeleteSceneObject(s, a);
+  DeleteSceneObject(s, b > a ? b - 1 : b);
+  CopyObject(s, *aside, r.Object);
+  return {1, BooleanDone, s.ObjectCount};
 }
 
 }  // namespace
@@ -725,7 +699,7 @@ int32_t ClipAgainstSolid(Scene& s, int32_t S, int32_t T, int32_t keepOutside, in
   BooleanWorkspace own;
   BooleanWorkspace& w = options.Workspace != nullptr ? *options.Workspace : own;
   const Pass pass{0, keepOutside, keepOrientation, keepShared};
-  if (!Prepare(s, w, budget, S, T, &pass, 1, options.Accelerated != 0, nullptr)) return 0;
+  if (!Prepare(s, w, budget, S, T, &pass, 1, options.Accelerated != 0)) return 0;
   AppendPass(s, w, pass);
   return 1;
 }
@@ -741,50 +715,7 @@ BooleanResult BooleanCombine(Scene& s, int32_t op, int32_t a, int32_t b, const B
     if (op == BooleanDifference) DeleteSceneObject(s, a);
     return {1, BooleanSameOperand, 0};
   }
-
-  // A keeps what lies outside B (difference, union) or inside it (intersection), and the parts of
-  // B's surface it shares: facing the same way in a union or an intersection, facing against it
-  // in a difference. B keeps what lies inside A (difference, turned inside out; intersection) or
-  // outside it (union), and never a shared part, which A already holds.
-  const Pass passes[2] = {
-      {0, op == BooleanIntersection ? 0 : 1, 1, op == BooleanDifference ? KeepOppositeFacing : KeepSameFacing},
-      {1, op == BooleanUnion ? 1 : 0, op == BooleanDifference ? 0 : 1, KeepNoShared},
-  };
-  WorkBudget budget{options.WorkMemoryLimit};
-  BooleanWorkspace own;
-  BooleanWorkspace& w = options.Workspace != nullptr ? *options.Workspace : own;
-  BandWorker* helper = HelperFor(w, options);
-  if (!Prepare(s, w, budget, a, b, passes, 2, options.Accelerated != 0, helper))
-    return {0, BooleanNoMemory, 0};
-
-  const SceneObject A = s.ObjectTable[a];
-  const int32_t polygonsBefore = s.PolygonCount, verticesBefore = s.VertexCount;
-  const int32_t overflowBefore = s.TableOverflow;
-  if (!BeginObject(s, A.Kind, A.Closed)) return {0, BooleanTableFull, 0};
-  s.TableOverflow = 0;
-  const int32_t result = s.ObjectCount;
-  AppendPass(s, w, passes[0]);
-  const int32_t firstOfB = s.PolygonCount + 1;
-  AppendPass(s, w, passes[1]);
-  const bool separated = SeparateTouchingShells(s, w, result, firstOfB, helper);
-
-  // An incomplete result never replaces the operands: take it back whole. The counts return to
-  // what they were, so every record in use is again exactly as before.
-  if (s.TableOverflow != 0 || !separated) {
-    s.ObjectCount = result - 1;
-    s.PolygonCount = polygonsBefore;
-    s.VertexCount = verticesBefore;
-    s.TableOverflow = separated ? 1 : overflowBefore;
-    return {0, separated ? BooleanTableFull : BooleanNoMemory, 0};
-  }
-
-  EndObject(s, A.Kind, 0);
-  SceneObject& r = s.ObjectTable[result];
-  r.RenderStage = StageProject;
-  std::copy(A.AxisB, A.AxisB + 3, r.AxisB);
-  std::copy(A.AxisC, A.AxisC + 3, r.AxisC);
-
-  DeleteSceneObject(s, a);
-  DeleteSceneObject(s, b > a ? b - 1 : b);
-  return {1, BooleanDone, s.ObjectCount};
+  const BooleanResult r = CombineInPlace(s, op, a, b, options);
+  if (r.Status != BooleanTableFull) return r;
+  return CombineInRoomOfOperands(s, op, a, b, options);
 }

@@ -8,11 +8,15 @@
 // the other surface does not touch are kept or dropped whole. A pass first appends the vertices of
 // its operand that its kept polygons use, in the operand's order, then its polygons in table order,
 // making seam vertices as they are first used; a seam vertex made in pass 1 is used again by pass
-// 2, so the result is closed along the seam. Seam points that round to one single-precision place
-// are one vertex of the result; a piece two of whose corners so meet is left out, and two pieces
-// over the same vertices facing opposite ways cancel, so the result holds no polygon with two
-// corners at one place and no flat sheet. Then both operands are deleted. Either the whole
-// result replaces the operands or the scene is left exactly as it was. All work memory is obtained
+// 2, so the result is closed along the seam. Corners of B closer to a corner of A than single
+// precision can separate are that corner (boolean_cut.h). Seam points that round to one
+// single-precision place are one vertex of the result; a piece two of whose corners so meet is
+// left out, and two pieces over the same vertices facing opposite ways cancel, so the result holds
+// no polygon with two corners at one place and no flat sheet; a triangle whose corners rounding
+// put on one line is split away into its neighbour, which keeps the result closed and its volume. Then both operands are deleted. Either the whole
+// result replaces the operands or the scene is left exactly as it was: an empty result is refused
+// (nothing of the operands would be left), and a result that fits only in the room the deleted
+// operands give back is built aside and then moved in. All work memory is obtained
 // before the scene is changed; a caller that combines repeatedly hands in a workspace that keeps
 // this memory between operations (boolean_workspace.h). The accelerated path (boolean_index.h)
 // only skips tests whose answer a box already gives, so its tables are byte-identical to the plain
@@ -39,7 +43,8 @@ enum BooleanStatus : int32_t {
   BooleanSameOperand = 1,  // A equals B: a difference deleted A, intersection and union changed nothing
   BooleanBadOperands = 2,  // refused: bad code, index out of range, a group member or container, a system object
   BooleanNoMemory = 3,     // refused: work memory could not be obtained; the scene is unchanged
-  BooleanTableFull = 4,    // refused: a table filled up; the partial result was removed, operands kept
+  BooleanTableFull = 4,    // refused: the result does not fit even in the room the operands give back
+  BooleanEmpty = 5,        // refused: nothing would be left (no overlap, or one removes all of the other)
 };
 
 // Which pieces lying in the other operand's surface a pass keeps.

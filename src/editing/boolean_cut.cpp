@@ -3,13 +3,10 @@
 #include "editing/boolean_cut.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "editing/exact_predicates.h"
-#include "render/band_worker.h"
 
 namespace {
 
@@ -157,8 +154,58 @@ bool AddVertexPoints(const Scene& s, Cut& cut, int32_t side) {
   return true;
 }
 
-// The operand's triangles, from TrianglesBegin on, and its bounds. Touches only the operand's own
-// triangles, boxes and bounds, so the two operands' may be made at once.
+// [SECTION] Snapping B's corners onto A's
+
+// The cell of the grid of spacing `cell` holding p, as one key: three 21-bit cell numbers, offset
+// so that none is negative (coordinates lie within 2^20 cells of the origin, see SnapTolerance).
+uint64_t CellKey(const double p[3], double cell, const int32_t shift[3]) {
+  uint64_t key = 0;
+  for (int k = 0; k < 3; ++k) {
+    // Out of range (or not a number): the first or last cell, so that nothing is cast beyond an int.
+    const double f = std::floor(p[k] / cell) + shift[k] + 1048576.0;
+    const double c = f >= 0 && f < 2097152.0 ? f : (f > 0 ? 2097151.0 : 0.0);
+    key = key << 21 | static_cast<uint64_t>(c);
+  }
+  return key;
+}
+
+// Takes each corner of B within `tolerance` of a corner of A as the nearest such corner; false
+// when memory was refused. The grid's cells are twice the tolerance wide, so a corner's partners
+// lie in its own cell or the next one along each axis, on the side of the nearer cell wall.
+bool SnapCornersOfB(Cut& cut, double tolerance) {
+  const double cell = 2 * tolerance;
+  const int32_t none[3] = {0, 0, 0};
+  WorkList<CornerCell>& cells = cut.Cells;
+  cells.Clear();
+  for (int32_t p : cut.VertexPoint[0])
+    if (!cells.Push({CellKey(At(cut, p), cell, none), p})) return false;
+  std::sort(cells.begin(), cells.end(), [](const CornerCell& x, const CornerCell& y) {
+    return x.Cell != y.Cell ? x.Cell < y.Cell : x.Point < y.Point;
+  });
+  for (int32_t& corner : cut.VertexPoint[1]) {
+    const double* p = At(cut, corner);
+    int32_t best = -1;
+    double nearest = tolerance * tolerance;
+    // Partners lie in the corner's cell or, along each axis, in the neighbour on the nearer side.
+    int32_t side[3];
+    for (int k = 0; k < 3; ++k) side[k] = p[k] / cell - std::floor(p[k] / cell) < 0.5 ? -1 : 1;
+    for (int32_t n = 0; n < 8; ++n) {
+      const int32_t shift[3] = {n & 1 ? side[0] : 0, n & 2 ? side[1] : 0, n & 4 ? side[2] : 0};
+      const uint64_t key = CellKey(p, cell, shift);
+      auto it = std::lower_bound(cells.begin(), cells.end(), key,
+                                 [](const CornerCell& c, uint64_t k) { return c.Cell < k; });
+      for (; it != cells.end() && it->Cell == key; ++it) {
+        const double* q = At(cut, it->Point);
+        const double d = (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]);
+        if (d <= nearest && (best < 0 || d < nearest || it->Point < best)) best = it->Point, nearest = d;
+      }
+    }
+    if (best >= 0) corner = best;
+  }
+  return true;
+}
+
+// The operand's triangles, from TrianglesBegin on, and its bounds.
 void SetTriangles(const Scene& s, Cut& cut, int32_t side) {
   const SceneObject& o = s.ObjectTable[cut.Object[side]];
   const WorkList<int32_t>& vertexPoint = cut.VertexPoint[side];
@@ -403,9 +450,26 @@ bool ListPointTriangles(Cut& cut) {
   return true;
 }
 
+// True when every edge of the operand's triangles is met by the reverse edge of another of them.
+bool ClosedOperand(const Cut& cut, int32_t side) {
+  for (int32_t t = TrianglesBegin(cut, side); t < TrianglesEnd(cut, side); ++t)
+    for (int32_t k = 0; k < 3; ++k) {
+      const int32_t a = cut.Triangles[t].Corner[k], b = cut.Triangles[t].Corner[(k + 1) % 3];
+      bool met = false;
+      for (int32_t j = cut.PointTriangleStart[b]; j < cut.PointTriangleStart[b + 1] && !met; ++j) {
+        const OperandTriangle& other = cut.Triangles[cut.PointTriangles[j]];
+        for (int32_t h = 0; h < 3 && !met; ++h)
+          met = other.Side == side && other.Corner[h] == b && other.Corner[(h + 1) % 3] == a;
+      }
+      if (!met) return false;
+    }
+  return true;
+}
+
 // A point on an edge of one triangle is marked on every triangle of that operand with the edge.
 bool ShareEdgePoints(Cut& cut) {
   if (!ListPointTriangles(cut)) return false;
+  cut.Closed[0] = ClosedOperand(cut, 0), cut.Closed[1] = ClosedOperand(cut, 1);
   const size_t marks = cut.Marks.Size();
   for (size_t i = 0; i < marks; ++i) {
     const TriangleMark m = cut.Marks[i];
@@ -545,130 +609,19 @@ bool IntersectAll(Cut& cut) {
   return true;
 }
 
-// B's triangles and index, made on the helper thread while the caller makes A's. Its lists draw on
-// the helper's budget.
-struct OperandJob {
-  const Scene* s;
-  Cut* cut;
-  bool Built;
-};
-
-void SetUpB(void* context) {
-  OperandJob& job = *static_cast<OperandJob*>(context);
-  Cut& cut = *job.cut;
-  SetTriangles(*job.s, cut, 1);
-  job.Built = BuildBoxIndex(cut.Index[1], cut.HelperBudget, cut.Boxes.begin(), cut.FirstOfB,
-                            TrianglesEnd(cut, 1) - cut.FirstOfB);
-}
-
-// The box queries of A's triangles, run on the helper thread in order of A's triangles while the
-// caller runs the exact tests of the triangles already queried. The partners of triangle ta are
-// Later[LaterStart[ta] .. LaterStart[ta + 1]); Progress holds how many of A's triangles have them,
-// in its low half, and 1 in its high half once the helper has stopped, which it does early when
-// Later is full.
-struct QueryJob {
-  Cut* cut;
-  std::atomic<int64_t> Progress{0};
-};
-
-constexpr int64_t QueriesEnded = int64_t{1} << 32;
-// The helper tells its progress every this many triangles: often enough that the caller seldom
-// waits, seldom enough that the two cores rarely exchange the line.
-constexpr int32_t QueryBatch = 64;
-
-void QueryAhead(void* context) {
-  QueryJob& job = *static_cast<QueryJob*>(context);
-  Cut& cut = *job.cut;
-  int32_t* start = cut.LaterStart.begin();
-  int32_t* later = cut.Later.begin();
-  const size_t room = cut.Later.Size();
-  size_t used = 0;
-  int32_t ta = 0;
-  for (; ta < cut.FirstOfB; ++ta) {
-    if (!cut.Triangles[ta].Degenerate) {
-      if (!CollectCandidates(cut, ta, cut.HelperCandidates) || used + cut.HelperCandidates.Size() > room) break;
-      std::copy(cut.HelperCandidates.begin(), cut.HelperCandidates.end(), later + used);
-      used += cut.HelperCandidates.Size();
-    }
-    start[ta + 1] = static_cast<int32_t>(used);
-    if ((ta + 1) % QueryBatch == 0) job.Progress.store(ta + 1, std::memory_order_release);
-  }
-  job.Progress.store(QueriesEnded | ta, std::memory_order_release);
-}
-
-// How long the caller polls for the helper's next queries before it waits for the whole job: on a
-// busy machine the helper may not run at all for a while.
-constexpr int32_t QueryPolls = 1 << 15;
-
-// Intersects every pair of triangles whose boxes meet, the box queries made on the helper.
-bool IntersectQueriedAhead(Cut& cut, BandWorker& helper) {
-  const size_t triangles = static_cast<size_t>(cut.FirstOfB);
-  if (!Obtain(cut.HelperCandidates, cut.HelperBudget, 64) || !Obtain(cut.LaterStart, cut.HelperBudget, triangles + 1) ||
-      !cut.LaterStart.Resize(triangles + 1) || !Obtain(cut.Later, cut.HelperBudget, 4 * triangles + 1024) ||
-      !cut.Later.Resize(4 * triangles + 1024))
-    return IntersectAll(cut);
-  QueryJob job{&cut};
-  helper.Start(QueryAhead, &job);
-  int64_t progress = 0;
-  bool waited = false;
-  bool ok = true;
-  for (int32_t ta = 0; ok && ta < cut.FirstOfB; ++ta) {
-    for (int32_t polls = 0; ta >= (progress & (QueriesEnded - 1)) && !(progress & QueriesEnded); ++polls) {
-      if (polls == QueryPolls) {
-        helper.Wait();
-        waited = true;
-      } else {
-        PollPause();
-      }
-      progress = job.Progress.load(std::memory_order_acquire);
-    }
-    if (cut.Triangles[ta].Degenerate) continue;
-    if (ta < (progress & (QueriesEnded - 1))) {
-      const int32_t from = cut.LaterStart[ta], to = cut.LaterStart[ta + 1];
-      ok = IntersectCandidates(cut, ta, cut.Later.begin() + from, static_cast<size_t>(to - from));
-    } else {
-      ok = IntersectQueried(cut, ta);
-    }
-  }
-  if (!waited) helper.Wait();
-  return ok;
-}
-
-// The seams and coplanar pairs, sorted on the helper while the caller shares the edge points and
-// sorts the marks.
-struct SeamsJob {
-  Cut* cut;
-  bool Sorted;
-};
-
-void SortSeamsOnHelper(void* context) {
-  SeamsJob& job = *static_cast<SeamsJob*>(context);
-  job.Sorted = SortSeamsAndCoplanar(*job.cut);
-}
-
-// The cut with the helper, for an indexed B: B's triangles and index are made on it while the
-// caller makes A's, then it runs the box queries ahead of the exact tests, then it sorts the seams
-// and coplanar pairs.
-bool CutWithHelper(const Scene& s, Cut& cut, WorkBudget& budget, BandWorker& helper) {
-  OperandJob job{&s, &cut, false};
-  helper.Start(SetUpB, &job);
-  SetTriangles(s, cut, 0);
-  const bool indexed = !cut.Indexed[0] || BuildBoxIndex(cut.Index[0], budget, cut.Boxes.begin(), 0, cut.FirstOfB);
-  helper.Wait();
-  if (!indexed || !job.Built || !IntersectQueriedAhead(cut, helper)) return false;
-  SeamsJob seams{&cut, false};
-  helper.Start(SortSeamsOnHelper, &seams);
-  const bool marked = ShareEdgePoints(cut) && SortMarks(cut);
-  helper.Wait();
-  return marked && seams.Sorted;
-}
-
 }  // namespace
 
-bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cut, WorkBudget& budget,
-                 BandWorker* helper) {
+double SnapTolerance(const Scene& s, int32_t a, int32_t b) {
+  double largest = 1;
+  for (int32_t o : {a, b})
+    for (int32_t v = s.ObjectTable[o].FirstVertex; v <= s.ObjectTable[o].LastVertex; ++v)
+      for (float x : s.VertexTable[v].Position)
+        if (std::isfinite(x)) largest = std::max(largest, static_cast<double>(std::fabs(x)));
+  return std::ldexp(largest, -20);
+}
+
+bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cut, WorkBudget& budget) {
   cut.Object[0] = a, cut.Object[1] = b;
-  cut.HelperBudget = WorkBudget{std::numeric_limits<size_t>::max()};
   const SceneObject &A = s.ObjectTable[a], &B = s.ObjectTable[b];
   const size_t vertices = static_cast<size_t>(std::max(0, A.LastVertex - A.FirstVertex + 1)) +
                           static_cast<size_t>(std::max(0, B.LastVertex - B.FirstVertex + 1));
@@ -689,7 +642,9 @@ bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cu
       !Obtain(cut.CoplanarStart, budget, triangles + 2))
     return false;
   // Every point of the operands' vertices first, then their triangles, in place.
-  if (!AddVertexPoints(s, cut, 0) || !AddVertexPoints(s, cut, 1)) return false;
+  if (!AddVertexPoints(s, cut, 0) || !AddVertexPoints(s, cut, 1) || !Obtain(cut.Cells, budget, vertices + 1) ||
+      !SnapCornersOfB(cut, SnapTolerance(s, a, b)))
+    return false;
   const int32_t count[2] = {TrianglesOf(s, a), TrianglesOf(s, b)};
   cut.FirstOfB = count[0];
   if (!cut.Triangles.ResizeUnset(static_cast<size_t>(count[0] + count[1])) ||
@@ -699,7 +654,6 @@ bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cu
   // A small operand, or one met by a small one only, is scanned faster than its index is built.
   for (int32_t side = 0; side < 2; ++side)
     cut.Indexed[side] = accelerated && count[side] >= IndexThreshold && count[1 - side] >= QueryThreshold;
-  if (helper != nullptr && cut.Indexed[1]) return CutWithHelper(s, cut, budget, *helper);
   SetTriangles(s, cut, 0);
   SetTriangles(s, cut, 1);
   for (int32_t side = 0; side < 2; ++side)

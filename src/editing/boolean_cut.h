@@ -10,7 +10,9 @@
 // Seam points are shared: a point is identified by what makes it (an operand vertex, an edge
 // crossing a triangle, two edges crossing), so both operands and both triangles of an edge see the
 // same point with the same coordinates. Operand vertices at the same position are one point, so
-// coincident operands share their corners. A point on an edge is recorded for every triangle of
+// coincident operands share their corners; a corner of B closer to a corner of A than single
+// precision can tell apart from a turn's rounding (SnapTolerance) is taken as that corner, so
+// that copies turned by a symmetry angle or moved by a hair share their corners too. A point on an edge is recorded for every triangle of
 // the operand that has this edge, so the two sides of an edge are split alike. Pairs of triangles
 // lying in one plane are remembered for the classification of shared pieces.
 #pragma once
@@ -43,8 +45,7 @@ struct SeamPoint {
   PointKey Key;
   double At[3];
   int32_t ResultVertex;  // its vertex in the result, 0 until made
-  uint8_t Used[2];       // by side: that side's pass keeps a piece that uses it (a byte each, so
-                         // that the two passes may mark their points at once)
+  uint8_t Used[2];       // by side: that side's pass keeps a piece that uses it
 };
 
 // One triangle of an operand. Side 0 is A, side 1 is B.
@@ -66,6 +67,11 @@ struct TriangleSeam {
 struct CoplanarPair {
   int32_t Triangle, Other;
 };
+// A corner of A by the cell of the snapping grid it lies in.
+struct CornerCell {
+  uint64_t Cell;
+  int32_t Point;
+};
 
 // The meeting of the two operands, shared by both passes.
 struct Cut {
@@ -79,25 +85,26 @@ struct Cut {
   Box Bounds[2];                        // of each operand's corners
   BoxIndex Index[2];                    // over each operand's triangles (accelerated path)
   bool Indexed[2] = {false, false};     // Index[side] was built
+  bool Closed[2] = {false, false};      // every edge of the operand's triangles meets its reverse
   WorkList<TriangleMark> Marks;         // sorted by triangle after cutting
   WorkList<TriangleSeam> Seams;         // sorted by triangle after cutting
   WorkList<CoplanarPair> Coplanar;      // both directions, sorted by triangle
   WorkList<int32_t> MarkStart, SeamStart, CoplanarStart;  // by triangle, one past the end last
   WorkList<int32_t> Candidates;
-  WorkList<int32_t> HelperCandidates, Later, LaterStart;  // box queries the helper thread ran ahead
-  WorkBudget HelperBudget{0};           // of the lists a helper thread fills: unbounded, set by CutOperands
+  WorkList<CornerCell> Cells;           // A's corners by snapping cell, sorted
   WorkList<int32_t> PointTriangles;     // triangles by corner point, from PointTriangleStart[p]
   WorkList<int32_t> PointTriangleStart;
 };
 
-class BandWorker;  // render/band_worker.h
+// How near a corner of B must lie to a corner of A to be taken as it: 2^-20 of the largest
+// coordinate magnitude of the operands (at least 1), about eight single-precision steps there.
+// A turn in single precision moves a corner by a few steps; anything a user places on purpose
+// (a pixel's drag, a thousandth of a degree's turn of a corner away from the axis) moves it by
+// far more.
+double SnapTolerance(const Scene& s, int32_t a, int32_t b);
 
 // Intersects operands a and b of the scene into `cut`; false when memory was refused.
-// With a helper thread, B's triangles and index are made on it while the caller makes A's, and it
-// runs the box queries ahead of the exact tests; only an operation without a bound on its memory
-// may hand one, as the helper's lists draw on a budget of their own.
-bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cut, WorkBudget& budget,
-                 BandWorker* helper = nullptr);
+bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cut, WorkBudget& budget);
 
 // The triangles of the operand on `side`: [TrianglesBegin, TrianglesEnd).
 int32_t TrianglesBegin(const Cut& cut, int32_t side);

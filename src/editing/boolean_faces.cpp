@@ -247,7 +247,10 @@ bool InsertSeam(FaceWork& w, int32_t p, int32_t q, int depth = 0) {
     for (int k = 0; k < 3 && !crossed; ++k) crossed = Crosses(w, p, q, t.v[k], t.v[(k + 1) % 3]);
     if (crossed && !w.Crossed.Push(static_cast<int32_t>(i))) return false;
   }
-  if (w.Crossed.Size() == 0) return true;
+  if (w.Crossed.Size() == 0) {  // rounding left the seam's line touching, not crossing: no edge made
+    w.SeamLost = true;
+    return true;
+  }
   for (int32_t i : w.Crossed)
     for (int k = 0; k < 3; ++k) {
       const int32_t a = w.Triangles[i].v[k], b = w.Triangles[i].v[(k + 1) % 3];
@@ -270,7 +273,10 @@ bool InsertSeam(FaceWork& w, int32_t p, int32_t q, int depth = 0) {
   // cannot be followed (rounding made the crossed triangles no strip) leaves the seam out.
   const int32_t sides[2][2] = {{p, q}, {q, p}};
   for (const auto& side : sides)
-    if (!FollowBorder(w, side[0], side[1])) return true;
+    if (!FollowBorder(w, side[0], side[1])) {
+      w.SeamLost = true;
+      return true;
+    }
   // Vertices inside the hole (a line can pass through every triangle around a vertex whose
   // neighbourhood is not convex) are inserted again once the hole is filled.
   w.Lost.Clear();
@@ -384,7 +390,10 @@ bool IsConstrained(const FaceWork& w, int32_t lo, int32_t hi) {
 }
 
 // Lists the live triangles as pieces and joins pieces across edges that are no seam; each
-// region is then named by its first piece. Runs after FlipEdges, which sorted the seams.
+// region is then named by its first piece. Where a seam could not be made, no piece is joined:
+// a region could then reach across the seam and take the wrong side whole, while a piece judged
+// by its own centre is wrong at most where it straddles the missing seam. That holds only
+// against a closed solid, where every centre has a side; against an open surface the regions stay. Runs after FlipEdges, which sorted the seams.
 bool CollectPieces(FaceWork& w) {
   w.Uses.Clear();
   for (const FaceTriangle& f : w.Triangles) {
@@ -399,7 +408,7 @@ bool CollectPieces(FaceWork& w) {
   std::sort(w.Uses.begin(), w.Uses.end(), [](const FaceEdgeUse& x, const FaceEdgeUse& y) { return UseLess(x, y); });
   for (size_t i = 0; i + 1 < w.Uses.Size(); ++i) {
     const FaceEdgeUse &x = w.Uses[i], &y = w.Uses[i + 1];
-    if (x.Lo != y.Lo || x.Hi != y.Hi || IsConstrained(w, x.Lo, x.Hi)) continue;
+    if (w.SeamLost || x.Lo != y.Lo || x.Hi != y.Hi || IsConstrained(w, x.Lo, x.Hi)) continue;
     const int32_t rx = Root(w.Pieces, x.Piece), ry = Root(w.Pieces, y.Piece);
     if (rx != ry) w.Pieces[std::max(rx, ry)].Region = std::min(rx, ry);
   }
@@ -418,6 +427,7 @@ bool ObtainFaceWork(FaceWork& w, WorkBudget& budget) {
 bool TriangulateFace(const Cut& cut, int32_t t, FaceWork& w) {
   const OperandTriangle& tri = cut.Triangles[t];
   w.Vertices.Clear(), w.Triangles.Clear(), w.Pieces.Clear(), w.Constrained.Clear();
+  w.SeamLost = false;
   const double corners[3][2] = {{0, 0}, {1, 0}, {0, 1}};
   for (int k = 0; k < 3; ++k)
     if (!w.Vertices.Push({tri.Corner[k], k, {corners[k][0], corners[k][1]}})) return false;
@@ -445,6 +455,7 @@ bool TriangulateFace(const Cut& cut, int32_t t, FaceWork& w) {
   for (int round = 0; round < 3 && w.Disturbed; ++round) {
     w.Constrained.Clear();
     w.Disturbed = false;
+    w.SeamLost = false;
     Compact(w);
     for (int32_t i = cut.SeamStart[t]; i < cut.SeamStart[t + 1]; ++i) {
       const TriangleSeam& s = cut.Seams[i];
@@ -452,5 +463,7 @@ bool TriangulateFace(const Cut& cut, int32_t t, FaceWork& w) {
       if (p >= 0 && q >= 0 && !InsertSeam(w, p, q)) return false;
     }
   }
+  // Against an open surface a centre has no side of its own: the regions stay joined.
+  if (!cut.Closed[1 - tri.Side]) w.SeamLost = false;
   return FlipEdges(w) && CollectPieces(w);
 }

@@ -59,6 +59,7 @@ struct FaceWork {
   WorkList<FaceEdgeUse> Uses;
   WorkList<RegionPiece> Pieces;
   bool Disturbed = false;  // a seam took away an earlier seam's edge in this round
+  bool SeamLost = false;   // a seam could not be made an edge: every piece is a region of its own
 };
 
 // Obtains the lists; false when memory was refused.

@@ -5,26 +5,14 @@
 // have grown to its size, and zeroes only the records it uses. Each operation starts every list it
 // uses empty (Obtain), so nothing of an earlier operation is seen, and is charged against its
 // budget as if it started from nothing. An operation without a workspace uses one of its own.
-//
-// A workspace also keeps a helper thread, made on its first operation. An operation without a
-// bound on its memory shares its work with the helper: B's triangles and box index are made on it
-// while the caller makes A's, it runs the box queries of A's triangles ahead of the caller's exact
-// tests, and it decides B's pass while the caller decides A's pass, each pass with a set of
-// decision lists of its own; the thread done with its pass first then finds the stand-ins, and
-// the helper goes on with A's polygons the caller has not taken yet (the groups of A's pass are
-// then only read). At the end it lists and sorts B's edges at the vertices both passes share
-// while the caller does A's. Each job reads the cut and writes only lists that are its own until
-// it has ended (the queries publish theirs as they go). A bounded operation does all of it in
-// turn with one set of lists, so it is charged exactly what it was charged on one thread.
+// Everything runs on the calling thread.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "editing/boolean_cut.h"
 #include "editing/boolean_faces.h"
 #include "editing/boolean_work.h"
-#include "render/band_worker.h"
 
 // The side of one region of a cut triangle, judged by its largest piece.
 struct RegionChoice {
@@ -60,7 +48,6 @@ struct CornerEdge {
   uint64_t Key;
   int64_t Turn;
 };
-// The size it always had, so that a bounded operation is charged for its edges as before.
 static_assert(sizeof(CornerEdge) == 16);
 
 inline uint64_t CornerEdgeKey(int32_t vertex, int32_t pass, int32_t other) {
@@ -68,7 +55,7 @@ inline uint64_t CornerEdgeKey(int32_t vertex, int32_t pass, int32_t other) {
          static_cast<uint32_t>(other);
 }
 
-// The lists one pass decides with, by polygon - FirstPolygon of its operand where so marked.
+// The lists a pass decides with, by polygon - FirstPolygon of its operand where so marked.
 struct DecideWork {
   FaceWork faces;
   WorkList<int32_t> Scratch;
@@ -82,17 +69,12 @@ struct DecideWork {
 // shells grow, if they must, after it; a refusal then takes the result back).
 struct BooleanWorkspace {
   Cut cut;
-  DecideWork Decide[2];  // the second only for passes decided side by side
+  DecideWork Decide;
   WorkList<KeptPiece> Pieces[2];
-  WorkList<KeptPiece> HelperPieces;  // the helper's share of the first pass, chunk by chunk
-  WorkList<int32_t> HelperChunks;    // where each of those chunks begins, in the order taken
   WorkList<int32_t> Fate[2];  // by polygon - FirstPolygon of each operand
   WorkList<CornerEdge> CornerEdges;
-  WorkList<CornerEdge> HelperCornerEdges;  // B's, when the helper thread takes them
   WorkList<int32_t> VertexState;
   WorkList<int32_t> Stand;  // by seam point: the point standing for all at its single-precision place
   WorkList<PieceCorners> Corners;  // kept pieces of both passes, to find opposed pairs
   WorkList<SinglePlace> Places;    // seam points by single-precision place
-  WorkList<int32_t> PlaceSlots;    // open addressing of Places by place (point + 1, 0 empty)
-  std::unique_ptr<BandWorker> Helper;
 };

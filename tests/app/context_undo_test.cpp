@@ -193,6 +193,26 @@ TEST_F(EditingTest, BooleanCommandWaitsForOperandBAndRefusesTheSameObjectForADif
   EXPECT_EQ(UserPositions(E().Model), before);
 }
 
+// A Boolean whose result would be empty says so and changes nothing.
+TEST_F(EditingTest, AnEmptyBooleanIsToldAndChangesNothing) {
+  const int32_t a = InsertCube();
+  const int32_t b = InsertCube();
+  TranslateObject(E().Model, b, 150, 0, 0);
+  RedrawView(E());
+  const int32_t objects = E().Model.ObjectCount, modified = E().Modified;
+  const std::vector<float> before = UserPositions(E().Model);
+  E().Selection = SelectionRecord{a, 0, a, KindMesh};
+  E().Command(CmdBooleanIntersection);
+  Click(PointOn(b).X, PointOn(b).Y);
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_EQ(platform.Messages[0].Text, BooleanEmptyMessage);
+  EXPECT_EQ(E().Model.ObjectCount, objects);
+  EXPECT_EQ(UserPositions(E().Model), before);
+  EXPECT_EQ(E().Modified, modified);
+  EXPECT_EQ(E().InteractionMode, ModeSelect);
+  EXPECT_EQ(E().StatusText, "Select");
+}
+
 // A right press, or a left press on empty space, in a Boolean mode only picks: the mode waits on.
 TEST_F(EditingTest, ABooleanModeWaitsThroughRightPressesAndPressesOnEmptySpace) {
   const int32_t a = InsertCube();

@@ -54,7 +54,7 @@ TEST_P(BooleanPathsAgree, ForEveryPartnerPoseAndOperation) {
             const int32_t a = AddPrimitive(s, first, PoseA);
             const int32_t b = AddPrimitive(s, ids[j], PosesB[pose]);
             const BooleanResult r = BooleanCombine(s, op, a, b, options);
-            EXPECT_EQ(r.Ok, 1);
+            EXPECT_TRUE(Combined(r));
           },
           (std::to_string(first) + " with " + std::to_string(ids[j]) + " pose " +
            std::to_string(pose) + " op " + std::to_string(op))
@@ -74,11 +74,11 @@ TEST(BooleanPathsAgree, WhenResultsAreCombinedAgain) {
           [&](Scene& s, const BooleanOptions& options) {
             const int32_t a = AddPrimitive(s, chain[0], PoseA);
             const int32_t b = AddPrimitive(s, chain[1], PosesB[0]);
-            EXPECT_EQ(BooleanCombine(s, op, a, b, options).Ok, 1);
+            EXPECT_TRUE(Combined(BooleanCombine(s, op, a, b, options)));
             const int32_t c = AddPrimitive(s, chain[2], PosesB[1]);
-            EXPECT_EQ(BooleanCombine(s, BooleanUnion + BooleanDifference - op, s.ObjectCount - 1, c, options).Ok, 1);
+            EXPECT_TRUE(Combined(BooleanCombine(s, BooleanUnion + BooleanDifference - op, s.ObjectCount - 1, c, options)));
             const int32_t d = AddPrimitive(s, chain[0], PosesB[2]);
-            EXPECT_EQ(BooleanCombine(s, op, d, s.ObjectCount - 1, options).Ok, 1);
+            EXPECT_TRUE(Combined(BooleanCombine(s, op, d, s.ObjectCount - 1, options)));
           },
           "chain");
     }
@@ -151,7 +151,7 @@ TEST(BooleanPathsAgree, WhenASkewQuadrilateralIsHitOutsideTheBoxOfItsCorners) {
         AddVertex(s, 1.95f, 1.3f, 2.6f);
         AddPolygon(s, 1, 2, 3, 0, 1, 0);
         EndObject(s, KindMesh, 1);
-        EXPECT_EQ(BooleanCombine(s, BooleanUnion, s.ObjectCount, quad, options).Ok, 1);
+        EXPECT_TRUE(Combined(BooleanCombine(s, BooleanUnion, s.ObjectCount, quad, options)));
       },
       "skew quadrilateral");
 }
@@ -177,7 +177,7 @@ TEST(BooleanPathsAgree, WhenACrossingRoundsOntoAPolygonsEdge) {
         AddVertex(s, 3, 0.5f, 0);
         AddPolygon(s, 1, 2, 3, 0, 1, 0);
         EndObject(s, KindMesh, 1);
-        EXPECT_EQ(BooleanCombine(s, BooleanUnion, s.ObjectCount, box, options).Ok, 1);
+        EXPECT_TRUE(Combined(BooleanCombine(s, BooleanUnion, s.ObjectCount, box, options)));
       },
       "crossing rounded onto an edge");
 }
@@ -194,7 +194,7 @@ TEST(BooleanPathsAgree, WhenPolygonsCarryNormalsFarFromUnitLength) {
           for (int32_t o : {a, b})
             for (int32_t p = s.ObjectTable[o].FirstPolygon; p <= s.ObjectTable[o].LastPolygon; p += 3)
               std::copy(normal, normal + 3, s.PolygonTable[p].Normal);
-          EXPECT_EQ(BooleanCombine(s, BooleanDifference, a, b, options).Ok, 1);
+          EXPECT_TRUE(Combined(BooleanCombine(s, BooleanDifference, a, b, options)));
         },
         "stale normals");
   }

@@ -168,9 +168,15 @@ Comparison CompareWithReference(const Placement& place, const std::string& what)
     }
     auto s = std::make_unique<Scene>(*scene);
     const BooleanResult r = BooleanCombine(*s, Ops[k], a, b);
+    const Measure m = MeasureMesh(*exact[k]);
+    if (r.Status == BooleanEmpty) {
+      // Refused as empty: only where nothing of the exact result is left.
+      EXPECT_LE(std::fabs(m.Volume), 1e-6 * volume) << what << " " << OpName(Ops[k]) << ": refused as empty";
+      c.Checked += 1;
+      continue;
+    }
     EXPECT_EQ(r.Ok, 1) << what << " " << OpName(Ops[k]);
     if (r.Ok != 1) continue;
-    const Measure m = MeasureMesh(*exact[k]);
     const double v = SignedVolume(*s, r.Object), f = SurfaceArea(*s, r.Object);
     std::printf("CASE %-40s %-12s volume %12.1f exact %12.1f (%+.4f %%)  area %10.1f exact %10.1f (%+.4f %%)\n",
                 what.c_str(), OpName(Ops[k]), v, m.Volume, 100 * (v - m.Volume) / volume, f, m.Area,

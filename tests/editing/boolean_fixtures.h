@@ -9,6 +9,7 @@
 #include <memory>
 #include <tuple>
 
+#include "editing/boolean.h"
 #include "primitives/catalogue.h"
 #include "primitives/system_objects.h"
 #include "scene/scene.h"
@@ -42,6 +43,9 @@ inline int32_t AddPrimitive(Scene& s, int32_t id, const Pose& pose) {
   TranslateObject(s, o, pose.MoveX, pose.MoveY, pose.MoveZ);
   return o;
 }
+
+// True when the operation was carried out, or refused only because nothing would be left of it.
+inline bool Combined(const BooleanResult& r) { return r.Ok == 1 || r.Status == BooleanEmpty; }
 
 // Directed edges (corners identified by position to 1e-3) that do not meet their reverse as often
 // as they occur; 0 for a closed surface with consistent winding.

@@ -33,8 +33,8 @@ Outcome Combine(const Placement& place, int32_t op, int32_t accelerated = 1) {
   const auto [a, b] = place(*s, CombineInScene);
   Outcome o{SignedVolume(*s, a), SignedVolume(*s, b), 0, 0, 0, 0};
   const BooleanResult r = BooleanCombine(*s, op, a, b, {accelerated});
-  EXPECT_EQ(r.Ok, 1);
-  if (r.Ok != 1) return o;
+  EXPECT_TRUE(Combined(r));
+  if (r.Ok != 1) return o;  // empty: no volume, no polygon
   o.Volume = SignedVolume(*s, r.Object);
   o.Open = OpenEdges(*s, r.Object);
   o.Polygons = PolygonCount(*s, r.Object);
@@ -99,6 +99,10 @@ TEST_P(BooleanArea, MatchesTheExactSurface) {
   auto s = StartupScene();
   const int32_t a = AddPrimitive(*s, Cube, Default), b = AddPrimitive(*s, Cube, GetParam().B);
   const BooleanResult r = BooleanCombine(*s, GetParam().Op, a, b);
+  if (GetParam().Area == 0) {
+    EXPECT_EQ(r.Status, BooleanEmpty);
+    return;
+  }
   ASSERT_EQ(r.Ok, 1);
   EXPECT_NEAR(SurfaceArea(*s, r.Object), GetParam().Area, 0.005 * 60000);
 }
@@ -128,9 +132,10 @@ void ExpectConsistentOperations(const Placement& place, const std::string& what)
     Outcome& o = outcome[op - BooleanDifference];
     o = {SignedVolume(*plain, a), SignedVolume(*plain, b), 0, 0, 0, 0};
     const BooleanResult r = BooleanCombine(*plain, op, a, b, {0});
-    ASSERT_EQ(r.Ok, 1) << what;
-    ASSERT_EQ(BooleanCombine(*fast, op, a, b, {1}).Ok, 1) << what;
+    ASSERT_TRUE(Combined(r)) << what;
+    EXPECT_EQ(BooleanCombine(*fast, op, a, b, {1}).Status, r.Status) << what;
     EXPECT_TRUE(SameTables(*plain, *fast)) << what << " op " << op;
+    if (r.Ok != 1) continue;  // empty
     o.Volume = SignedVolume(*plain, r.Object);
     o.Open = OpenEdges(*plain, r.Object);
     EXPECT_EQ(o.Open, 0) << what << " op " << op;

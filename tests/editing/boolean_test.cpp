@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <set>
@@ -178,19 +179,34 @@ TEST(BooleanCombine, DisjointUnionHoldsBothMeshesUnchanged) {
   EXPECT_EQ(s->ObjectCount, s->SystemObjectCount + 1);
 }
 
-TEST(BooleanCombine, DisjointIntersectionIsAnEmptyObject) {
-  auto s = StartupScene();
-  const int32_t a = AddTestBox(*s, {0, 0, 0}, {1, 1, 1});
-  const int32_t b = AddTestBox(*s, {5, 0, 0}, {6, 1, 1});
-  const BooleanResult r = BooleanCombine(*s, BooleanIntersection, a, b);
-  ASSERT_EQ(r.Ok, 1);
-  EXPECT_EQ(s->ObjectCount, s->SystemObjectCount + 1);
-  EXPECT_EQ(s->PolygonCount, s->SystemPolygonCount);
-  EXPECT_EQ(s->VertexCount, s->SystemVertexCount);
-  const SceneObject& o = s->ObjectTable[r.Object];
-  EXPECT_LT(o.LastPolygon, o.FirstPolygon);
-  EXPECT_LT(o.LastVertex, o.FirstVertex);
-  for (float c : o.Centre) EXPECT_EQ(c, 0.0f);
+// Nothing would be left: the operation is refused as empty and the scene stays exactly as it was.
+TEST(BooleanCombine, EmptyResultsAreRefusedAndChangeNothing) {
+  struct EmptyCase {
+    const char* Name;
+    int32_t Op;
+    float BLow[3], BHigh[3];
+  };
+  const EmptyCase cases[] = {
+      {"apart", BooleanIntersection, {5, 0, 0}, {6, 1, 1}},
+      {"touching faces", BooleanIntersection, {1, 0, 0}, {2, 1, 1}},
+      {"touching corners", BooleanIntersection, {1, 1, 1}, {2, 2, 2}},
+      {"A inside B", BooleanDifference, {-1, -1, -1}, {2, 2, 2}},
+      {"A equal to B", BooleanDifference, {0, 0, 0}, {1, 1, 1}},
+  };
+  for (const EmptyCase& c : cases) {
+    auto build = [&] {
+      auto s = StartupScene();
+      AddTestBox(*s, {0, 0, 0}, {1, 1, 1});
+      AddTestBox(*s, {c.BLow[0], c.BLow[1], c.BLow[2]}, {c.BHigh[0], c.BHigh[1], c.BHigh[2]});
+      return s;
+    };
+    auto s = build();
+    const BooleanResult r = BooleanCombine(*s, c.Op, 12, 13);
+    EXPECT_EQ(r.Ok, 0) << c.Name;
+    EXPECT_EQ(r.Status, BooleanEmpty) << c.Name;
+    EXPECT_EQ(r.Object, 0) << c.Name;
+    EXPECT_TRUE(SameTables(*s, *build())) << c.Name;
+  }
 }
 
 TEST(BooleanCombine, DifferenceOfAnObjectWithItselfDeletesIt) {
@@ -413,9 +429,13 @@ TEST(BooleanCombine, AnEmptySolidCutsNothing) {
     BeginObject(*s, KindMesh, 1);
     EndObject(*s, KindMesh, 1);
     const BooleanResult r = BooleanCombine(*s, op, a, s->ObjectCount);
+    if (op == BooleanIntersection) {
+      EXPECT_EQ(r.Status, BooleanEmpty);
+      continue;
+    }
     ASSERT_EQ(r.Ok, 1);
     const SceneObject& o = s->ObjectTable[r.Object];
-    EXPECT_EQ(o.LastPolygon - o.FirstPolygon + 1, op == BooleanIntersection ? 0 : 6) << op;
+    EXPECT_EQ(o.LastPolygon - o.FirstPolygon + 1, 6) << op;
   }
 }
 
@@ -490,7 +510,7 @@ TEST(BooleanCombine, WorkMemoryRefusedAtAnyPointKeepsTheOperands) {
 
 // Corners that are not numbers, which no opened scene holds but a scene built in memory may:
 // their seam points' places equal no other place, not even their own, and the operation still
-// ends, alone or with the helper thread, with one outcome either way.
+// ends, bounded or not, with one outcome either way.
 TEST(BooleanCombine, CornersThatAreNotNumbersStillEnd) {
   for (int32_t corner = 0; corner < 3; ++corner) {
     auto build = [&] {
@@ -505,7 +525,6 @@ TEST(BooleanCombine, CornersThatAreNotNumbersStillEnd) {
     BooleanWorkspace workspace;
     const BooleanResult a = BooleanCombine(*alone, BooleanUnion, 12, 13, {1, SIZE_MAX - 1});
     const BooleanResult b = BooleanCombine(*shared, BooleanUnion, 12, 13, {1, SIZE_MAX, &workspace});
-    EXPECT_NE(workspace.Helper, nullptr);
     EXPECT_EQ(a.Ok, b.Ok) << corner;
     EXPECT_EQ(a.Status, b.Status) << corner;
     EXPECT_TRUE(SameTables(*alone, *shared)) << corner;
@@ -556,16 +575,71 @@ TEST(BooleanCombine, FullTableTakesThePartialResultBackAndKeepsTheOperands) {
   }
 }
 
-TEST(BooleanCombine, FullObjectTableRefusesBeforeBuilding) {
-  auto s = StartupScene();
-  AddTestBox(*s, {0, 0, 0}, {2, 2, 2});
-  AddTestBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
-  while (BeginObject(*s, KindMesh, 1)) EndObject(*s, KindMesh, 1);
-  const int32_t objects = s->ObjectCount;
-  const BooleanResult r = BooleanCombine(*s, BooleanDifference, 12, 13);
-  EXPECT_EQ(r.Ok, 0);
-  EXPECT_EQ(r.Status, BooleanTableFull);
-  EXPECT_EQ(s->ObjectCount, objects);
+// With a table full, the result still takes the room its operands give back, and is then the same
+// as where there was room to spare; one record less and it is refused with nothing changed.
+TEST(BooleanCombine, FullTablesCountTheRoomOfTheOperands) {
+  auto operands = [] {
+    auto s = StartupScene();
+    AddTestBox(*s, {0, 0, 0}, {2, 2, 2});
+    AddTestBox(*s, {1, 0.5f, 0.5f}, {3, 1.5f, 1.5f});
+    return s;
+  };
+  auto roomy = operands();
+  const int32_t operandPolygons = roomy->PolygonCount - roomy->SystemPolygonCount;
+  const int32_t operandVertices = roomy->VertexCount - roomy->SystemVertexCount;
+  const BooleanResult expected = BooleanCombine(*roomy, BooleanUnion, 12, 13);
+  ASSERT_EQ(expected.Ok, 1);
+  const SceneObject& e = roomy->ObjectTable[expected.Object];
+  const int32_t polygons = e.LastPolygon - e.FirstPolygon + 1, vertices = e.LastVertex - e.FirstVertex + 1;
+  ASSERT_GT(polygons, operandPolygons);
+  ASSERT_GT(vertices, operandVertices);
+  for (int32_t full = 0; full < 3; ++full) {
+    for (int32_t less = 0; less < 2; ++less) {
+      // Full objects; polygons or vertices leaving room for the result only with the operands' back.
+      auto build = [&] {
+        auto s = operands();
+        if (full == 0)
+          while (BeginObject(*s, KindMesh, 1)) EndObject(*s, KindMesh, 1);
+        if (full == 1) FillPolygonTable(*s, polygons - operandPolygons - less);
+        if (full == 2) {
+          BeginObject(*s, KindMesh, 1);
+          while (s->VertexCount < VertexCapacity - (vertices - operandVertices - less)) AddVertex(*s, 0, 0, 0);
+          EndObject(*s, KindMesh, 1);
+        }
+        if (full == 0 && less == 1) s = nullptr;  // an object less is no case: the result needs one
+        return s;
+      };
+      auto s = build();
+      if (s == nullptr) continue;
+      const int32_t objects = s->ObjectCount;
+      const BooleanResult r = BooleanCombine(*s, BooleanUnion, 12, 13);
+      if (less == 1) {
+        EXPECT_EQ(r.Status, BooleanTableFull) << full;
+        auto before = build();
+        before->TableOverflow = 1;
+        EXPECT_TRUE(SameTables(*s, *before)) << full;
+        continue;
+      }
+      ASSERT_EQ(r.Ok, 1) << full;
+      EXPECT_EQ(s->ObjectCount, objects - 1) << full;
+      EXPECT_EQ(s->TableOverflow, 0) << full;
+      const SceneObject& o = s->ObjectTable[r.Object];
+      ASSERT_EQ(o.LastPolygon - o.FirstPolygon + 1, polygons) << full;
+      ASSERT_EQ(o.LastVertex - o.FirstVertex + 1, vertices) << full;
+      EXPECT_EQ(std::memcmp(&s->VertexTable[o.FirstVertex], &roomy->VertexTable[e.FirstVertex],
+                            sizeof(MeshVertex) * vertices), 0) << full;
+      for (int32_t p = 0; p < polygons; ++p) {
+        MeshPolygon x = s->PolygonTable[o.FirstPolygon + p], y = roomy->PolygonTable[e.FirstPolygon + p];
+        for (int32_t* slot : {&x.V1, &x.V2, &x.V3, &x.V4}) *slot -= *slot != 0 ? o.FirstVertex : 0;
+        for (int32_t* slot : {&y.V1, &y.V2, &y.V3, &y.V4}) *slot -= *slot != 0 ? e.FirstVertex : 0;
+        x.Owner -= r.Object, y.Owner -= expected.Object;
+        EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << full << " polygon " << p;
+      }
+      EXPECT_EQ(std::memcmp(o.Centre, e.Centre, sizeof o.Centre), 0) << full;
+      EXPECT_EQ(o.Kind, e.Kind);
+      EXPECT_EQ(o.RenderStage, e.RenderStage);
+    }
+  }
 }
 
 // An open square in z = 0 and a soup of small triangles standing through it, each crossing it

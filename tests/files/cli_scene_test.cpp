@@ -127,8 +127,9 @@ TEST(CliSceneTest, AllThirtyPrimitivesBuildInOneSceneAndExportEveryMesh) {
 }
 
 // Each failing command: its exit status, what stderr must contain, and no file it should not make.
-// The folder holds good.kvx (a sphere), two.kvx (two cubes), picture.bmp (not a project), a
-// folder sub and a FIFO pipe that nobody writes to.
+// The folder holds good.kvx (a sphere), two.kvx (two cubes), apart.kvx (two cubes that do not
+// meet), inside.kvx (a small cube in a larger one), picture.bmp (not a project), a folder sub and
+// a FIFO pipe that nobody writes to.
 struct CliErrorCase {
   const char* name;
   std::vector<std::string> args;
@@ -143,6 +144,8 @@ TEST_P(CliSceneErrorTest, FailsWithExitStatusOneAndAMessageNamingFileAndCause) {
   ScratchFolder folder;
   ASSERT_EQ(0, RunCli(folder, {"build", "good.kvx", "1500"}).status);
   ASSERT_EQ(0, RunCli(folder, {"build", "two.kvx", "1300", "1300@50,50,0"}).status);
+  ASSERT_EQ(0, RunCli(folder, {"build", "apart.kvx", "1300", "1300@200,0,0"}).status);
+  ASSERT_EQ(0, RunCli(folder, {"build", "inside.kvx", "1300*0.5", "1300"}).status);
   WriteBytes(folder.File("picture.bmp"), std::vector<uint8_t>(100, 'B'));
   std::filesystem::create_directory(folder.File("sub"));
   ASSERT_EQ(0, mkfifo(folder.File("pipe").c_str(), 0600));
@@ -195,6 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
         CliErrorCase{"BooleanDifferenceWithItself", {"boolean", "two.kvx", "difference", "2", "2", "x.kvx"}, "cannot subtract object 2 from itself", "x.kvx"},
         CliErrorCase{"BooleanUnionWithItself", {"boolean", "two.kvx", "union", "1", "1", "x.kvx"}, "the same object", "x.kvx"},
         CliErrorCase{"BooleanWithTheContainer", {"boolean", "two.kvx", "union", "1", "3", "x.kvx"}, "the all-objects object", "x.kvx"},
+        CliErrorCase{"BooleanEmptyIntersection", {"boolean", "apart.kvx", "intersection", "1", "2", "x.kvx"}, "cannot combine objects 1 and 2: The result of the Boolean operation would be empty: the objects do not overlap", "x.kvx"},
+        CliErrorCase{"BooleanDifferenceRemovingAll", {"boolean", "inside.kvx", "difference", "1", "2", "x.kvx"}, "would be empty", "x.kvx"},
         CliErrorCase{"BooleanMissingProject", {"boolean", "absent.kvx", "union", "1", "2", "x.kvx"}, "cannot read 'absent.kvx'", "x.kvx"},
         CliErrorCase{"BooleanIntoMissingFolder", {"boolean", "two.kvx", "union", "1", "2", "no/x.kvx"}, "cannot write 'no/x.kvx': No such file or directory", nullptr},
         CliErrorCase{"BooleanTooFewArguments", {"boolean", "two.kvx", "union", "1", "2"}, "usage: kelvane-cli boolean", nullptr},

@@ -149,7 +149,9 @@ class Corpus {
     TranslateObject(s, o, Real(-300, 500), Real(-250, 250), dz);
   }
 
-  // Two mesh objects (not joint members) combined by a random operation.
+  // Two mesh objects (not joint members) combined by a random operation. The digests of such a
+  // case follow the Boolean's result as well as the drawing: record them again when the Boolean's
+  // output changes on purpose.
   void Combine(Scene& s) {
     std::vector<int32_t> meshes;
     for (int32_t o = s.SystemObjectCount + 1; o <= s.ObjectCount; ++o)
@@ -256,7 +258,7 @@ constexpr uint64_t SceneRecords[] = {
     0x9decd00525bdba3cull, 0xe66bd717eafa62a5ull, 0x39f7423d4a77bc20ull,
     0xe07ef204fc373739ull, 0x7dbc669c471b91bdull, 0x6d3937f3dc558b40ull,
     0x0834b0e8a5159abfull, 0xd87a2191456a2517ull, 0xd5df744c0bdfd5d1ull,
-    0x76d7e7b60e5be10eull, 0xe02800c91967eeabull, 0x122e73ebbe0a190full,
+    0x76d7e7b60e5be10eull, 0xa9f512283274a65dull, 0x122e73ebbe0a190full,
     0x2bc1defca779a073ull, 0xc174ec2aa3e8446bull, 0x2dc239c927fe3bdeull,
     0x2a056d0f4a83da80ull, 0xe6459e2eefe41f42ull, 0x1d2b29a986da54fdull,
     0xffd5515b755b7fcdull, 0x8934c958d63fe7f9ull, 0x2d7c444aff5282a5ull,
