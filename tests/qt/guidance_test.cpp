@@ -30,36 +30,9 @@
 #include "app/user_guide.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
+#include "modal_answer.h"
 
 namespace {
-
-// Answers the next modal box that opens, from inside its own loop; gives up after about 5 s.
-class ModalAnswer {
- public:
-  explicit ModalAnswer(std::function<void(QWidget*)> act) : act_(std::move(act)) {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-    timer_.start();
-  }
-  bool Answered() const { return answered_; }
-
- private:
-  void Poll() {
-    QWidget* box = QApplication::activeModalWidget();
-    if (box == nullptr || !box->isVisible()) {
-      if (++polls_ > 250) timer_.stop();
-      return;
-    }
-    timer_.stop();
-    answered_ = true;
-    act_(box);
-  }
-
-  std::function<void(QWidget*)> act_;
-  QTimer timer_;
-  int polls_ = 0;
-  bool answered_ = false;
-};
 
 // What a file dialog started in, and how it was left.
 struct DialogVisit {

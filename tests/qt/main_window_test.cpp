@@ -40,38 +40,9 @@
 #include "qt/properties_dialog.h"
 #include "qt/qt_mapping.h"
 #include "qt/qt_platform.h"
+#include "modal_answer.h"
 
 namespace {
-
-// Answers the next popup menu or modal box that opens: polls from a timer, which keeps running
-// inside the box's own loop, and hands the box to `act` once. Gives up after about 5 seconds.
-class ModalAnswer {
- public:
-  explicit ModalAnswer(std::function<void(QWidget*)> act) : act_(std::move(act)) {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-    timer_.start();
-  }
-  bool Answered() const { return answered_; }
-
- private:
-  void Poll() {
-    QWidget* box = QApplication::activePopupWidget();
-    if (box == nullptr) box = QApplication::activeModalWidget();
-    if (box == nullptr || !box->isVisible()) {
-      if (++polls_ > 250) timer_.stop();
-      return;
-    }
-    timer_.stop();
-    answered_ = true;
-    act_(box);
-  }
-
-  std::function<void(QWidget*)> act_;
-  QTimer timer_;
-  int polls_ = 0;
-  bool answered_ = false;
-};
 
 // The texts of a popup menu's items, separators as "-".
 QStringList MenuTexts(const QMenu* menu) {
