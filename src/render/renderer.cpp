@@ -196,15 +196,25 @@ RowBand CornerRows(const Scene& s, const MeshPolygon& q) {
   return rows;
 }
 
-// PolygonRows and the differences of RowCrossings for every user polygon of a filled picture
+// Bands the picture is drawn in: one per thread of the pool.
+int32_t BandCount(const Renderer& r) { return r.Pool != nullptr ? r.Pool->Threads() : 1; }
+
 // PolygonRows and the differences of RowCrossings for every user polygon the picture draws:
-// all of them in wireframe, the visible ones otherwise.
+// all of them in wireframe, the visible ones otherwise. A picture drawn in one band needs no
+// split: each drawn polygon may meet any row (the fills clip it to the picture), so no corner is
+// read and no row crossed.
 void MeasurePolygonRows(Renderer& r, const Scene& s, bool wireframe) {
   const int32_t H = r.ViewportHeight;
+  const bool oneBand = BandCount(r) == 1;
   std::fill(r.RowCrossings.begin(), r.RowCrossings.end(), 0);
   for (int32_t p = s.SystemPolygonCount + 1; p <= s.PolygonCount; ++p) {
     const MeshPolygon& q = s.PolygonTable[p];
-    const RowBand rows = wireframe || q.Visible == 1 ? CornerRows(s, q) : NoRows;
+    const bool drawn = wireframe || q.Visible == 1;
+    if (oneBand) {
+      r.PolygonRows[static_cast<size_t>(p)] = drawn ? EveryRow : NoRows;
+      continue;
+    }
+    const RowBand rows = drawn ? CornerRows(s, q) : NoRows;
     r.PolygonRows[static_cast<size_t>(p)] = rows;
     if (!Meets(rows, RowBand{0, H - 1})) continue;
     ++r.RowCrossings[static_cast<size_t>(std::max(rows.First, 0))];
@@ -254,7 +264,7 @@ void DrawInBands(Renderer& r, const Scene& s, BandDrawing what) {
   RowBand bands[MostBands];
   // One band per thread: every band walks the whole drawing order, so more bands than threads
   // cost more in walks than they win in balance.
-  const int32_t count = SplitIntoBands(r, shaded, r.Pool != nullptr ? r.Pool->Threads() : 1, bands);
+  const int32_t count = SplitIntoBands(r, shaded, BandCount(r), bands);
   auto draw = [&](int32_t band) { DrawRows(r, s, what, bands[band]); };
   if (r.Pool != nullptr) {
     r.Pool->Run(count, draw);
