@@ -169,6 +169,9 @@ MainWindow::MainWindow(Editor& editor)
   layout()->setSizeConstraint(QLayout::SetFixedSize);  // never resized, never maximised
   setAcceptDrops(true);
   client_->setFocus(Qt::OtherFocusReason);
+  // The panel's tips show also while another window is active, as a new user may rest the mouse on
+  // the panel before ever clicking into the window.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 void MainWindow::CreateMenus() {
