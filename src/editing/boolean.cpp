@@ -637,8 +637,9 @@ double Magnitude(const Scene& s, const SceneObject& o) {
   return m;
 }
 
-// Closes the junctions of the result object, in rounds; false when memory was refused. A full
-// polygon table stops it (the caller sees TableOverflow and backs out).
+// Closes the junctions of the result object, in rounds, and leaves its directed edges listed in
+// CornerEdges; false when memory was refused. A full polygon table stops it (the caller sees
+// TableOverflow and backs out).
 bool CloseSeamJunctions(Scene& s, BooleanWorkspace& w, int32_t result) {
   WorkList<CornerEdge>& edges = w.CornerEdges;
   WorkList<int32_t>& touched = w.VertexState;  // by vertex - FirstVertex: changed this round
@@ -676,7 +677,7 @@ bool CloseSeamJunctions(Scene& s, BooleanWorkspace& w, int32_t result) {
     }
     if (!split) return true;
   }
-  return true;
+  return ListDirectedEdges(s, s.ObjectTable[result], edges);
 }
 
 // [SECTION] Holes
@@ -721,12 +722,11 @@ int32_t FanCorner(const Scene& s, const WorkList<CornerEdge>& edges, const std::
   return best;
 }
 
-// Fills the holes of the result object; false when memory was refused. A full polygon table
-// stops it (the caller sees TableOverflow and backs out).
-bool FillHoles(Scene& s, BooleanWorkspace& w, int32_t result) {
-  WorkList<CornerEdge>& edges = w.CornerEdges;
-  const SceneObject o = s.ObjectTable[result];
-  if (!ListDirectedEdges(s, o, edges)) return false;
+// Fills the holes of the result object, whose directed edges CornerEdges lists (as
+// CloseSeamJunctions leaves them). A full polygon table stops it (the caller sees TableOverflow
+// and backs out).
+void FillHoles(Scene& s, BooleanWorkspace& w, int32_t result) {
+  const WorkList<CornerEdge>& edges = w.CornerEdges;
   std::vector<LoopEdge> open;
   for (size_t i = 0, j; i < edges.Size(); i = j) {
     for (j = i + 1; j < edges.Size() && edges[j].Key == edges[i].Key; ++j) {}
@@ -759,7 +759,7 @@ bool FillHoles(Scene& s, BooleanWorkspace& w, int32_t result) {
     const MeshPolygon source = s.PolygonTable[start.Polygon];
     const int32_t n = static_cast<int32_t>(loop.size()), apex = loop[corner];
     for (int32_t j = 1; j < n - 1; ++j) {
-      if (!AppendBarePolygon(s, source.Faceted)) return true;
+      if (!AppendBarePolygon(s, source.Faceted)) return;
       MeshPolygon& q = s.PolygonTable[s.PolygonCount];
       q.V1 = apex, q.V2 = loop[(corner + j + 1) % n], q.V3 = loop[(corner + j) % n];
       CopyColour(q, source);
@@ -767,7 +767,6 @@ bool FillHoles(Scene& s, BooleanWorkspace& w, int32_t result) {
       UpdatePolygonGeometry(s, s.PolygonCount);
     }
   }
-  return true;
 }
 
 // The passes of op. A keeps what lies outside B (difference, union) or inside it (intersection),
@@ -802,9 +801,9 @@ BooleanResult CombineInPlace(Scene& s, int32_t op, int32_t a, int32_t b, const B
   // Junctions and holes are mended only where both operands are closed: the result of an open
   // surface has a rim of its own.
   const bool closed = w.cut.Closed[0] && w.cut.Closed[1];
-  const bool separated = SeparateTouchingShells(s, w, result, firstOfB) &&
-                         (!closed || (CloseSeamJunctions(s, w, result) && FillHoles(s, w, result))) &&
-                         SplitFlatTriangles(s, w, result);
+  bool separated = SeparateTouchingShells(s, w, result, firstOfB) && (!closed || CloseSeamJunctions(s, w, result));
+  if (separated && closed) FillHoles(s, w, result);
+  separated = separated && SplitFlatTriangles(s, w, result);
 
   BooleanStatus refusal = BooleanDone;
   if (!separated) refusal = BooleanNoMemory;
