@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "editing/boolean_classify.h"
 #include "editing/boolean_cut.h"
@@ -490,6 +491,35 @@ void PositionOf(const Scene& s, int32_t v, double out[3]) {
   for (int k = 0; k < 3; ++k) out[k] = s.VertexTable[v].Position[k];
 }
 
+// Polygons of object o by their directed edges, sorted; false when memory was refused.
+bool ListDirectedEdges(const Scene& s, const SceneObject& o, WorkList<CornerEdge>& edges) {
+  edges.Clear();
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    const MeshPolygon& q = s.PolygonTable[p];
+    const int32_t c[4] = {q.V1, q.V2, q.V3, q.V4}, n = q.V4 != 0 ? 4 : 3;
+    for (int32_t k = 0; k < n; ++k)
+      if (!edges.Push({EdgeKey(c[k], c[(k + 1) % n]), p})) return false;
+  }
+  std::sort(edges.begin(), edges.end(), [](const CornerEdge& x, const CornerEdge& y) {
+    return x.Key != y.Key ? x.Key < y.Key : x.Turn < y.Turn;
+  });
+  return true;
+}
+
+const CornerEdge* FirstEdgeAtOrAfter(const WorkList<CornerEdge>& edges, uint64_t key) {
+  return std::lower_bound(edges.begin(), edges.end(), key, [](const CornerEdge& e, uint64_t k) { return e.Key < k; });
+}
+
+// How many polygons of the sorted edges have edge from-to; `polygon` gets the first of them.
+int32_t EdgeUses(const WorkList<CornerEdge>& edges, int32_t from, int32_t to, int32_t* polygon = nullptr) {
+  const uint64_t key = EdgeKey(from, to);
+  const CornerEdge* it = FirstEdgeAtOrAfter(edges, key);
+  int32_t n = 0;
+  for (const CornerEdge* at = it; at != edges.end() && at->Key == key; ++at) ++n;
+  if (polygon != nullptr) *polygon = n > 0 ? static_cast<int32_t>(it->Turn) : 0;
+  return n;
+}
+
 // The corner of triangle p lying strictly between the other two on their line (as k, the corner
 // V(k+1)), or -1 when its corners are not on one line or two of them are at one place.
 int32_t MiddleCorner(const Scene& s, const MeshPolygon& q) {
@@ -519,28 +549,15 @@ bool SplitFlatTriangles(Scene& s, BooleanWorkspace& w, int32_t result) {
   const int32_t polygons = PolygonsOf(o);
   auto vertexTouched = [&](int32_t v) -> int32_t& { return touched[static_cast<size_t>(polygons + v - o.FirstVertex)]; };
   for (int32_t round = 0; round < 8; ++round) {
-    edges.Clear(), touched.Clear();
-    if (!touched.Resize(static_cast<size_t>(polygons + VerticesOf(o)))) return false;
+    touched.Clear();
     bool flat = false;
-    for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
-      const MeshPolygon& q = s.PolygonTable[p];
-      const int32_t c[4] = {q.V1, q.V2, q.V3, q.V4}, n = q.V4 != 0 ? 4 : 3;
-      for (int32_t k = 0; k < n; ++k)
-        if (!edges.Push({EdgeKey(c[k], c[(k + 1) % n]), p})) return false;
-      flat = flat || MiddleCorner(s, q) >= 0;
-    }
+    for (int32_t p = o.FirstPolygon; p <= o.LastPolygon && !flat; ++p) flat = MiddleCorner(s, s.PolygonTable[p]) >= 0;
     if (!flat) return true;
-    std::sort(edges.begin(), edges.end(), [](const CornerEdge& x, const CornerEdge& y) {
-      return x.Key != y.Key ? x.Key < y.Key : x.Turn < y.Turn;
-    });
-    // The one polygon with edge from-to, 0 when none or several; `uses` counts them.
-    auto across = [&](int32_t from, int32_t to, int32_t* uses = nullptr) -> int32_t {
-      const uint64_t key = EdgeKey(from, to);
-      auto it = std::lower_bound(edges.begin(), edges.end(), key, [](const CornerEdge& e, uint64_t k) { return e.Key < k; });
-      int32_t n = 0;
-      for (auto at = it; at != edges.end() && at->Key == key; ++at) ++n;
-      if (uses != nullptr) *uses = n;
-      return n == 1 ? static_cast<int32_t>(it->Turn) : 0;
+    if (!touched.Resize(static_cast<size_t>(polygons + VerticesOf(o))) || !ListDirectedEdges(s, o, edges)) return false;
+    // The one polygon with edge from-to, 0 when none or several.
+    auto across = [&](int32_t from, int32_t to) {
+      int32_t polygon = 0;
+      return EdgeUses(edges, from, to, &polygon) == 1 ? polygon : 0;
     };
     bool changed = false;
     for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
@@ -556,9 +573,8 @@ bool SplitFlatTriangles(Scene& s, BooleanWorkspace& w, int32_t result) {
       int32_t d = 0;
       for (int h = 0; h < 3; ++h)
         if (uv[h] != a && uv[h] != b) d = uv[h];
-      int32_t cd = 0, dc = 0;
-      across(c, d, &cd), across(d, c, &dc);
-      if (d == 0 || d == c || cd != 0 || dc != 0) continue;  // c-d is an edge already: the split would reuse it
+      // Where c-d is an edge already, the split would use it a second time.
+      if (d == 0 || d == c || EdgeUses(edges, c, d) != 0 || EdgeUses(edges, d, c) != 0) continue;
       if (vertexTouched(a) || vertexTouched(b) || vertexTouched(c) || vertexTouched(d)) continue;
       // (b, a, d) split at c: (b, c, d) in p's slot and (c, a, d) in t's, both with t's surface.
       MeshPolygon& first = s.PolygonTable[p];
@@ -576,6 +592,181 @@ bool SplitFlatTriangles(Scene& s, BooleanWorkspace& w, int32_t result) {
     if (!changed) return true;
   }
   return true;
+}
+
+// [SECTION] Seam junctions
+
+// Where a seam point ends up on an edge of one piece but is a corner of the pieces across it (a
+// T-junction: the triangulation of one face took the point, that of its neighbour did not), the
+// edge a-b is met not by b-a but by a path b-c-...-a through points on it. The piece with a-b,
+// (a, b, d), is split at c into (a, c, d) and (c, b, d): b-c is then met by c-b, and the rest of
+// the path by the next round. The split adds only c-d and d-c, and c lies on a-b up to the
+// rounding of its place, so the volume is kept.
+
+// True when c lies strictly between a and b, off their line by at most `reach`.
+bool OnSegment(const Scene& s, int32_t a, int32_t b, int32_t c, double reach) {
+  double x[3], y[3], z[3];
+  PositionOf(s, a, x), PositionOf(s, b, y), PositionOf(s, c, z);
+  double along = 0, length = 0;
+  for (int k = 0; k < 3; ++k) along += (z[k] - x[k]) * (y[k] - x[k]), length += (y[k] - x[k]) * (y[k] - x[k]);
+  if (!(along > 0 && along < length)) return false;
+  double off = 0;
+  for (int k = 0; k < 3; ++k) {
+    const double d = z[k] - x[k] - along / length * (y[k] - x[k]);
+    off += d * d;
+  }
+  return off <= reach * reach;
+}
+
+// The point c of a junction on edge a-b (met by no b-a): the end of an unmet edge b-c lying on a-b.
+int32_t JunctionPoint(const Scene& s, const WorkList<CornerEdge>& edges, int32_t a, int32_t b, double reach) {
+  for (const CornerEdge* e = FirstEdgeAtOrAfter(edges, EdgeKey(b, 0)); e != edges.end() && (e->Key >> 32) == static_cast<uint32_t>(b);
+       ++e) {
+    const int32_t c = static_cast<int32_t>(e->Key & 0xffffffffu);
+    if (c == a || EdgeUses(edges, b, c) != 1 || EdgeUses(edges, c, b) != 0) continue;
+    if (OnSegment(s, a, b, c, reach)) return c;
+  }
+  return 0;
+}
+
+// Largest coordinate magnitude of object o's vertices.
+double Magnitude(const Scene& s, const SceneObject& o) {
+  double m = 0;
+  for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v)
+    for (float x : s.VertexTable[v].Position) m = std::max(m, static_cast<double>(std::fabs(x)));
+  return m;
+}
+
+// Closes the junctions of the result object, in rounds, and leaves its directed edges listed in
+// CornerEdges; false when memory was refused. A full polygon table stops it (the caller sees
+// TableOverflow and backs out).
+bool CloseSeamJunctions(Scene& s, BooleanWorkspace& w, int32_t result) {
+  WorkList<CornerEdge>& edges = w.CornerEdges;
+  WorkList<int32_t>& touched = w.VertexState;  // by vertex - FirstVertex: changed this round
+  const double reach = std::ldexp(std::max(1.0, Magnitude(s, s.ObjectTable[result])), -20);
+  for (int32_t round = 0; round < 32; ++round) {
+    const SceneObject o = s.ObjectTable[result];
+    touched.Clear();
+    if (!touched.Resize(static_cast<size_t>(VerticesOf(o))) || !ListDirectedEdges(s, o, edges)) return false;
+    auto changed = [&](int32_t v) -> int32_t& { return touched[static_cast<size_t>(v - o.FirstVertex)]; };
+    bool split = false;
+    for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+      const MeshPolygon q = s.PolygonTable[p];
+      if (q.V4 != 0) continue;
+      const int32_t v[3] = {q.V1, q.V2, q.V3};
+      for (int32_t k = 0; k < 3; ++k) {
+        const int32_t a = v[k], b = v[(k + 1) % 3], d = v[(k + 2) % 3];
+        if (changed(a) || changed(b) || changed(d)) break;
+        if (EdgeUses(edges, a, b) != 1 || EdgeUses(edges, b, a) != 0) continue;
+        const int32_t c = JunctionPoint(s, edges, a, b, reach);
+        if (c == 0 || c == d || changed(c) || EdgeUses(edges, c, d) != 0 || EdgeUses(edges, d, c) != 0) continue;
+        if (!AppendBarePolygon(s, q.Faceted)) return true;
+        const int32_t added = s.PolygonCount;
+        s.ObjectTable[result].LastPolygon = added;
+        MeshPolygon& first = s.PolygonTable[p];
+        MeshPolygon& second = s.PolygonTable[added];
+        first.V1 = a, first.V2 = c, first.V3 = d;
+        second.V1 = c, second.V2 = b, second.V3 = d;
+        CopyColour(second, q);
+        UpdatePolygonGeometry(s, p);
+        UpdatePolygonGeometry(s, added);
+        changed(a) = changed(b) = changed(c) = changed(d) = 1;
+        split = true;
+        break;
+      }
+    }
+    if (!split) return true;
+  }
+  return ListDirectedEdges(s, s.ObjectTable[result], edges);
+}
+
+// [SECTION] Holes
+
+// Where the triangulation of a seam lost a piece (rounding left it no strip on one side), the
+// result has a hole: a loop of edges met by no reverse. It is filled by a fan of triangles from
+// the loop corner whose fan adds no edge the surface holds already and folds least (the smallest
+// summed area), each with the colour and shading of the polygon at the loop's first edge.
+
+struct LoopEdge {
+  int32_t From, To, Polygon, Used;
+};
+
+double TwiceArea(const Scene& s, int32_t a, int32_t b, int32_t c) {
+  double x[3], y[3], z[3];
+  PositionOf(s, a, x), PositionOf(s, b, y), PositionOf(s, c, z);
+  const double u[3] = {y[0] - x[0], y[1] - x[1], y[2] - x[2]}, v[3] = {z[0] - x[0], z[1] - x[1], z[2] - x[2]};
+  const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  return std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+}
+
+// The loop corner to fan from (an index into loop), or -1 when every fan would reuse an edge.
+int32_t FanCorner(const Scene& s, const WorkList<CornerEdge>& edges, const std::vector<int32_t>& loop) {
+  const int32_t n = static_cast<int32_t>(loop.size());
+  int32_t best = -1;
+  double bestArea = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    bool fits = true;
+    double area = 0;
+    for (int32_t j = 2; j < n - 1 && fits; ++j) {
+      const int32_t v = loop[(i + j) % n];
+      fits = v != loop[i] && EdgeUses(edges, loop[i], v) == 0 && EdgeUses(edges, v, loop[i]) == 0;
+    }
+    for (int32_t j = 1; j < n - 1 && fits; ++j) {
+      const int32_t b = loop[(i + j) % n], c = loop[(i + j + 1) % n];
+      const double t = TwiceArea(s, loop[i], b, c);
+      fits = t > 0 && !std::isnan(t);
+      area += t;
+    }
+    if (fits && (best < 0 || area < bestArea)) best = i, bestArea = area;
+  }
+  return best;
+}
+
+// Fills the holes of the result object, whose directed edges CornerEdges lists (as
+// CloseSeamJunctions leaves them). A full polygon table stops it (the caller sees TableOverflow
+// and backs out).
+void FillHoles(Scene& s, BooleanWorkspace& w, int32_t result) {
+  const WorkList<CornerEdge>& edges = w.CornerEdges;
+  std::vector<LoopEdge> open;
+  for (size_t i = 0, j; i < edges.Size(); i = j) {
+    for (j = i + 1; j < edges.Size() && edges[j].Key == edges[i].Key; ++j) {}
+    const int32_t from = static_cast<int32_t>(edges[i].Key >> 32), to = static_cast<int32_t>(edges[i].Key & 0xffffffffu);
+    for (int32_t k = EdgeUses(edges, to, from); k < static_cast<int32_t>(j - i); ++k)
+      open.push_back({from, to, static_cast<int32_t>(edges[i].Turn), 0});
+  }
+  std::vector<int32_t> loop;
+  for (LoopEdge& start : open) {
+    if (start.Used) continue;
+    // Walks the open edges from start until it returns to start's first corner.
+    loop.assign(1, start.From);
+    start.Used = 1;
+    int32_t at = start.To;
+    std::vector<LoopEdge*> taken{&start};
+    while (at != start.From && loop.size() < 64) {
+      loop.push_back(at);
+      auto next = std::lower_bound(open.begin(), open.end(), at, [](const LoopEdge& e, int32_t v) { return e.From < v; });
+      while (next != open.end() && next->From == at && next->Used) ++next;
+      if (next == open.end() || next->From != at) break;
+      next->Used = 1, taken.push_back(&*next), at = next->To;
+    }
+    if (at != start.From || loop.size() < 3) {
+      for (LoopEdge* e : taken) e->Used = 0;  // not a loop: left open, and its edges free for others
+      start.Used = 1;
+      continue;
+    }
+    const int32_t corner = FanCorner(s, edges, loop);
+    if (corner < 0) continue;
+    const MeshPolygon source = s.PolygonTable[start.Polygon];
+    const int32_t n = static_cast<int32_t>(loop.size()), apex = loop[corner];
+    for (int32_t j = 1; j < n - 1; ++j) {
+      if (!AppendBarePolygon(s, source.Faceted)) return;
+      MeshPolygon& q = s.PolygonTable[s.PolygonCount];
+      q.V1 = apex, q.V2 = loop[(corner + j + 1) % n], q.V3 = loop[(corner + j) % n];
+      CopyColour(q, source);
+      s.ObjectTable[result].LastPolygon = s.PolygonCount;
+      UpdatePolygonGeometry(s, s.PolygonCount);
+    }
+  }
 }
 
 // The passes of op. A keeps what lies outside B (difference, union) or inside it (intersection),
@@ -607,7 +798,12 @@ BooleanResult CombineInPlace(Scene& s, int32_t op, int32_t a, int32_t b, const B
   AppendPass(s, w, passes[0]);
   const int32_t firstOfB = s.PolygonCount + 1;
   AppendPass(s, w, passes[1]);
-  const bool separated = SeparateTouchingShells(s, w, result, firstOfB) && SplitFlatTriangles(s, w, result);
+  // Junctions and holes are mended only where both operands are closed: the result of an open
+  // surface has a rim of its own.
+  const bool closed = w.cut.Closed[0] && w.cut.Closed[1];
+  bool separated = SeparateTouchingShells(s, w, result, firstOfB) && (!closed || CloseSeamJunctions(s, w, result));
+  if (separated && closed) FillHoles(s, w, result);
+  separated = separated && SplitFlatTriangles(s, w, result);
 
   BooleanStatus refusal = BooleanDone;
   if (!separated) refusal = BooleanNoMemory;

@@ -186,6 +186,21 @@ int32_t DirtyPolygons(const Scene& s, int32_t object) {
   return dirty;
 }
 
+// Edges whose two ends are distinct vertices at one place, or one vertex twice.
+int32_t ZeroLengthEdges(const Scene& s, int32_t object) {
+  int32_t zero = 0;
+  const SceneObject& o = s.ObjectTable[object];
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    int32_t v[4];
+    const int32_t n = Corners(s.PolygonTable[p], v);
+    for (int32_t k = 0; k < n; ++k) {
+      const float *a = s.VertexTable[v[k]].Position, *b = s.VertexTable[v[(k + 1) % n]].Position;
+      zero += a[0] == b[0] && a[1] == b[1] && a[2] == b[2] ? 1 : 0;
+    }
+  }
+  return zero;
+}
+
 using Colour = std::array<uint8_t, 3>;
 
 std::set<Colour> Colours(const Scene& s, int32_t object) {
@@ -203,7 +218,9 @@ struct Tally {
   int32_t Steps = 0, Compared = 0, Skipped = 0;
   int32_t Right = 0, Closed = 0, Clean = 0;
   int32_t Crossing = 0, ExactRoundedCrossing = 0;
+  int32_t ZeroLength = 0;  // steps whose result has an edge of length zero
   void Add(const Tally& t) {
+    ZeroLength += t.ZeroLength;
     Steps += t.Steps, Compared += t.Compared, Skipped += t.Skipped, Right += t.Right, Closed += t.Closed;
     Clean += t.Clean, Crossing += t.Crossing, ExactRoundedCrossing += t.ExactRoundedCrossing;
   }
@@ -260,6 +277,9 @@ Step CheckedStep(Scene& s, int32_t op, int32_t a, int32_t b, const std::string& 
     step.Right = !step.Compared || std::fabs(volume - exactVolume) <= tolerance;
     const int32_t badEdges = BadEdges(s, r.Object), dirty = DirtyPolygons(s, r.Object);
     step.Closed = badEdges == 0, step.Clean = dirty == 0;
+    const int32_t zero = ZeroLengthEdges(s, r.Object);
+    tally.ZeroLength += zero != 0;
+    if (zero != 0) std::printf("ZERO %s: %d edges of length zero\n", name.c_str(), zero);
     for (const Colour& c : Colours(s, r.Object)) step.Coloured = step.Coloured && colours.count(c) == 1;
     Mesh result;
     step.Crossing = !ResultMesh(s, r.Object, result) || PMP::does_self_intersect(result);
@@ -374,14 +394,16 @@ TEST_P(BooleanCorpus, EveryStepIsRightClosedAndClean) {
   const int32_t cases = CasesPerShard();
   for (int32_t i = 0; i < cases; ++i) RunCase(GetParam() + Shards * i, tally);
   std::printf("SHARD %d: %d cases, %d steps, %d compared with CGAL (%d skipped): right %d, closed %d, clean %d, "
-              "self-crossing %d (CGAL rounded to floats: %d)\n",
+              "self-crossing %d (CGAL rounded to floats: %d), with an edge of length zero %d\n",
               GetParam(), cases, tally.Steps, tally.Compared, tally.Skipped, tally.Right, tally.Closed, tally.Clean,
-              tally.Crossing, tally.ExactRoundedCrossing);
+              tally.Crossing, tally.ExactRoundedCrossing, tally.ZeroLength);
   // Floors a little under what the corpus reaches (see the closing note of the change): every
   // step right, closed and clean is the aim, and these catch any step back from where it stands.
   EXPECT_GE(tally.Right, 0.975 * tally.Steps);
-  EXPECT_GE(tally.Closed, 0.965 * tally.Steps);
+  EXPECT_GE(tally.Closed, 0.978 * tally.Steps);
   EXPECT_GE(tally.Clean, 0.985 * tally.Steps);
+  // Corners at one single-precision place are one vertex: no result has an edge of length zero.
+  EXPECT_EQ(tally.ZeroLength, 0);
   // Most steps are compared: skips (an operand CGAL does not take) cannot hide a fault.
   EXPECT_GE(10 * tally.Compared, 9 * tally.Steps);
   // Where rounding to floats makes a crossing, about as often as in CGAL's own rounded output
@@ -410,16 +432,15 @@ struct Reproduction {
 void PrintTo(const Reproduction& r, std::ostream* os) { *os << r.Name; }
 
 constexpr int32_t D = BooleanDifference, I = BooleanIntersection, U = BooleanUnion;
-constexpr int32_t OpenVolumeEdges = OpenVolume | OpenEdges | OpenCrossing;
 constexpr int32_t OpenSeam = OpenEdges | OpenCrossing;
 
 const Reproduction Reproductions[] = {
-    {"CrossingPyramidFromTorusKnot", {{1601, {-3.5f, -4, 3.5f}, {13, 0, 145}, 0.2f}, {1201, {-1.6f, -3.5f, 3.6f}, {321, 169.6f, 21.2f}, 0.2f}}, {{D, 1, 2}}, false, true, OpenEdges},
+    {"CrossingPyramidFromTorusKnot", {{1601, {-3.5f, -4, 3.5f}, {13, 0, 145}, 0.2f}, {1201, {-1.6f, -3.5f, 3.6f}, {321, 169.6f, 21.2f}, 0.2f}}, {{D, 1, 2}}, false, true, OpenNone},
     {"CrossingTorusFromPyramid", {{1602, {0, 0, 0}, {162, 246, 342}, 0.7f}, {1201, {-10, -3.1f, 0.3f}, {66, 8.6f, 124.4f}, 0.43f}}, {{D, 2, 1}}, false, true, OpenSeam},
-    {"CrossingPyramidAndLargeTorus", {{1201, {0, 0, 0}, {24.84f, 4.3f, 167}, 4.635f}, {1602, {-48.2f, -92, -23}, {241.7f, 149.9f, 276.9f}, 2.046f}}, {{I, 2, 1}}, false, true, OpenSeam},
-    {"ChainDifferenceThenUnion", {{1103, {0, 0, 0}, {0, 0, 133}, 0.3f}, {1400, {0, 0, 0}, {0, 0, 0}, 0.24f}, {1300, {0, -6, -1}, {106, 160, 0}, 0.24f}}, {{D, 2, 1}, {U, 2, 1}}, false, true, OpenVolumeEdges},
+    {"CrossingPyramidAndLargeTorus", {{1201, {0, 0, 0}, {24.84f, 4.3f, 167}, 4.635f}, {1602, {-48.2f, -92, -23}, {241.7f, 149.9f, 276.9f}, 2.046f}}, {{I, 2, 1}}, false, true, OpenCrossing},
+    {"ChainDifferenceThenUnion", {{1103, {0, 0, 0}, {0, 0, 133}, 0.3f}, {1400, {0, 0, 0}, {0, 0, 0}, 0.24f}, {1300, {0, -6, -1}, {106, 160, 0}, 0.24f}}, {{D, 2, 1}, {U, 2, 1}}, false, true, OpenSeam},
     {"OwnCopyTurnedHalfWayRound", {{1600}, {1600, {0, 0, 0}, {180, 0, 0}}}, {{D, 1, 2}}, true, false, OpenNone},
-    {"SmallCopyTurnedHalfWayRound", {{1600, {0, 0, 0}, {0, 0, 0}, 0.0713f}, {1103, {0, 0, 0}, {180, 0, 0}, 0.0713f}}, {{I, 1, 2}}, false, true, OpenVolumeEdges | OpenClean},
+    {"SmallCopyTurnedHalfWayRound", {{1600, {0, 0, 0}, {0, 0, 0}, 0.0713f}, {1103, {0, 0, 0}, {180, 0, 0}, 0.0713f}}, {{I, 1, 2}}, false, true, OpenSeam | OpenClean},
     {"CylinderAndATurnedSolid", {{1400}, {804, {0, 0, 0}, {0, 90, 0}}}, {{I, 1, 2}}, false, true, OpenCrossing},
     {"NearTouchOfASphere", {{1103}, {1500, {1e-5f, 0, 0}}}, {{D, 1, 2}}, false, true, OpenEdges | OpenClean | OpenCrossing},
     {"PyramidTurnedAThousandthOfADegree", {{1201}, {1201, {0, 0, 0}, {0, 0.001f, 0}}}, {{D, 1, 2}}, false, true, OpenCrossing},
@@ -447,6 +468,7 @@ TEST_P(BooleanReproduction, IsRightClosedAndClean) {
     }
   }
   EXPECT_EQ(last.Object == 0, r.Empty);
+  EXPECT_EQ(tally.ZeroLength, 0);
   EXPECT_TRUE(last.Coloured);
   EXPECT_TRUE((r.Open & OpenVolume) || last.Right);
   EXPECT_TRUE((r.Open & OpenEdges) || last.Closed);
