@@ -20,6 +20,7 @@
 
 #include "editing/boolean.h"
 #include "editing/boolean_workspace.h"
+#include "editing/cgal_meshes.h"
 #include "primitives/builders.h"
 #include "primitives/catalogue.h"
 #include "primitives/system_objects.h"
@@ -86,31 +87,12 @@ void Spheres8000(Scene& s) {
   AddFineSphere(s, 45, 90, 25, 30, 20, 10);
 }
 
-using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
-using Mesh = CGAL::Surface_mesh<Kernel::Point_3>;
 namespace PMP = CGAL::Polygon_mesh_processing;
 
-// The object's polygons as CGAL's triangles: a quadrilateral V1 V2 V3 V4 as V1 V2 V3 and V3 V4 V1,
-// as the Boolean cuts it; corners at one position are one vertex; faces turned to run
-// counter-clockwise from outside.
+// The object as CGAL's operand (its checks run while the case is prepared, outside the timing).
 Mesh ToMesh(const Scene& s, int32_t object) {
   Mesh m;
-  std::map<std::array<float, 3>, Mesh::Vertex_index> fused;
-  auto vertex = [&](int32_t v) {
-    const float* p = s.VertexTable[v].Position;
-    const auto [it, made] = fused.try_emplace({p[0], p[1], p[2]});
-    if (made) it->second = m.add_vertex(Kernel::Point_3(p[0], p[1], p[2]));
-    return it->second;
-  };
-  const SceneObject& o = s.ObjectTable[object];
-  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
-    const MeshPolygon& q = s.PolygonTable[p];
-    const int32_t triangles[2][3] = {{q.V1, q.V2, q.V3}, {q.V3, q.V4, q.V1}};
-    for (int32_t t = 0; t < (q.V4 != 0 ? 2 : 1); ++t) {
-      const auto a = vertex(triangles[t][0]), b = vertex(triangles[t][1]), c = vertex(triangles[t][2]);
-      if (a != b && b != c && c != a) m.add_face(c, b, a);
-    }
-  }
+  AddObjectMesh(s, object, m);
   return m;
 }
 

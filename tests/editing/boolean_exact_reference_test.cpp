@@ -26,12 +26,11 @@
 #include "editing/boolean.h"
 #include "editing/boolean_fixtures.h"
 #include "editing/boolean_placements.h"
+#include "editing/cgal_meshes.h"
 
 namespace {
 
 using namespace placements;
-using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
-using Mesh = CGAL::Surface_mesh<Kernel::Point_3>;
 namespace PMP = CGAL::Polygon_mesh_processing;
 
 struct Measure {
@@ -57,33 +56,6 @@ Measure MeasureMesh(const Mesh& m) {
                  p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0])) / 6;
   }
   return r;
-}
-
-// The object's polygons as the reference's triangles: a quadrilateral V1 V2 V3 V4 as V1 V2 V3 and
-// V3 V4 V1, as the Boolean cuts it; corners at one position are one vertex; faces turned to run
-// counter-clockwise from outside. An empty string, or why the reference cannot take the mesh.
-std::string ToMesh(const Scene& s, int32_t object, Mesh& m) {
-  std::map<std::array<float, 3>, Mesh::Vertex_index> fused;
-  auto vertex = [&](int32_t v) {
-    const float* p = s.VertexTable[v].Position;
-    const auto [it, made] = fused.try_emplace({p[0], p[1], p[2]});
-    if (made) it->second = m.add_vertex(Kernel::Point_3(p[0], p[1], p[2]));
-    return it->second;
-  };
-  const SceneObject& o = s.ObjectTable[object];
-  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
-    int32_t c[4];
-    const int32_t n = Corners(s.PolygonTable[p], c);
-    const int32_t triangles[2][3] = {{c[0], c[1], c[2]}, {c[2], c[3], c[0]}};
-    for (int32_t t = 0; t < n - 2; ++t) {
-      const auto a = vertex(triangles[t][0]), b = vertex(triangles[t][1]), d = vertex(triangles[t][2]);
-      if (a == b || b == d || d == a) continue;  // two corners at one place: no face
-      if (m.add_face(d, b, a) == Mesh::null_face()) return "a non-manifold edge";
-    }
-  }
-  if (!CGAL::is_closed(m)) return "an open surface";
-  if (PMP::does_self_intersect(m)) return "a self-intersecting or degenerate surface";
-  return "";
 }
 
 constexpr int32_t Ops[3] = {BooleanDifference, BooleanIntersection, BooleanUnion};
@@ -116,7 +88,7 @@ struct Reference {
   Mesh Operand(const Scene& s, int32_t object) {
     if (const auto it = Shadow.find(object); it != Shadow.end()) return it->second;
     Mesh m;
-    const std::string why = ToMesh(s, object, m);
+    const std::string why = AddObjectMesh(s, object, m);
     if (!why.empty() && Refusal.empty()) Refusal = "operand " + std::to_string(object) + ": " + why;
     return m;
   }
@@ -265,7 +237,7 @@ TEST(BooleanExactReference, TakesTheCatalogueSolids) {
     auto s = StartupScene();
     const int32_t o = AddPrimitive(*s, id, Default);
     Mesh m;
-    EXPECT_EQ(ToMesh(*s, o, m), "") << id;
+    EXPECT_EQ(AddObjectMesh(*s, o, m), "") << id;
     EXPECT_NEAR(MeasureMesh(m).Volume, SignedVolume(*s, o), 1e-6 * SignedVolume(*s, o)) << id;
   }
 }

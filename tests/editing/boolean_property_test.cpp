@@ -37,14 +37,13 @@
 #include "editing/boolean.h"
 #include "editing/boolean_fixtures.h"
 #include "editing/boolean_placements.h"
+#include "editing/cgal_meshes.h"
 #include "editing/exact_predicates.h"
 #include "scene/lifecycle.h"
 
 namespace {
 
 using namespace placements;
-using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
-using Mesh = CGAL::Surface_mesh<Kernel::Point_3>;
 namespace PMP = CGAL::Polygon_mesh_processing;
 
 // [SECTION] Operands
@@ -74,31 +73,6 @@ int32_t Place(Scene& s, const Placed& p, int32_t colour) {
 }
 
 // [SECTION] Meshes for CGAL
-
-// An object's polygons as CGAL's triangles (V1 V2 V3 and V3 V4 V1), corners at one position fused,
-// faces turned to run counter-clockwise from outside; false when CGAL cannot take it as a closed
-// surface without self-crossings.
-bool OperandMesh(const Scene& s, int32_t object, Mesh& m) {
-  std::map<std::array<float, 3>, Mesh::Vertex_index> fused;
-  auto vertex = [&](int32_t v) {
-    const float* p = s.VertexTable[v].Position;
-    const auto [it, made] = fused.try_emplace({p[0], p[1], p[2]});
-    if (made) it->second = m.add_vertex(Kernel::Point_3(p[0], p[1], p[2]));
-    return it->second;
-  };
-  const SceneObject& o = s.ObjectTable[object];
-  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
-    int32_t c[4];
-    const int32_t n = Corners(s.PolygonTable[p], c);
-    const int32_t triangles[2][3] = {{c[0], c[1], c[2]}, {c[2], c[3], c[0]}};
-    for (int32_t t = 0; t < n - 2; ++t) {
-      const auto a = vertex(triangles[t][0]), b = vertex(triangles[t][1]), d = vertex(triangles[t][2]);
-      if (a == b || b == d || d == a) continue;
-      if (m.add_face(d, b, a) == Mesh::null_face()) return false;
-    }
-  }
-  return CGAL::is_closed(m) && !PMP::does_self_intersect(m);
-}
 
 // A result by vertex index as the Boolean made it; false when its polygons make no surface.
 bool ResultMesh(const Scene& s, int32_t object, Mesh& m) {
@@ -242,7 +216,7 @@ Step CheckedStep(Scene& s, int32_t op, int32_t a, int32_t b, const std::string& 
   Step step;
   tally.Steps += 1;
   Mesh ma, mb;
-  const bool comparable = OperandMesh(s, a, ma) && OperandMesh(s, b, mb);
+  const bool comparable = AddObjectMesh(s, a, ma).empty() && AddObjectMesh(s, b, mb).empty();
   const double larger = std::max(std::fabs(SignedVolume(s, a)), std::fabs(SignedVolume(s, b)));
   std::set<Colour> colours = Colours(s, a);
   colours.merge(Colours(s, b));
