@@ -121,23 +121,6 @@ double MeshVolume(const Mesh& m) {
 
 // [SECTION] Checks of one result
 
-// Directed edges by vertex index that are not met by exactly one reverse, or occur more than once.
-int32_t BadEdges(const Scene& s, int32_t object) {
-  std::map<std::pair<int32_t, int32_t>, int32_t> count;
-  const SceneObject& o = s.ObjectTable[object];
-  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
-    int32_t v[4];
-    const int32_t n = Corners(s.PolygonTable[p], v);
-    for (int32_t k = 0; k < n; ++k) count[{v[k], v[(k + 1) % n]}] += 1;
-  }
-  int32_t bad = 0;
-  for (const auto& [edge, n] : count) {
-    const auto reverse = count.find({edge.second, edge.first});
-    if (n != 1 || reverse == count.end() || reverse->second != 1) bad += 1;
-  }
-  return bad;
-}
-
 // Polygons with two corners at one place or three corners on one line (exactly).
 int32_t DirtyPolygons(const Scene& s, int32_t object) {
   int32_t dirty = 0;
@@ -249,7 +232,7 @@ Step CheckedStep(Scene& s, int32_t op, int32_t a, int32_t b, const std::string& 
     step.Object = r.Object;
     const double volume = SignedVolume(s, r.Object);
     step.Right = !step.Compared || std::fabs(volume - exactVolume) <= tolerance;
-    const int32_t badEdges = BadEdges(s, r.Object), dirty = DirtyPolygons(s, r.Object);
+    const int32_t badEdges = placements::OpenEdges(s, r.Object), dirty = DirtyPolygons(s, r.Object);
     step.Closed = badEdges == 0, step.Clean = dirty == 0;
     const int32_t zero = ZeroLengthEdges(s, r.Object);
     tally.ZeroLength += zero != 0;
