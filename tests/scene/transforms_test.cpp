@@ -81,7 +81,8 @@ TEST(RotateObject, ObjectZeroMeansLastAndVertexNormalsTurnOnlyWhenKept) {
   ExpectNear3(s->VertexTable[1].VertexNormal, 1, 0, 0);
 }
 
-TEST(RotateObject, GroupTurnsMembersAndTheirPivotsButKeepsItsOwn) {
+// A group (object 1) of a unit cube at the origin (2) and one at x = 2 (3), pivots at the cubes.
+std::unique_ptr<Scene> GroupOfTwoCubes() {
   auto s = NewScene();
   BeginObject(*s, KindGroup, 1);
   AddCube(*s);
@@ -89,6 +90,11 @@ TEST(RotateObject, GroupTurnsMembersAndTheirPivotsButKeepsItsOwn) {
   SetObjectCentre(*s, 3, 2, 0, 0);
   EndObject(*s, KindGroup, 0);
   SetObjectCentre(*s, 1, 0, 0, 0);
+  return s;
+}
+
+TEST(RotateObject, GroupTurnsMembersAndTheirPivotsButKeepsItsOwn) {
+  auto s = GroupOfTwoCubes();
   RotateObject(*s, 1, 90, 0, 0, 1, 0);
   ExpectNear3(s->ObjectTable[3].Centre, 0, 0, -2);
   ExpectNear3(s->ObjectTable[1].Centre, 0, 0, 0);
@@ -273,18 +279,6 @@ std::vector<uint8_t> TableBytes(const Scene& s) {
   add(s.PolygonTable.data(), sizeof(MeshPolygon) * (s.PolygonCount + 1));
   add(s.ObjectTable.data(), sizeof(SceneObject) * (s.ObjectCount + 1));
   return bytes;
-}
-
-// A group (object 1) of a unit cube at the origin (2) and one at x = 2 (3), pivots at the cubes.
-std::unique_ptr<Scene> GroupOfTwoCubes() {
-  auto s = NewScene();
-  BeginObject(*s, KindGroup, 1);
-  AddCube(*s);
-  AddCube(*s, 2, 0, 0);
-  SetObjectCentre(*s, 3, 2, 0, 0);
-  EndObject(*s, KindGroup, 0);
-  SetObjectCentre(*s, 1, 0, 0, 0);
-  return s;
 }
 
 struct RangeCase {
