@@ -3,10 +3,12 @@
 #include "editing/boolean.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "editing/boolean_classify.h"
@@ -769,6 +771,236 @@ void FillHoles(Scene& s, BooleanWorkspace& w, int32_t result) {
   }
 }
 
+// [SECTION] Sheets meeting along one edge
+
+// Where two parts of the result meet along an edge (two solids joined edge to edge, or one that
+// the cut pinched to an edge), the edge u-v is used by 2k polygons, k each way, and by vertex
+// index the sheets are one surface that is not a manifold there. The polygons are paired about
+// the edge, each with u-v with one with v-u, and the polygons at u (and at v) then fall into fans,
+// joined across edges used once each way and across the pairs; every fan but the first gets its
+// own copy of the vertex. Nothing moves, so the volume, the shape and every crossing stay as they
+// were; only vertex numbers change.
+//
+// The pairing goes once round the edge, a polygon with u-v opening a wedge and the next free one
+// with v-u closing it (as brackets match), so no two pairs cross. Corners run clockwise seen from
+// outside, so a polygon with u-v has the solid on its side of growing angle about u-v: the pairs
+// hold the solid's wedges, and two solids meeting along an edge come apart. Where that leaves the
+// sheets joined around both ends (the surface folds back through the edge), each polygon with u-v
+// takes next the partner of the one before it round the edge: where the polygons alternate
+// between the two ways, that pairs them across the empty wedges instead.
+
+// One polygon at an edge used by several sheets: its angle about the edge, and whether it opens a
+// wedge (it has u-v) or closes one (v-u).
+struct SheetFace {
+  double Angle;
+  int32_t Polygon;
+  int32_t Opens;
+};
+
+// A polygon's corner after `to` (off its edge ending at `to`).
+int32_t CornerAfter(const MeshPolygon& q, int32_t to) {
+  const int32_t c[4] = {q.V1, q.V2, q.V3, q.V4}, n = q.V4 != 0 ? 4 : 3;
+  for (int32_t k = 0; k < n; ++k)
+    if (c[k] == to) return c[(k + 1) % n];
+  return 0;
+}
+
+// Pairs the polygons at edge u-v (used k times each way, k >= 2), adding (polygon, partner) both
+// ways to `pairs`: across the solid's wedges, or when `turned` each polygon with u-v with the
+// partner of the one before it. False when a polygon has no angle about the edge (it is left as
+// it is).
+bool PairSheetsAt(const Scene& s, const WorkList<CornerEdge>& edges, int32_t u, int32_t v, bool turned,
+                  std::vector<std::pair<int32_t, int32_t>>& pairs) {
+  double a[3], b[3], e[3];
+  PositionOf(s, u, a), PositionOf(s, v, b);
+  for (int k = 0; k < 3; ++k) e[k] = b[k] - a[k];
+  const double ee = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+  if (!(ee > 0)) return false;
+  std::vector<SheetFace> faces;
+  double r[3] = {0, 0, 0}, t[3] = {0, 0, 0};  // a frame about the edge, from the first polygon
+  for (int32_t forward = 1; forward >= 0; --forward) {
+    const int32_t from = forward ? u : v, to = forward ? v : u;
+    for (const CornerEdge* it = FirstEdgeAtOrAfter(edges, EdgeKey(from, to)); it != edges.end() && it->Key == EdgeKey(from, to);
+         ++it) {
+      const int32_t p = static_cast<int32_t>(it->Turn);
+      double x[3], d[3];
+      PositionOf(s, CornerAfter(s.PolygonTable[p], to), x);
+      double along = 0;
+      for (int k = 0; k < 3; ++k) along += (x[k] - a[k]) * e[k];
+      for (int k = 0; k < 3; ++k) d[k] = x[k] - a[k] - along / ee * e[k];
+      if (faces.empty()) {
+        const double length = std::sqrt(ee);
+        std::copy(d, d + 3, r);
+        t[0] = (e[1] * r[2] - e[2] * r[1]) / length, t[1] = (e[2] * r[0] - e[0] * r[2]) / length;
+        t[2] = (e[0] * r[1] - e[1] * r[0]) / length;
+      }
+      const double x0 = d[0] * r[0] + d[1] * r[1] + d[2] * r[2], y0 = d[0] * t[0] + d[1] * t[1] + d[2] * t[2];
+      if (x0 == 0 && y0 == 0) return false;
+      faces.push_back({std::atan2(y0, x0), p, forward});
+    }
+  }
+  // At one angle (sheets lying on each other) openers come first, so that they pair there.
+  std::sort(faces.begin(), faces.end(), [](const SheetFace& x, const SheetFace& y) {
+    if (x.Angle != y.Angle) return x.Angle < y.Angle;
+    return x.Opens != y.Opens ? x.Opens > y.Opens : x.Polygon < y.Polygon;
+  });
+  // Round the edge from just after the deepest point of the count of open wedges, no pair is
+  // closed before it is opened.
+  const int32_t n = static_cast<int32_t>(faces.size());
+  int32_t depth = 0, lowest = 0, start = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    depth += faces[i].Opens ? 1 : -1;
+    if (depth < lowest) lowest = depth, start = i + 1;
+  }
+  // The openers in their order round the edge, and the polygon that closes each one's wedge.
+  std::vector<int32_t> openers, closer(static_cast<size_t>(n), 0), open;
+  for (int32_t i = 0; i < n; ++i) {
+    const SheetFace& f = faces[(start + i) % n];
+    if (f.Opens) {
+      open.push_back(static_cast<int32_t>(openers.size()));
+      openers.push_back(f.Polygon);
+      continue;
+    }
+    closer[static_cast<size_t>(open.back())] = f.Polygon;
+    open.pop_back();
+  }
+  const size_t k = openers.size();
+  for (size_t i = 0; i < k; ++i) {
+    const int32_t p = openers[i], q = closer[turned ? (i + k - 1) % k : i];
+    pairs.push_back({p, q}), pairs.push_back({q, p});
+  }
+  return true;
+}
+
+// The partner of polygon p in the sorted pairs of one edge, or 0.
+int32_t PairedAcross(const std::vector<std::pair<int32_t, int32_t>>& pairs, int32_t p) {
+  const auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(p, 0));
+  return it != pairs.end() && it->first == p ? it->second : 0;
+}
+
+// Edges used by several sheets (as lower, higher vertex, ascending) and each one's sorted pairs.
+struct SheetEdges {
+  std::vector<std::array<int32_t, 2>> Edges;
+  std::vector<std::vector<std::pair<int32_t, int32_t>>> Pairs;
+};
+
+// A polygon's corner to be given a vertex of its own.
+struct Renumbering {
+  int32_t Polygon, From, To;
+};
+
+// Makes a copy of vertex x for each fan of the polygons `around` it (ascending) but the first, and
+// lists the fans' polygons under their copies in `renumber` (left to the caller, so that the
+// edges stay as listed while the fans are found). The fans are joined across x's edges used once
+// each way and across the pairs of sheet edges; any other edge at x (one not met by its reverse,
+// or not paired) joins all its polygons, so that it stays as it is. False when the vertex table
+// is full.
+bool SplitFansAt(Scene& s, const WorkList<CornerEdge>& edges, const SheetEdges& sheets, int32_t x,
+                 const std::vector<int32_t>& around, std::vector<Renumbering>& renumber) {
+  std::vector<int32_t> fan(around.size());
+  for (size_t i = 0; i < fan.size(); ++i) fan[i] = static_cast<int32_t>(i);
+  auto root = [&](int32_t i) {
+    while (fan[i] != i) i = fan[i] = fan[fan[i]];
+    return i;
+  };
+  auto indexOf = [&](int32_t polygon) {
+    const auto at = std::lower_bound(around.begin(), around.end(), polygon);
+    return at != around.end() && *at == polygon ? static_cast<int32_t>(at - around.begin()) : -1;
+  };
+  auto join = [&](int32_t i, int32_t polygon) {
+    const int32_t j = indexOf(polygon);
+    if (j < 0) return;
+    const int32_t ri = root(i), rj = root(j);
+    if (ri != rj) fan[std::max(ri, rj)] = std::min(ri, rj);
+  };
+  for (int32_t i = 0; i < static_cast<int32_t>(around.size()); ++i) {
+    const MeshPolygon& q = s.PolygonTable[around[i]];
+    const int32_t c[4] = {q.V1, q.V2, q.V3, q.V4}, n = q.V4 != 0 ? 4 : 3;
+    for (int32_t k = 0; k < n; ++k) {
+      if (c[k] != x) continue;
+      for (const int32_t y : {c[(k + 1) % n], c[(k + n - 1) % n]}) {
+        const std::array<int32_t, 2> key{std::min(x, y), std::max(x, y)};
+        const auto sheet = std::lower_bound(sheets.Edges.begin(), sheets.Edges.end(), key);
+        const int32_t partner = sheet != sheets.Edges.end() && *sheet == key
+                                    ? PairedAcross(sheets.Pairs[sheet - sheets.Edges.begin()], around[i])
+                                    : 0;
+        if (partner != 0) {
+          join(i, partner);
+          continue;
+        }
+        for (const uint64_t edge : {EdgeKey(x, y), EdgeKey(y, x)})
+          for (const CornerEdge* it = FirstEdgeAtOrAfter(edges, edge); it != edges.end() && it->Key == edge; ++it)
+            join(i, static_cast<int32_t>(it->Turn));
+      }
+    }
+  }
+  std::vector<int32_t> vertex(around.size(), 0);  // by fan root: the fan's copy of x
+  if (!around.empty()) vertex[static_cast<size_t>(root(0))] = x;
+  for (size_t i = 0; i < around.size(); ++i) {
+    int32_t& mine = vertex[static_cast<size_t>(root(static_cast<int32_t>(i)))];
+    if (mine == 0) {
+      const float* at = s.VertexTable[x].Position;
+      if (!AddVertex(s, at[0], at[1], at[2])) return false;
+      mine = s.VertexCount;
+    }
+    if (mine != x) renumber.push_back({around[i], x, mine});
+  }
+  return true;
+}
+
+// The edges of the sorted directed edges used k >= 2 times each way, into `sheets`, unpaired.
+void FindSheetEdges(const WorkList<CornerEdge>& edges, SheetEdges& sheets) {
+  sheets.Edges.clear();
+  for (size_t i = 0, j; i < edges.Size(); i = j) {
+    for (j = i + 1; j < edges.Size() && edges[j].Key == edges[i].Key; ++j) {}
+    const int32_t from = static_cast<int32_t>(edges[i].Key >> 32), to = static_cast<int32_t>(edges[i].Key & 0xffffffffu);
+    if (from < to && j - i >= 2 && EdgeUses(edges, to, from) == static_cast<int32_t>(j - i))
+      sheets.Edges.push_back({from, to});
+  }
+  sheets.Pairs.assign(sheets.Edges.size(), {});
+}
+
+// Separates the sheets meeting along edges of the result object: first paired across the solid,
+// then, for edges that stay shared, turned by one. CornerEdges lists the result's
+// directed edges when `listed`, else they are listed here. False when memory was refused; a full
+// vertex table stops it with TableOverflow set (the caller backs out).
+bool SplitSheetsAlongEdges(Scene& s, BooleanWorkspace& w, int32_t result, bool listed) {
+  WorkList<CornerEdge>& edges = w.CornerEdges;
+  SheetEdges sheets;
+  for (const bool turned : {false, true}) {
+    const SceneObject o = s.ObjectTable[result];
+    if ((!listed || turned) && !ListDirectedEdges(s, o, edges)) return false;
+    FindSheetEdges(edges, sheets);
+    if (sheets.Edges.empty()) return true;
+    std::vector<int32_t> corners;  // the ends of the paired edges
+    for (size_t i = 0; i < sheets.Edges.size(); ++i) {
+      const auto [u, v] = sheets.Edges[i];
+      if (!PairSheetsAt(s, edges, u, v, turned, sheets.Pairs[i])) continue;
+      std::sort(sheets.Pairs[i].begin(), sheets.Pairs[i].end());
+      corners.push_back(u), corners.push_back(v);
+    }
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    std::vector<std::vector<int32_t>> around(corners.size());  // polygons at each corner, ascending
+    for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+      const MeshPolygon& q = s.PolygonTable[p];
+      for (const int32_t v : {q.V1, q.V2, q.V3, q.V4}) {
+        const auto at = std::lower_bound(corners.begin(), corners.end(), v);
+        if (v != 0 && at != corners.end() && *at == v) around[at - corners.begin()].push_back(p);
+      }
+    }
+    std::vector<Renumbering> renumber;
+    for (size_t i = 0; i < corners.size(); ++i)
+      if (!SplitFansAt(s, edges, sheets, corners[i], around[i], renumber)) return true;
+    for (const Renumbering& r : renumber) {
+      MeshPolygon& q = s.PolygonTable[r.Polygon];
+      for (int32_t* slot : {&q.V1, &q.V2, &q.V3, &q.V4})
+        if (*slot == r.From) *slot = r.To;
+    }
+  }
+  return true;
+}
+
 // The passes of op. A keeps what lies outside B (difference, union) or inside it (intersection),
 // and the parts of B's surface it shares: facing the same way in a union or an intersection,
 // facing against it in a difference. B keeps what lies inside A (difference, turned inside out;
@@ -802,7 +1034,9 @@ BooleanResult CombineInPlace(Scene& s, int32_t op, int32_t a, int32_t b, const B
   // surface has a rim of its own.
   const bool closed = w.cut.Closed[0] && w.cut.Closed[1];
   bool separated = SeparateTouchingShells(s, w, result, firstOfB) && (!closed || CloseSeamJunctions(s, w, result));
+  const int32_t polygonsListed = s.PolygonCount;
   if (separated && closed) FillHoles(s, w, result);
+  separated = separated && SplitSheetsAlongEdges(s, w, result, closed && s.PolygonCount == polygonsListed);
   separated = separated && SplitFlatTriangles(s, w, result);
 
   BooleanStatus refusal = BooleanDone;

@@ -356,8 +356,9 @@ TEST_P(BooleanCorpus, EveryStepIsRightClosedAndClean) {
               tally.Crossing, tally.ExactRoundedCrossing, tally.ZeroLength);
   // Floors a little under what the corpus reaches (see the closing note of the change): every
   // step right, closed and clean is the aim, and these catch any step back from where it stands.
+  // Closed holds for every step of the default shards; longer runs leave one step in 500 open.
   EXPECT_GE(tally.Right, 0.975 * tally.Steps);
-  EXPECT_GE(tally.Closed, 0.978 * tally.Steps);
+  EXPECT_GE(tally.Closed, 0.998 * tally.Steps);
   EXPECT_GE(tally.Clean, 0.985 * tally.Steps);
   // Corners at one single-precision place are one vertex: no result has an edge of length zero.
   EXPECT_EQ(tally.ZeroLength, 0);
@@ -389,17 +390,16 @@ struct Reproduction {
 void PrintTo(const Reproduction& r, std::ostream* os) { *os << r.Name; }
 
 constexpr int32_t D = BooleanDifference, I = BooleanIntersection, U = BooleanUnion;
-constexpr int32_t OpenSeam = OpenEdges | OpenCrossing;
 
 const Reproduction Reproductions[] = {
     {"CrossingPyramidFromTorusKnot", {{1601, {-3.5f, -4, 3.5f}, {13, 0, 145}, 0.2f}, {1201, {-1.6f, -3.5f, 3.6f}, {321, 169.6f, 21.2f}, 0.2f}}, {{D, 1, 2}}, false, true, OpenNone},
-    {"CrossingTorusFromPyramid", {{1602, {0, 0, 0}, {162, 246, 342}, 0.7f}, {1201, {-10, -3.1f, 0.3f}, {66, 8.6f, 124.4f}, 0.43f}}, {{D, 2, 1}}, false, true, OpenSeam},
+    {"CrossingTorusFromPyramid", {{1602, {0, 0, 0}, {162, 246, 342}, 0.7f}, {1201, {-10, -3.1f, 0.3f}, {66, 8.6f, 124.4f}, 0.43f}}, {{D, 2, 1}}, false, true, OpenCrossing},
     {"CrossingPyramidAndLargeTorus", {{1201, {0, 0, 0}, {24.84f, 4.3f, 167}, 4.635f}, {1602, {-48.2f, -92, -23}, {241.7f, 149.9f, 276.9f}, 2.046f}}, {{I, 2, 1}}, false, true, OpenCrossing},
-    {"ChainDifferenceThenUnion", {{1103, {0, 0, 0}, {0, 0, 133}, 0.3f}, {1400, {0, 0, 0}, {0, 0, 0}, 0.24f}, {1300, {0, -6, -1}, {106, 160, 0}, 0.24f}}, {{D, 2, 1}, {U, 2, 1}}, false, true, OpenSeam},
+    {"ChainDifferenceThenUnion", {{1103, {0, 0, 0}, {0, 0, 133}, 0.3f}, {1400, {0, 0, 0}, {0, 0, 0}, 0.24f}, {1300, {0, -6, -1}, {106, 160, 0}, 0.24f}}, {{D, 2, 1}, {U, 2, 1}}, false, true, OpenCrossing},
     {"OwnCopyTurnedHalfWayRound", {{1600}, {1600, {0, 0, 0}, {180, 0, 0}}}, {{D, 1, 2}}, true, false, OpenNone},
-    {"SmallCopyTurnedHalfWayRound", {{1600, {0, 0, 0}, {0, 0, 0}, 0.0713f}, {1103, {0, 0, 0}, {180, 0, 0}, 0.0713f}}, {{I, 1, 2}}, false, true, OpenSeam | OpenClean},
+    {"SmallCopyTurnedHalfWayRound", {{1600, {0, 0, 0}, {0, 0, 0}, 0.0713f}, {1103, {0, 0, 0}, {180, 0, 0}, 0.0713f}}, {{I, 1, 2}}, false, true, OpenClean | OpenCrossing},
     {"CylinderAndATurnedSolid", {{1400}, {804, {0, 0, 0}, {0, 90, 0}}}, {{I, 1, 2}}, false, true, OpenCrossing},
-    {"NearTouchOfASphere", {{1103}, {1500, {1e-5f, 0, 0}}}, {{D, 1, 2}}, false, true, OpenEdges | OpenClean | OpenCrossing},
+    {"NearTouchOfASphere", {{1103}, {1500, {1e-5f, 0, 0}}}, {{D, 1, 2}}, false, true, OpenClean | OpenCrossing},
     {"PyramidTurnedAThousandthOfADegree", {{1201}, {1201, {0, 0, 0}, {0, 0.001f, 0}}}, {{D, 1, 2}}, false, true, OpenCrossing},
     {"HalfSizeCubeAndTurnedSolid", {{1300, {0, 0, 0}, {0, 0, 0}, 0.5f}, {804, {0, 0, 0}, {0, 90, 0}, 0.5f}}, {{I, 1, 2}}, false, true, OpenNone},
     {"CubesApart", {{1300}, {1300, {200, 0, 0}}}, {{I, 1, 2}}, true, true, OpenNone},

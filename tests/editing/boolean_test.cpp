@@ -10,6 +10,7 @@
 
 #include "editing/boolean.h"
 #include "editing/boolean_fixtures.h"
+#include "editing/boolean_placements.h"
 #include "editing/boolean_workspace.h"
 #include "primitives/builders.h"
 #include "scene/lifecycle.h"
@@ -473,6 +474,45 @@ TEST(BooleanCombine, AVertexOnTheOtherSurfaceCountsAsInside) {
   ASSERT_EQ(others.size(), 7u);
   for (size_t i = 0; i < others.size(); ++i)
     for (int k = 0; k < 3; ++k) EXPECT_EQ(s->VertexTable[o.FirstVertex + i].Position[k], others[i][k]);
+}
+
+// Appends the box lo..hi to the object being built, its corners from `first` on (numbered
+// within the object), wound as AddTestBox winds it.
+void AppendBox(Scene& s, Box3 lo, Box3 hi, int32_t first) {
+  for (int i = 0; i < 8; ++i)
+    AddVertex(s, (i & 1) ? hi[0] : lo[0], (i & 2) ? hi[1] : lo[1], (i & 4) ? hi[2] : lo[2]);
+  const int32_t faces[6][4] = {{5, 7, 8, 6}, {2, 4, 3, 1}, {2, 6, 8, 4}, {1, 3, 7, 5}, {3, 4, 8, 7}, {1, 5, 6, 2}};
+  for (const auto& f : faces) AddPolygon(s, first + f[0] - 1, first + f[1] - 1, first + f[2] - 1, first + f[3] - 1, 1, 1);
+}
+
+// B is two boxes in one object on the diagonal cells of A's 2 x 2 floor, reaching below and above
+// A. What is left, of A (difference) or of B (intersection), is two boxes meeting along the edge
+// x = y = 1: each must be closed by itself, with its own vertices at the ends of that edge, so
+// that by vertex index every edge is used once each way.
+TEST(BooleanCombine, SolidsMeetingAlongAnEdgeAreClosedEachByItself) {
+  for (const int32_t op : {BooleanDifference, BooleanIntersection}) {
+    auto s = StartupScene();
+    const int32_t a = AddTestBox(*s, {0, 0, 0}, {2, 2, 1});
+    BeginObject(*s, KindMesh, 1);
+    AppendBox(*s, {0, 0, -1}, {1, 1, 2}, 1);
+    AppendBox(*s, {1, 1, -1}, {2, 2, 2}, 9);
+    EndObject(*s, KindMesh, 1);
+    const BooleanResult r = BooleanCombine(*s, op, a, s->ObjectCount);
+    ASSERT_EQ(r.Ok, 1) << op;
+    EXPECT_NEAR(SignedVolume(*s, r.Object), 2, 1e-5) << op;
+    EXPECT_EQ(placements::OpenEdges(*s, r.Object), 0) << op;
+    const SceneObject& o = s->ObjectTable[r.Object];
+    std::set<int32_t> ends;  // the result's vertices at (1, 1, 0) that its polygons use
+    for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+      int32_t v[4];
+      const int32_t n = Corners(s->PolygonTable[p], v);
+      for (int32_t k = 0; k < n; ++k) {
+        const float* at = s->VertexTable[v[k]].Position;
+        if (at[0] == 1 && at[1] == 1 && at[2] == 0) ends.insert(v[k]);
+      }
+    }
+    EXPECT_EQ(ends.size(), 2u) << op;
+  }
 }
 
 // [SECTION] Failure handling
