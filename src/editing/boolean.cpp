@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -724,10 +725,121 @@ int32_t FanCorner(const Scene& s, const WorkList<CornerEdge>& edges, const std::
   return best;
 }
 
+// A polygon's corner after `to` (0 when `to` is none of its corners).
+int32_t CornerAfter(const MeshPolygon& q, int32_t to) {
+  const int32_t c[4] = {q.V1, q.V2, q.V3, q.V4}, n = q.V4 != 0 ? 4 : 3;
+  for (int32_t k = 0; k < n; ++k)
+    if (c[k] == to) return c[(k + 1) % n];
+  return 0;
+}
+
+// A loop whose corners all lie on one line (off the line of its longest edge by at most the reach
+// of the seam junctions) has no area to fill: it is a T-junction whose path runs through several
+// points, in any order along the line. A triangle (a, b, d) with a loop edge a-b and its third
+// corner off the loop is split into a fan from d along the rest of the loop backwards, (a, x1, d),
+// (x1, x2, d) ... (xm, b, d): that meets every edge of the loop by its reverse and adds only edges
+// x-d and d-x. The fan's signed areas sum to the triangle's (the loop's corners lie on one line up
+// to rounding), so the volume is kept; where the loop runs back along the line, the surface folds
+// there already and the fan follows it. The longest loop edge whose triangle fits is split; none
+// fits where every such d is on the loop or has an edge to a loop corner already. A full polygon
+// table stops it (the caller sees TableOverflow).
+
+// True when c lies off the line through a and b by at most `reach`.
+bool NearLine(const Scene& s, int32_t a, int32_t b, int32_t c, double reach) {
+  double x[3], y[3], z[3];
+  PositionOf(s, a, x), PositionOf(s, b, y), PositionOf(s, c, z);
+  double along = 0, length = 0, off = 0;
+  for (int k = 0; k < 3; ++k) along += (z[k] - x[k]) * (y[k] - x[k]), length += (y[k] - x[k]) * (y[k] - x[k]);
+  if (!(length > 0)) return false;
+  for (int k = 0; k < 3; ++k) {
+    const double d = z[k] - x[k] - along / length * (y[k] - x[k]);
+    off += d * d;
+  }
+  return off <= reach * reach;
+}
+
+// The third corner of triangle p, which has loop edge loop[i]-loop[i+1], when it can be fanned
+// (off the loop, no edge to a loop corner yet); else 0.
+int32_t FanApex(const Scene& s, const WorkList<CornerEdge>& edges, const std::vector<int32_t>& loop, int32_t i,
+                int32_t p) {
+  const MeshPolygon& q = s.PolygonTable[p];
+  const int32_t n = static_cast<int32_t>(loop.size()), b = loop[(i + 1) % n];
+  if (q.V4 != 0 || CornerAfter(q, loop[i]) != b) return 0;
+  const int32_t d = CornerAfter(q, b);
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t x = loop[k];
+    if (x == d) return 0;
+    if (k != i && k != (i + 1) % n && (EdgeUses(edges, x, d) != 0 || EdgeUses(edges, d, x) != 0)) return 0;
+  }
+  return d;
+}
+
+// A loop of three that is the edges of a triangle, the same way round, is that triangle met by
+// nothing: a flat one, left where the pieces around it closed without it. It goes into `dropped`.
+void CloseFlatLoop(Scene& s, const WorkList<CornerEdge>& edges, const std::vector<int32_t>& loop, int32_t result,
+                   std::vector<int32_t>& dropped) {
+  const int32_t n = static_cast<int32_t>(loop.size());
+  auto length = [&](int32_t i) {
+    double x[3], y[3], l = 0;
+    PositionOf(s, loop[i], x), PositionOf(s, loop[(i + 1) % n], y);
+    for (int k = 0; k < 3; ++k) l += (y[k] - x[k]) * (y[k] - x[k]);
+    return l;
+  };
+  std::vector<int32_t> order(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](int32_t i, int32_t j) { return length(i) > length(j); });
+  const double reach = std::ldexp(std::max(1.0, Magnitude(s, s.ObjectTable[result])), -20);
+  for (int32_t k = 0; k < n; ++k)
+    if (!NearLine(s, loop[order[0]], loop[(order[0] + 1) % n], loop[k], reach)) return;
+  const uint64_t first = EdgeKey(loop[0], loop[1]);
+  for (const CornerEdge* it = FirstEdgeAtOrAfter(edges, first); n == 3 && it != edges.end() && it->Key == first; ++it) {
+    const MeshPolygon& q = s.PolygonTable[it->Turn];
+    if (q.V4 == 0 && CornerAfter(q, loop[1]) == loop[2]) {
+      dropped.push_back(static_cast<int32_t>(it->Turn));
+      return;
+    }
+  }
+  for (const int32_t i : order) {
+    const uint64_t key = EdgeKey(loop[i], loop[(i + 1) % n]);
+    for (const CornerEdge* it = FirstEdgeAtOrAfter(edges, key); it != edges.end() && it->Key == key; ++it) {
+      const int32_t split = static_cast<int32_t>(it->Turn), d = FanApex(s, edges, loop, i, split);
+      if (d == 0) continue;
+      const MeshPolygon q = s.PolygonTable[split];
+      // The fan's corners from loop[i] back round the loop to loop[i + 1].
+      for (int32_t j = 0; j + 1 < n; ++j) {
+        int32_t p = split;
+        if (j > 0) {
+          if (!AppendBarePolygon(s, q.Faceted)) return;
+          p = s.PolygonCount;
+          s.ObjectTable[result].LastPolygon = p;
+          CopyColour(s.PolygonTable[p], q);
+        }
+        MeshPolygon& t = s.PolygonTable[p];
+        t.V1 = loop[(i - j + n) % n], t.V2 = loop[(i - j - 1 + 2 * n) % n], t.V3 = d;
+        UpdatePolygonGeometry(s, p);
+      }
+      return;
+    }
+  }
+}
+
+// Takes the polygons `dropped` out of the result object, the last one, moving its last polygons
+// into their places.
+void DropPolygons(Scene& s, std::vector<int32_t>& dropped, int32_t result) {
+  std::sort(dropped.begin(), dropped.end(), std::greater<int32_t>());
+  dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
+  for (const int32_t p : dropped) {
+    s.PolygonTable[p] = s.PolygonTable[s.PolygonCount];
+    s.PolygonCount -= 1;
+    s.ObjectTable[result].LastPolygon = s.PolygonCount;
+  }
+}
+
 // Fills the holes of the result object, whose directed edges CornerEdges lists (as
-// CloseSeamJunctions leaves them). A full polygon table stops it (the caller sees TableOverflow
-// and backs out).
-void FillHoles(Scene& s, BooleanWorkspace& w, int32_t result) {
+// CloseSeamJunctions leaves them); loops without area are closed by CloseFlatLoop. True when it
+// changed the surface. A full polygon table stops it (the caller sees TableOverflow and backs
+// out).
+bool FillHoles(Scene& s, BooleanWorkspace& w, int32_t result) {
   const WorkList<CornerEdge>& edges = w.CornerEdges;
   std::vector<LoopEdge> open;
   for (size_t i = 0, j; i < edges.Size(); i = j) {
@@ -736,7 +848,9 @@ void FillHoles(Scene& s, BooleanWorkspace& w, int32_t result) {
     for (int32_t k = EdgeUses(edges, to, from); k < static_cast<int32_t>(j - i); ++k)
       open.push_back({from, to, static_cast<int32_t>(edges[i].Turn), 0});
   }
-  std::vector<int32_t> loop;
+  if (open.empty()) return false;
+  std::vector<int32_t> loop, dropped;
+  const int32_t polygons = s.PolygonCount;
   for (LoopEdge& start : open) {
     if (start.Used) continue;
     // Walks the open edges from start until it returns to start's first corner.
@@ -757,11 +871,14 @@ void FillHoles(Scene& s, BooleanWorkspace& w, int32_t result) {
       continue;
     }
     const int32_t corner = FanCorner(s, edges, loop);
-    if (corner < 0) continue;
+    if (corner < 0) {
+      CloseFlatLoop(s, edges, loop, result, dropped);
+      continue;
+    }
     const MeshPolygon source = s.PolygonTable[start.Polygon];
     const int32_t n = static_cast<int32_t>(loop.size()), apex = loop[corner];
     for (int32_t j = 1; j < n - 1; ++j) {
-      if (!AppendBarePolygon(s, source.Faceted)) return;
+      if (!AppendBarePolygon(s, source.Faceted)) return true;
       MeshPolygon& q = s.PolygonTable[s.PolygonCount];
       q.V1 = apex, q.V2 = loop[(corner + j + 1) % n], q.V3 = loop[(corner + j) % n];
       CopyColour(q, source);
@@ -769,6 +886,9 @@ void FillHoles(Scene& s, BooleanWorkspace& w, int32_t result) {
       UpdatePolygonGeometry(s, s.PolygonCount);
     }
   }
+  const bool changed = s.PolygonCount != polygons || !dropped.empty();
+  DropPolygons(s, dropped, result);
+  return changed;
 }
 
 // [SECTION] Sheets meeting along one edge
@@ -796,14 +916,6 @@ struct SheetFace {
   int32_t Polygon;
   int32_t Opens;
 };
-
-// A polygon's corner after `to` (off its edge ending at `to`).
-int32_t CornerAfter(const MeshPolygon& q, int32_t to) {
-  const int32_t c[4] = {q.V1, q.V2, q.V3, q.V4}, n = q.V4 != 0 ? 4 : 3;
-  for (int32_t k = 0; k < n; ++k)
-    if (c[k] == to) return c[(k + 1) % n];
-  return 0;
-}
 
 // Pairs the polygons at edge u-v (used k times each way, k >= 2), adding (polygon, partner) both
 // ways to `pairs`: across the solid's wedges, or when `turned` each polygon with u-v with the
@@ -1034,9 +1146,8 @@ BooleanResult CombineInPlace(Scene& s, int32_t op, int32_t a, int32_t b, const B
   // surface has a rim of its own.
   const bool closed = w.cut.Closed[0] && w.cut.Closed[1];
   bool separated = SeparateTouchingShells(s, w, result, firstOfB) && (!closed || CloseSeamJunctions(s, w, result));
-  const int32_t polygonsListed = s.PolygonCount;
-  if (separated && closed) FillHoles(s, w, result);
-  separated = separated && SplitSheetsAlongEdges(s, w, result, closed && s.PolygonCount == polygonsListed);
+  const bool filled = separated && closed && FillHoles(s, w, result);
+  separated = separated && SplitSheetsAlongEdges(s, w, result, closed && !filled);
   separated = separated && SplitFlatTriangles(s, w, result);
 
   BooleanStatus refusal = BooleanDone;

@@ -15,12 +15,13 @@
 // no polygon with two corners at one place and no flat sheet. Where both operands are closed, a
 // seam point that is a corner on one side of an edge and lies on the edge on the other (a
 // T-junction) splits the piece with that edge, and a loop of edges a lost piece left met by no
-// reverse (a hole) is filled by a fan of triangles. Where parts of the result meet along an edge
-// (the edge used twice or more each way), its polygons are paired about the edge and each sheet
-// gets its own vertices there. A triangle whose corners rounding put on one line is split away
-// into its neighbour, which keeps the result closed and its volume. Then both operands are
-// deleted. Either the whole
-// result replaces the operands or the scene is left exactly as it was: an empty result is refused
+// reverse (a hole) is filled by a fan of triangles; a loop without area (its corners on one line)
+// is closed by a fan that splits a triangle along it, or is a flat triangle met by nothing, which
+// is dropped. Where parts of the result meet along an edge (the edge used twice or more each
+// way), its polygons are paired about the edge and each sheet gets its own vertices there. A
+// triangle whose corners rounding put on one line is split away into its neighbour, which keeps
+// the result closed and its volume. Then both operands are deleted. Either the whole result
+// replaces the operands or the scene is left exactly as it was: an empty result is refused
 // (nothing of the operands would be left), and a result that fits only in the room the deleted
 // operands give back is built aside and then moved in. All work memory is obtained
 // before the scene is changed; a caller that combines repeatedly hands in a workspace that keeps

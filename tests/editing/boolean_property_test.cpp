@@ -356,9 +356,9 @@ TEST_P(BooleanCorpus, EveryStepIsRightClosedAndClean) {
               tally.Crossing, tally.ExactRoundedCrossing, tally.ZeroLength);
   // Floors a little under what the corpus reaches (see the closing note of the change): every
   // step right, closed and clean is the aim, and these catch any step back from where it stands.
-  // Closed holds for every step of the default shards; longer runs leave one step in 500 open.
   EXPECT_GE(tally.Right, 0.975 * tally.Steps);
-  EXPECT_GE(tally.Closed, 0.998 * tally.Steps);
+  // Closed by vertex index: every step (also in runs of 500 cases a shard).
+  EXPECT_EQ(tally.Closed, tally.Steps);
   EXPECT_GE(tally.Clean, 0.985 * tally.Steps);
   // Corners at one single-precision place are one vertex: no result has an edge of length zero.
   EXPECT_EQ(tally.ZeroLength, 0);
@@ -370,6 +370,17 @@ TEST_P(BooleanCorpus, EveryStepIsRightClosedAndClean) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, BooleanCorpus, ::testing::Range(0, Shards));
+
+// Cases beyond the default shards that once stayed open: a hole without area, its corners on one
+// line in no order along it (3541, the fifth step), and a flat triangle that nothing met (2334).
+TEST(BooleanCorpusCase, LoopsWithoutAreaAreClosed) {
+  for (const int32_t number : {2334, 3541}) {
+    Tally tally;
+    RunCase(number, tally);
+    EXPECT_EQ(tally.Closed, tally.Steps) << "case " << number;
+    EXPECT_EQ(tally.Right, tally.Steps) << "case " << number;
+  }
+}
 
 // [SECTION] Named reproductions
 
