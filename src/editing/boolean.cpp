@@ -774,8 +774,9 @@ int32_t FanApex(const Scene& s, const WorkList<CornerEdge>& edges, const std::ve
   return d;
 }
 
-// A loop of three that is the edges of a triangle, the same way round, is that triangle met by
-// nothing: a flat one, left where the pieces around it closed without it. It goes into `dropped`.
+// Closes a loop without area as above. A loop of three that is the edges of a triangle, the same
+// way round, is that triangle met by nothing (a flat one, left where the pieces around it closed
+// without it): it goes into `dropped` instead.
 void CloseFlatLoop(Scene& s, const WorkList<CornerEdge>& edges, const std::vector<int32_t>& loop, int32_t result,
                    std::vector<int32_t>& dropped) {
   const int32_t n = static_cast<int32_t>(loop.size());
