@@ -453,6 +453,7 @@ bool Prepare(const Scene& s, BooleanWorkspace& w, WorkBudget& budget, int32_t a,
   if (!ObtainFaceWork(d.faces, budget) || !Obtain(d.Scratch, budget, 64) || !Obtain(d.Regions, budget, 64) ||
       !Obtain(w.Pieces[0], budget, 16) || !Obtain(w.Pieces[1], budget, 16) || !Obtain(w.Fate[0], budget, 16) ||
       !Obtain(w.Fate[1], budget, 16) || !Obtain(w.CornerEdges, budget, 64) || !Obtain(w.VertexState, budget, 64) ||
+      !Obtain(w.EdgeStart, budget, 64) || !Obtain(w.EdgeEnds, budget, 64) ||
       !Obtain(d.Group, budget, 64) || !Obtain(d.GroupSide, budget, 64) || !Obtain(d.FirstTriangle, budget, 64) ||
       !Obtain(w.Stand, budget, 64) || !Obtain(w.Corners, budget, 64) || !Obtain(w.Places, budget, 64))
     return false;
@@ -769,6 +770,52 @@ void FillHoles(Scene& s, BooleanWorkspace& w, int32_t result) {
   }
 }
 
+// [SECTION] Telling whether the result needs mending
+
+// Buckets the result object o's edges by their lower-numbered end into EdgeStart and EdgeEnds (a
+// counting sort, far cheaper than sorting the edges); false when memory was refused.
+bool BucketEdges(const Scene& s, BooleanWorkspace& w, const SceneObject& o) {
+  WorkList<int32_t>& start = w.EdgeStart;
+  WorkList<int32_t>& ends = w.EdgeEnds;
+  start.Clear(), ends.Clear();
+  // Bucket i's count goes to start[i + 2]; the sums then make start[i + 1] where bucket i begins,
+  // and filling bucket i moves start[i + 1] on to its end, which is where bucket i + 1 begins.
+  if (!start.Resize(static_cast<size_t>(VerticesOf(o)) + 2)) return false;
+  size_t count = 0;
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    const MeshPolygon& q = s.PolygonTable[p];
+    const int32_t c[4] = {q.V1, q.V2, q.V3, q.V4}, n = q.V4 != 0 ? 4 : 3;
+    for (int32_t k = 0; k < n; ++k) start[std::min(c[k], c[(k + 1) % n]) - o.FirstVertex + 2] += 1;
+    count += static_cast<size_t>(n);
+  }
+  for (size_t i = 2; i < start.Size(); ++i) start[i] += start[i - 1];
+  if (!ends.ResizeUnset(count)) return false;
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    const MeshPolygon& q = s.PolygonTable[p];
+    const int32_t c[4] = {q.V1, q.V2, q.V3, q.V4}, n = q.V4 != 0 ? 4 : 3;
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t a = c[k], b = c[(k + 1) % n];
+      ends[start[std::min(a, b) - o.FirstVertex + 1]++] = a < b ? b : -a;
+    }
+  }
+  return true;
+}
+
+// True when the bucketed edges are closed by vertex index: every edge used once each way. Then
+// no junction or hole is left to mend (both start from an edge no reverse meets).
+bool BucketedEdgesClosed(const BooleanWorkspace& w) {
+  const WorkList<int32_t>& start = w.EdgeStart;
+  const WorkList<int32_t>& ends = w.EdgeEnds;
+  for (size_t v = 0; v + 1 < start.Size(); ++v)
+    for (int32_t i = start[v]; i < start[v + 1]; ++i) {
+      const int32_t other = std::abs(ends[i]);
+      int32_t out = 0, in = 0;
+      for (int32_t j = start[v]; j < start[v + 1]; ++j) out += ends[j] == other, in += ends[j] == -other;
+      if (out != 1 || in != 1) return false;
+    }
+  return true;
+}
+
 // The passes of op. A keeps what lies outside B (difference, union) or inside it (intersection),
 // and the parts of B's surface it shares: facing the same way in a union or an intersection,
 // facing against it in a difference. B keeps what lies inside A (difference, turned inside out;
@@ -798,11 +845,17 @@ BooleanResult CombineInPlace(Scene& s, int32_t op, int32_t a, int32_t b, const B
   AppendPass(s, w, passes[0]);
   const int32_t firstOfB = s.PolygonCount + 1;
   AppendPass(s, w, passes[1]);
-  // Junctions and holes are mended only where both operands are closed: the result of an open
-  // surface has a rim of its own.
-  const bool closed = w.cut.Closed[0] && w.cut.Closed[1];
-  bool separated = SeparateTouchingShells(s, w, result, firstOfB) && (!closed || CloseSeamJunctions(s, w, result));
-  if (separated && closed) FillHoles(s, w, result);
+  // Junctions and holes are mended only where both operands are closed (the result of an open
+  // surface has a rim of its own) and the result is not closed already, which bucketing its edges
+  // tells far more cheaply than the sorted edge list the mending works on.
+  bool separated = SeparateTouchingShells(s, w, result, firstOfB);
+  bool mend = separated && w.cut.Closed[0] && w.cut.Closed[1];
+  if (mend) {
+    separated = BucketEdges(s, w, s.ObjectTable[result]);
+    mend = separated && !BucketedEdgesClosed(w);
+  }
+  if (mend) separated = CloseSeamJunctions(s, w, result);
+  if (mend && separated) FillHoles(s, w, result);
   separated = separated && SplitFlatTriangles(s, w, result);
 
   BooleanStatus refusal = BooleanDone;

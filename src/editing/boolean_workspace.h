@@ -74,6 +74,11 @@ struct BooleanWorkspace {
   WorkList<int32_t> Fate[2];  // by polygon - FirstPolygon of each operand
   WorkList<CornerEdge> CornerEdges;
   WorkList<int32_t> VertexState;
+  // The result's edges by their lower-numbered end, to tell cheaply whether it is closed: the
+  // edges at vertex v are EdgeEnds[EdgeStart[i]] up to EdgeEnds[EdgeStart[i + 1]], i = v -
+  // FirstVertex, each the other end, negated for an edge that runs from the other end to v.
+  WorkList<int32_t> EdgeStart;
+  WorkList<int32_t> EdgeEnds;
   WorkList<int32_t> Stand;  // by seam point: the point standing for all at its single-precision place
   WorkList<PieceCorners> Corners;  // kept pieces of both passes, to find opposed pairs
   WorkList<SinglePlace> Places;    // seam points by single-precision place
