@@ -3,6 +3,7 @@
 #include "editing/boolean.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -137,14 +138,17 @@ bool GroupUntouched(const Scene& s, const Cut& cut, DecideWork& d, int32_t side)
     const OperandTriangle& tri = cut.Triangles[t];
     const int32_t p = tri.Polygon - S.FirstPolygon;
     if (group[p] < 0) continue;
-    for (int32_t k = 0; k < 3; ++k) {
-      const int32_t a = tri.Corner[k], b = tri.Corner[(k + 1) % 3];
+    // The triangles with corners 0 and 1 or 0 and 2 are among those at corner 0, those with
+    // corners 1 and 2 among those at corner 1: two lists hold every neighbour across an edge.
+    const int32_t c0 = tri.Corner[0], c1 = tri.Corner[1], c2 = tri.Corner[2];
+    for (const auto& [a, b, c] : {std::array<int32_t, 3>{c0, c1, c2}, std::array<int32_t, 3>{c1, c2, c2}}) {
       for (int32_t j = cut.PointTriangleStart[a]; j < cut.PointTriangleStart[a + 1]; ++j) {
         const OperandTriangle& other = cut.Triangles[cut.PointTriangles[j]];
         const int32_t o = other.Polygon - S.FirstPolygon;
         // Each pair of neighbours is joined once, from the lower of the two.
         if (other.Side != side || o <= p || group[o] < 0) continue;
-        if (other.Corner[0] != b && other.Corner[1] != b && other.Corner[2] != b) continue;
+        auto has = [&](int32_t v) { return other.Corner[0] == v || other.Corner[1] == v || other.Corner[2] == v; };
+        if (!has(b) && !has(c)) continue;
         const int32_t rp = Root(group, p), ro = Root(group, o);
         if (rp != ro) group[std::max(rp, ro)] = std::min(rp, ro);
       }
