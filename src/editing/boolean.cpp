@@ -468,7 +468,8 @@ void MarkOpenCorners(const BooleanWorkspace& w, WorkList<int32_t>& state, const 
 // side by side), each is closed by itself around the shared vertex; B's polygons then get their own
 // copy of it, so that every edge of the result is used by exactly two polygons. A vertex on a
 // seam is left shared: there A's pieces are closed only together with B's. Leaves the result's
-// edges bucketed (BucketEdges); false when memory was refused.
+// edges bucketed (BucketEdges), except where the vertex table fills up, which the caller backs out
+// of; false when memory was refused.
 bool SeparateTouchingShells(Scene& s, BooleanWorkspace& w, int32_t result, int32_t firstOfB) {
   const SceneObject o = s.ObjectTable[result];
   WorkList<int32_t>& state = w.VertexState;
