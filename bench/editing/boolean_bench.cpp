@@ -19,6 +19,7 @@
 #include <string>
 
 #include "editing/boolean.h"
+#include "editing/boolean_fixtures.h"
 #include "editing/boolean_workspace.h"
 #include "editing/cgal_meshes.h"
 #include "primitives/builders.h"
@@ -140,6 +141,8 @@ void RunOnLastTwo(benchmark::State& state, void (*build)(Scene&), int32_t op, Pa
     polygons = s->PolygonCount - s->SystemPolygonCount;
   }
   state.counters["result_polygons"] = polygons;
+  // The low half of the tables' digest, to see that a faster build gives the same results.
+  state.counters["result_digest"] = static_cast<double>(TablesDigest(*s) & 0xffffffffu);
 }
 
 struct Case {

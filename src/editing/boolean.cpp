@@ -140,14 +140,17 @@ bool GroupUntouched(const Scene& s, const Cut& cut, DecideWork& d, int32_t side)
     const OperandTriangle& tri = cut.Triangles[t];
     const int32_t p = tri.Polygon - S.FirstPolygon;
     if (group[p] < 0) continue;
-    for (int32_t k = 0; k < 3; ++k) {
-      const int32_t a = tri.Corner[k], b = tri.Corner[(k + 1) % 3];
+    // The triangles with corners 0 and 1 or 0 and 2 are among those at corner 0, those with
+    // corners 1 and 2 among those at corner 1: two lists hold every neighbour across an edge.
+    const int32_t c0 = tri.Corner[0], c1 = tri.Corner[1], c2 = tri.Corner[2];
+    for (const auto& [a, b, c] : {std::array<int32_t, 3>{c0, c1, c2}, std::array<int32_t, 3>{c1, c2, c2}}) {
       for (int32_t j = cut.PointTriangleStart[a]; j < cut.PointTriangleStart[a + 1]; ++j) {
         const OperandTriangle& other = cut.Triangles[cut.PointTriangles[j]];
         const int32_t o = other.Polygon - S.FirstPolygon;
         // Each pair of neighbours is joined once, from the lower of the two.
         if (other.Side != side || o <= p || group[o] < 0) continue;
-        if (other.Corner[0] != b && other.Corner[1] != b && other.Corner[2] != b) continue;
+        auto has = [&](int32_t v) { return other.Corner[0] == v || other.Corner[1] == v || other.Corner[2] == v; };
+        if (!has(b) && !has(c)) continue;
         const int32_t rp = Root(group, p), ro = Root(group, o);
         if (rp != ro) group[std::max(rp, ro)] = std::min(rp, ro);
       }
@@ -378,6 +381,61 @@ void AppendPass(Scene& s, BooleanWorkspace& w, const Pass& pass) {
   }
 }
 
+// [SECTION] The result's edges by vertex
+
+// An edge of the result as seen from its lower-numbered end, as one number: the other end, the
+// pass whose polygon has it, and 1 in the lowest bit when it runs from the other end to this one.
+uint64_t BucketEdgeOf(int32_t from, int32_t to, int32_t pass) {
+  return static_cast<uint64_t>(std::max(from, to)) << 2 | static_cast<uint64_t>(pass) << 1 | (from > to ? 1u : 0u);
+}
+int32_t OtherEnd(uint64_t e) { return static_cast<int32_t>(e >> 2); }
+
+// Buckets the edges of the result object o (B's polygons from firstOfB) by their lower-numbered
+// end into EdgeStart and EdgeEnds: a counting sort, far cheaper than sorting the edges, and an
+// edge and its reverse fall in one short bucket. False when memory was refused.
+bool BucketEdges(const Scene& s, BooleanWorkspace& w, const SceneObject& o, int32_t firstOfB) {
+  WorkList<int32_t>& start = w.EdgeStart;
+  WorkList<uint64_t>& ends = w.EdgeEnds;
+  start.Clear(), ends.Clear();
+  // Bucket i's count goes to start[i + 2]; the sums then make start[i + 1] where bucket i begins,
+  // and filling bucket i moves start[i + 1] on to its end, which is where bucket i + 1 begins.
+  if (!start.Resize(static_cast<size_t>(std::max(0, o.LastVertex - o.FirstVertex + 1)) + 2)) return false;
+  size_t count = 0;
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    const MeshPolygon& q = s.PolygonTable[p];
+    const int32_t c[4] = {q.V1, q.V2, q.V3, q.V4}, n = q.V4 != 0 ? 4 : 3;
+    for (int32_t k = 0; k < n; ++k) start[std::min(c[k], c[(k + 1) % n]) - o.FirstVertex + 2] += 1;
+    count += static_cast<size_t>(n);
+  }
+  for (size_t i = 2; i < start.Size(); ++i) start[i] += start[i - 1];
+  if (!ends.ResizeUnset(count)) return false;
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    const MeshPolygon& q = s.PolygonTable[p];
+    const int32_t c[4] = {q.V1, q.V2, q.V3, q.V4}, n = q.V4 != 0 ? 4 : 3, pass = p >= firstOfB ? 1 : 0;
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t a = c[k], b = c[(k + 1) % n];
+      ends[start[std::min(a, b) - o.FirstVertex + 1]++] = BucketEdgeOf(a, b, pass);
+    }
+  }
+  return true;
+}
+
+// True when the bucketed edges are closed by vertex index: every edge used once each way, by
+// either pass. Then no junction or hole is left to mend (both start from an edge no reverse meets).
+bool BucketedEdgesClosed(const BooleanWorkspace& w) {
+  const WorkList<int32_t>& start = w.EdgeStart;
+  const WorkList<uint64_t>& ends = w.EdgeEnds;
+  for (size_t v = 0; v + 1 < start.Size(); ++v)
+    for (int32_t i = start[v]; i < start[v + 1]; ++i) {
+      const uint64_t e = ends[i];
+      int32_t same = 0, reverse = 0;
+      for (int32_t j = start[v]; j < start[v + 1]; ++j)
+        if (OtherEnd(ends[j]) == OtherEnd(e)) ((ends[j] ^ e) & 1 ? reverse : same) += 1;
+      if (same != 1 || reverse != 1) return false;
+    }
+  return true;
+}
+
 // [SECTION] Touching shells
 
 // Where VertexState holds vertex v of the result object o in a pass: 1 used, 2 open (some edge
@@ -386,43 +444,34 @@ size_t StateIndex(const SceneObject& o, int32_t v, int32_t pass) {
   return 2 * static_cast<size_t>(v - o.FirstVertex) + static_cast<size_t>(pass);
 }
 
-// The edges of polygons first..last of the result object o at vertices both passes use, seen
-// from those vertices, into `edges`, sorted by key; false when memory was refused. Only reads
-// the state.
-bool ListCornerEdges(const Scene& s, const WorkList<int32_t>& state, const SceneObject& o, int32_t first,
-                     int32_t last, int32_t firstOfB, WorkList<CornerEdge>& edges) {
+// Marks open each vertex both passes use, in each pass with an edge there that the pass's own
+// edges do not meet as often the other way, from the bucketed edges.
+void MarkOpenCorners(const BooleanWorkspace& w, WorkList<int32_t>& state, const SceneObject& o) {
   auto shared = [&](int32_t v) { return state[StateIndex(o, v, 0)] && state[StateIndex(o, v, 1)]; };
-  edges.Clear();
-  for (int32_t p = first; p <= last; ++p) {
-    const MeshPolygon& q = s.PolygonTable[p];
-    const int32_t c[4] = {q.V1, q.V2, q.V3, q.V4}, n = q.V4 != 0 ? 4 : 3, pass = p >= firstOfB ? 1 : 0;
-    for (int32_t k = 0; k < n; ++k) {
-      const int32_t a = c[k], b = c[(k + 1) % n];
-      if (shared(a) && !edges.Push({CornerEdgeKey(a, pass, b), 1})) return false;
-      if (shared(b) && !edges.Push({CornerEdgeKey(b, pass, a), -1})) return false;
+  const WorkList<int32_t>& start = w.EdgeStart;
+  const WorkList<uint64_t>& ends = w.EdgeEnds;
+  for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
+    const int32_t i = v - o.FirstVertex;
+    for (int32_t k = start[i]; k < start[i + 1]; ++k) {
+      const uint64_t e = ends[k];
+      const int32_t other = OtherEnd(e), pass = static_cast<int32_t>(e >> 1 & 1);
+      if (other == v || (!shared(v) && !shared(other))) continue;  // an edge from v to v meets itself
+      int32_t balance = 0;
+      for (int32_t j = start[i]; j < start[i + 1]; ++j)
+        if (ends[j] >> 1 == e >> 1) balance += ends[j] & 1 ? -1 : 1;
+      if (balance == 0) continue;
+      if (shared(v)) state[StateIndex(o, v, pass)] |= 2;
+      if (shared(other)) state[StateIndex(o, other, pass)] |= 2;
     }
-  }
-  std::sort(edges.begin(), edges.end(), [](const CornerEdge& x, const CornerEdge& y) { return x.Key < y.Key; });
-  return true;
-}
-
-// Marks open each vertex and pass of the sorted edges with an edge not met by its reverse.
-void MarkOpenCorners(WorkList<int32_t>& state, const SceneObject& o, const WorkList<CornerEdge>& edges) {
-  for (size_t i = 0; i < edges.Size();) {
-    size_t j = i;
-    int64_t sum = 0;
-    for (; j < edges.Size() && edges[j].Key == edges[i].Key; ++j) sum += edges[j].Turn;
-    const int32_t vertex = static_cast<int32_t>(edges[i].Key >> 32), pass = static_cast<int32_t>(edges[i].Key >> 31 & 1);
-    if (sum != 0) state[StateIndex(o, vertex, pass)] |= 2;
-    i = j;
   }
 }
 
 // Where A's and B's kept surfaces only touch (along an edge or at a corner, as two solids joined
 // side by side), each is closed by itself around the shared vertex; B's polygons then get their own
 // copy of it, so that every edge of the result is used by exactly two polygons. A vertex on a
-// seam is left shared: there A's pieces are closed only together with B's. False when memory was
-// refused.
+// seam is left shared: there A's pieces are closed only together with B's. Leaves the result's
+// edges bucketed (BucketEdges), except where the vertex table fills up, which the caller backs out
+// of; false when memory was refused.
 bool SeparateTouchingShells(Scene& s, BooleanWorkspace& w, int32_t result, int32_t firstOfB) {
   const SceneObject o = s.ObjectTable[result];
   WorkList<int32_t>& state = w.VertexState;
@@ -433,20 +482,22 @@ bool SeparateTouchingShells(Scene& s, BooleanWorkspace& w, int32_t result, int32
     for (int32_t v : {q.V1, q.V2, q.V3, q.V4})
       if (v != 0) state[StateIndex(o, v, p >= firstOfB ? 1 : 0)] = 1;
   }
-  if (!ListCornerEdges(s, state, o, o.FirstPolygon, o.LastPolygon, firstOfB, w.CornerEdges)) return false;
-  MarkOpenCorners(state, o, w.CornerEdges);
+  if (!BucketEdges(s, w, o, firstOfB)) return false;
+  MarkOpenCorners(w, state, o);
+  bool copied = false;
   for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
     if (state[StateIndex(o, v, 0)] != 1 || state[StateIndex(o, v, 1)] != 1) continue;
     const float* at = s.VertexTable[v].Position;
     if (!AddVertex(s, at[0], at[1], at[2])) return true;  // the table is full: the caller backs out
     const int32_t copy = s.VertexCount;
+    copied = true;
     for (int32_t p = firstOfB; p <= o.LastPolygon; ++p) {
       MeshPolygon& q = s.PolygonTable[p];
       for (int32_t* slot : {&q.V1, &q.V2, &q.V3, &q.V4})
         if (*slot == v) *slot = copy;
     }
   }
-  return true;
+  return !copied || BucketEdges(s, w, s.ObjectTable[result], firstOfB);
 }
 
 // Cuts the operands and decides the passes; false when memory was refused.
@@ -456,6 +507,7 @@ bool Prepare(const Scene& s, BooleanWorkspace& w, WorkBudget& budget, int32_t a,
   if (!ObtainFaceWork(d.faces, budget) || !Obtain(d.Scratch, budget, 64) || !Obtain(d.Regions, budget, 64) ||
       !Obtain(w.Pieces[0], budget, 16) || !Obtain(w.Pieces[1], budget, 16) || !Obtain(w.Fate[0], budget, 16) ||
       !Obtain(w.Fate[1], budget, 16) || !Obtain(w.CornerEdges, budget, 64) || !Obtain(w.VertexState, budget, 64) ||
+      !Obtain(w.EdgeStart, budget, 64) || !Obtain(w.EdgeEnds, budget, 64) ||
       !Obtain(d.Group, budget, 64) || !Obtain(d.GroupSide, budget, 64) || !Obtain(d.FirstTriangle, budget, 64) ||
       !Obtain(w.Stand, budget, 64) || !Obtain(w.Corners, budget, 64) || !Obtain(w.Places, budget, 64))
     return false;
@@ -1143,12 +1195,16 @@ BooleanResult CombineInPlace(Scene& s, int32_t op, int32_t a, int32_t b, const B
   AppendPass(s, w, passes[0]);
   const int32_t firstOfB = s.PolygonCount + 1;
   AppendPass(s, w, passes[1]);
-  // Junctions and holes are mended only where both operands are closed: the result of an open
-  // surface has a rim of its own.
-  const bool closed = w.cut.Closed[0] && w.cut.Closed[1];
-  bool separated = SeparateTouchingShells(s, w, result, firstOfB) && (!closed || CloseSeamJunctions(s, w, result));
-  const bool filled = separated && closed && FillHoles(s, w, result);
-  separated = separated && SplitSheetsAlongEdges(s, w, result, closed && !filled);
+  // Junctions and holes are mended only where both operands are closed (the result of an open
+  // surface has a rim of its own) and the result is not closed already, which bucketing its edges
+  // tells far more cheaply than the sorted edge list the mending works on. Sheets meeting along an
+  // edge leave it open by that count too, so a closed result needs none of the three.
+  bool separated = SeparateTouchingShells(s, w, result, firstOfB);
+  const bool open = separated && !BucketedEdgesClosed(w);
+  const bool mend = open && w.cut.Closed[0] && w.cut.Closed[1];
+  if (mend) separated = CloseSeamJunctions(s, w, result);
+  const bool filled = mend && separated && FillHoles(s, w, result);
+  if (open) separated = separated && SplitSheetsAlongEdges(s, w, result, mend && !filled);
   separated = separated && SplitFlatTriangles(s, w, result);
 
   BooleanStatus refusal = BooleanDone;

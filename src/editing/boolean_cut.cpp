@@ -450,26 +450,46 @@ bool ListPointTriangles(Cut& cut) {
   return true;
 }
 
-// True when every edge of the operand's triangles is met by the reverse edge of another of them.
-bool ClosedOperand(const Cut& cut, int32_t side) {
-  for (int32_t t = TrianglesBegin(cut, side); t < TrianglesEnd(cut, side); ++t)
+// An edge of an operand triangle as seen from its lower-numbered end, as one number: the other
+// end, the operand, and 1 in the lowest bit when the edge runs from the other end to this one, so
+// that its reverse differs in that bit only.
+uint64_t PointEdgeOf(int32_t from, int32_t to, int32_t side) {
+  return static_cast<uint64_t>(std::max(from, to)) << 2 | static_cast<uint64_t>(side) << 1 | (from > to ? 1u : 0u);
+}
+
+// Sets Closed[side] for both operands: true when every edge of the operand's triangles is met by
+// the reverse edge of one of them (an edge whose ends are one point meets itself). The edges are
+// bucketed by their lower-numbered end (a counting sort), so that an edge and its reverse fall in
+// one short bucket. False when memory was refused.
+bool FindClosedOperands(Cut& cut) {
+  WorkList<int32_t>& start = cut.PointEdgeStart;
+  WorkList<uint64_t>& edges = cut.PointEdges;
+  start.Clear(), edges.Clear();
+  // Bucket p's count goes to start[p + 2]; the sums then make start[p + 1] where bucket p begins,
+  // and filling bucket p moves start[p + 1] on to its end, which is where bucket p + 1 begins.
+  if (!start.Resize(cut.Points.Size() + 2) || !edges.ResizeUnset(3 * cut.Triangles.Size())) return false;
+  for (const OperandTriangle& t : cut.Triangles)
+    for (int32_t k = 0; k < 3; ++k) start[std::min(t.Corner[k], t.Corner[(k + 1) % 3]) + 2] += 1;
+  for (size_t i = 2; i < start.Size(); ++i) start[i] += start[i - 1];
+  for (const OperandTriangle& t : cut.Triangles)
     for (int32_t k = 0; k < 3; ++k) {
-      const int32_t a = cut.Triangles[t].Corner[k], b = cut.Triangles[t].Corner[(k + 1) % 3];
-      bool met = false;
-      for (int32_t j = cut.PointTriangleStart[b]; j < cut.PointTriangleStart[b + 1] && !met; ++j) {
-        const OperandTriangle& other = cut.Triangles[cut.PointTriangles[j]];
-        for (int32_t h = 0; h < 3 && !met; ++h)
-          met = other.Side == side && other.Corner[h] == b && other.Corner[(h + 1) % 3] == a;
-      }
-      if (!met) return false;
+      const int32_t a = t.Corner[k], b = t.Corner[(k + 1) % 3];
+      edges[start[std::min(a, b) + 1]++] = PointEdgeOf(a, b, t.Side);
+    }
+  cut.Closed[0] = cut.Closed[1] = true;
+  for (size_t p = 0; p + 1 < start.Size(); ++p)
+    for (int32_t i = start[p]; i < start[p + 1]; ++i) {
+      const uint64_t e = edges[i];
+      bool met = e >> 2 == p;
+      for (int32_t j = start[p]; j < start[p + 1]; ++j) met = met || edges[j] == (e ^ 1);
+      if (!met) cut.Closed[e >> 1 & 1] = false;
     }
   return true;
 }
 
 // A point on an edge of one triangle is marked on every triangle of that operand with the edge.
 bool ShareEdgePoints(Cut& cut) {
-  if (!ListPointTriangles(cut)) return false;
-  cut.Closed[0] = ClosedOperand(cut, 0), cut.Closed[1] = ClosedOperand(cut, 1);
+  if (!ListPointTriangles(cut) || !FindClosedOperands(cut)) return false;
   const size_t marks = cut.Marks.Size();
   for (size_t i = 0; i < marks; ++i) {
     const TriangleMark m = cut.Marks[i];
@@ -637,7 +657,8 @@ bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cu
       !Obtain(cut.Seams, budget, 64) || !Obtain(cut.Coplanar, budget, 16) ||
       !Obtain(cut.VertexPoint[0], budget, vertices + 1) || !Obtain(cut.VertexPoint[1], budget, vertices + 1) ||
       !Obtain(cut.Candidates, budget, 64) || !Obtain(cut.PointTriangles, budget, 3 * triangles + 1) ||
-      !Obtain(cut.PointTriangleStart, budget, 2 * vertices + 16) ||
+      !Obtain(cut.PointTriangleStart, budget, 2 * vertices + 16) || !Obtain(cut.PointEdges, budget, 3 * triangles + 1) ||
+      !Obtain(cut.PointEdgeStart, budget, 2 * vertices + 16) ||
       !Obtain(cut.MarkStart, budget, triangles + 2) || !Obtain(cut.SeamStart, budget, triangles + 2) ||
       !Obtain(cut.CoplanarStart, budget, triangles + 2))
     return false;

@@ -94,6 +94,8 @@ struct Cut {
   WorkList<CornerCell> Cells;           // A's corners by snapping cell, sorted
   WorkList<int32_t> PointTriangles;     // triangles by corner point, from PointTriangleStart[p]
   WorkList<int32_t> PointTriangleStart;
+  WorkList<uint64_t> PointEdges;        // triangle edges by lower end, from PointEdgeStart[p]
+  WorkList<int32_t> PointEdgeStart;
 };
 
 // How near a corner of B must lie to a corner of A to be taken as it: 2^-20 of the largest

@@ -41,19 +41,13 @@ struct SinglePlace {
   int32_t Point;
 };
 
-// One polygon edge seen from one of its corners: towards the other corner (Turn +1) or from it
-// (-1). Key holds the vertex, the pass (0 or 1) and the other vertex, so that one comparison orders
-// edges by all three (vertex numbers are never negative).
+// A directed edge of a result polygon: Key holds its two ends (from in the high half), Turn the
+// polygon, so that one comparison orders edges by both ends.
 struct CornerEdge {
   uint64_t Key;
   int64_t Turn;
 };
 static_assert(sizeof(CornerEdge) == 16);
-
-inline uint64_t CornerEdgeKey(int32_t vertex, int32_t pass, int32_t other) {
-  return static_cast<uint64_t>(static_cast<uint32_t>(vertex)) << 32 | static_cast<uint64_t>(pass) << 31 |
-         static_cast<uint32_t>(other);
-}
 
 // The lists a pass decides with, by polygon - FirstPolygon of its operand where so marked.
 struct DecideWork {
@@ -74,6 +68,10 @@ struct BooleanWorkspace {
   WorkList<int32_t> Fate[2];  // by polygon - FirstPolygon of each operand
   WorkList<CornerEdge> CornerEdges;
   WorkList<int32_t> VertexState;
+  // The result's edges by their lower-numbered end: those at vertex v are EdgeEnds[EdgeStart[i]]
+  // up to EdgeEnds[EdgeStart[i + 1]], i = v - FirstVertex, each with its other end, pass and way.
+  WorkList<int32_t> EdgeStart;
+  WorkList<uint64_t> EdgeEnds;
   WorkList<int32_t> Stand;  // by seam point: the point standing for all at its single-precision place
   WorkList<PieceCorners> Corners;  // kept pieces of both passes, to find opposed pairs
   WorkList<SinglePlace> Places;    // seam points by single-precision place

@@ -70,6 +70,22 @@ inline int32_t UnmatchedEdges(const Scene& s, int32_t object) {
   return unmatched;
 }
 
+// A digest (64-bit FNV-1a) of the counts and the records in use of the vertex, polygon and object
+// tables: equal digests mean, but for a collision, byte-identical tables.
+inline uint64_t TablesDigest(const Scene& s) {
+  uint64_t h = 14695981039346656037ull;
+  auto add = [&h](const void* data, size_t bytes) {
+    const unsigned char* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  const int32_t counts[3] = {s.VertexCount, s.PolygonCount, s.ObjectCount};
+  add(counts, sizeof(counts));
+  add(s.VertexTable.data(), sizeof(MeshVertex) * (s.VertexCount + 1));
+  add(s.PolygonTable.data(), sizeof(MeshPolygon) * (s.PolygonCount + 1));
+  add(s.ObjectTable.data(), sizeof(SceneObject) * (s.ObjectCount + 1));
+  return h;
+}
+
 // True when both scenes hold the same counts and byte-identical records within them.
 inline bool SameTables(const Scene& a, const Scene& b) {
   if (a.VertexCount != b.VertexCount || a.PolygonCount != b.PolygonCount ||

@@ -13,7 +13,8 @@
 //
 // The corpus is split into shards, one test each. KELVANE_BOOLEAN_CASES sets the number of cases
 // per shard (default 200); each case is drawn from its own seed, so shards and longer runs draw
-// the same cases at the same numbers.
+// the same cases at the same numbers. KELVANE_BOOLEAN_DIGESTS prints a digest of the tables after
+// every step, to compare two builds' results.
 #include <gtest/gtest.h>
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
@@ -205,6 +206,11 @@ Step CheckedStep(Scene& s, int32_t op, int32_t a, int32_t b, const std::string& 
   colours.merge(Colours(s, b));
   const BooleanResult r = BooleanCombine(s, op, a, b);
   const std::string name = what + " " + OpName(op);
+  // With KELVANE_BOOLEAN_DIGESTS set, every step's tables are printed as a digest, so that a change
+  // meant to keep every result can be checked against the digests of the code before it.
+  if (std::getenv("KELVANE_BOOLEAN_DIGESTS") != nullptr)
+    std::printf("DIGEST %s: status %d, tables %016llx\n", name.c_str(), r.Status,
+                static_cast<unsigned long long>(TablesDigest(s)));
 
   bool exactEmpty = false;
   double exactVolume = 0;
