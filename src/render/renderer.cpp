@@ -178,8 +178,11 @@ void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band, int32
   UploadRows(r, band);
 }
 
-// The outlines of the user polygons that meet the band, in table order, drawn in its rows.
+// The outlines of the user polygons that meet the band, in table order, drawn in its rows
+// cleared to black.
 void DrawOutlineRows(Renderer& r, const Scene& s, RowBand band) {
+  Image& v = r.ViewportBitmap;
+  FillRect(v, 0, band.First, v.Width, band.Last + 1, MakeColourRef(0, 0, 0));
   for (int32_t p = s.SystemPolygonCount + 1; p <= s.PolygonCount; ++p) {
     if (!Meets(r.PolygonRows[static_cast<size_t>(p)], band)) continue;
     PixelPoint points[5];
@@ -352,7 +355,6 @@ void RenderScene(Renderer& r, Scene& s, int32_t selectedObject, int32_t highligh
   switch (r.RenderMode) {
     case RenderModeWireframe:
       PrepareFrame(r, s, 2);
-      ClearViewportBitmap(r);
       DrawInBands(r, s, BandDrawing::Wireframe);
       break;
     case RenderModeFlat:
