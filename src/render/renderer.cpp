@@ -294,8 +294,8 @@ void DrawInBands(Renderer& r, const Scene& s, BandDrawing what) {
   MeasurePolygonRows(r, s, what == BandDrawing::Wireframe);
   const bool shaded = what == BandDrawing::Gouraud || what == BandDrawing::Phong;
   RowBand bands[MostBands];
-  // One band per thread: every band walks the whole drawing order, so more bands than threads
-  // cost more in walks than they win in balance.
+  // One band per thread: every band gathers its polygons from the whole drawing order, so more
+  // bands than threads cost more in gathering than they win in balance.
   const int32_t count = SplitIntoBands(r, shaded, BandCount(r), bands);
   auto draw = [&](int32_t band) { DrawRows(r, s, what, bands[band], band); };
   if (r.Pool != nullptr) {
