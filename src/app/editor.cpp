@@ -259,6 +259,7 @@ void ReleaseBuffers(Editor& e) {
   r.RowCoverage = std::vector<int32_t>();
   r.PolygonRows = std::vector<RowBand>();
   r.RowCrossings = std::vector<int32_t>();
+  r.BandPolygons = std::vector<int32_t>();
   r.SortEntries = std::vector<DrawOrderEntry>();
   r.SortedKeys = std::vector<float>();
   r.SortedFirst = 0, r.SortedLast = -1;

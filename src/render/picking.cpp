@@ -98,17 +98,12 @@ constexpr int32_t MostParts = 4 * WorkPool::MostThreads;
 // Fewest positions a part must hold to be cut again: below this, sharing costs more than it saves.
 constexpr int32_t LeastCutPart = 2048;
 
-// The quicksort of positions lo..hi, its work shared by the pool's threads: passes of the sort
-// cut the positions into parts until no part holds more than a share of them (the largest part
-// cut first), then each thread sorts the parts it takes. The parts are those the one sort would
-// have gone on to sort, and share no position, so who sorts which changes no entry.
-void SharedQuicksort(EntryOrder& order, int32_t lo, int32_t hi, WorkPool* pool) {
-  const int32_t threads = pool != nullptr ? pool->Threads() : 1;
-  const int32_t share = std::max(LeastCutPart, (hi - lo + 1) / (2 * threads));
-  Part parts[MostParts];
+// Cuts whole by passes of the sort, the largest piece first, until no piece holds more than
+// share positions or room pieces are made; the pieces still to sort go to parts[], and how many.
+int32_t CutIntoParts(EntryOrder& order, Part whole, int32_t share, int32_t room, Part parts[]) {
   int32_t count = 0;
-  parts[count++] = Part{lo, hi};
-  while (threads > 1 && count + 1 < MostParts) {
+  parts[count++] = whole;
+  while (count < room) {
     Part* largest = std::max_element(parts, parts + count, [](Part a, Part b) {
       return a.Last - a.First < b.Last - b.First;
     });
@@ -120,12 +115,35 @@ void SharedQuicksort(EntryOrder& order, int32_t lo, int32_t hi, WorkPool* pool) 
     if (p.First < j) parts[count++] = Part{p.First, j};
     if (i < p.Last) parts[count++] = Part{i, p.Last};
   }
-  auto sort = [&](int32_t k) { Quicksort(order, parts[k].First, parts[k].Last); };
-  if (pool != nullptr) {
-    pool->Run(count, sort);
-  } else {
-    for (int32_t k = 0; k < count; ++k) sort(k);
+  return count;
+}
+
+// The quicksort of positions lo..hi, its work shared by the pool's threads: the first passes cut
+// the positions into a piece per thread, the threads cut those pieces at once until no part
+// holds more than a share of the positions, then take the parts, the largest first, and sort
+// them. The parts are those the one sort would have gone on to sort, and share no position, so
+// who cuts or sorts which changes no entry.
+void SharedQuicksort(EntryOrder& order, int32_t lo, int32_t hi, WorkPool* pool) {
+  const int32_t threads = pool != nullptr ? std::min(pool->Threads(), WorkPool::MostThreads) : 1;
+  if (threads == 1) {
+    Quicksort(order, lo, hi);
+    return;
   }
+  const int32_t share = std::max(LeastCutPart, (hi - lo + 1) / (2 * threads));
+  Part pieces[WorkPool::MostThreads];
+  const int32_t pieceCount = CutIntoParts(order, Part{lo, hi}, share, threads, pieces);
+  const int32_t room = MostParts / WorkPool::MostThreads;
+  Part cut[WorkPool::MostThreads][MostParts / WorkPool::MostThreads];
+  int32_t cutCount[WorkPool::MostThreads] = {};
+  auto cutPiece = [&](int32_t k) { cutCount[k] = CutIntoParts(order, pieces[k], share, room, cut[k]); };
+  pool->Run(pieceCount, cutPiece);
+  Part parts[MostParts];
+  int32_t count = 0;
+  for (int32_t k = 0; k < pieceCount; ++k)
+    for (int32_t c = 0; c < cutCount[k]; ++c) parts[count++] = cut[k][c];
+  std::sort(parts, parts + count, [](Part a, Part b) { return a.Last - a.First > b.Last - b.First; });
+  auto sort = [&](int32_t k) { Quicksort(order, parts[k].First, parts[k].Last); };
+  pool->Run(count, sort);
 }
 
 // Wireframe keeps no order or visibility: rebuild both for the user polygons.
@@ -152,12 +170,19 @@ void OrderUserPolygons(Renderer& r, Scene& s) {
   float* keys = r.SortedKeys.data();
   // The sorted order depends on nothing but the keys in polygon order: when they are bit for bit
   // those of the last ordering of the same positions, so is its result, which the entries hold.
+  // The threads read parts of the table at once, each noting whether its keys changed.
+  uint32_t changedIn[MostParts] = {};
+  const int32_t parts = RunInParts(r.Pool.get(), lo, hi, MostParts, [&](int32_t part, int32_t first, int32_t last) {
+    uint32_t changed = 0;
+    for (int32_t k = first; k <= last; ++k) {
+      const float key = s.PolygonTable[k].EyeDistance;
+      changed |= std::bit_cast<uint32_t>(key) ^ std::bit_cast<uint32_t>(keys[k]);
+      keys[k] = key;
+    }
+    changedIn[part] = changed;
+  });
   uint32_t changed = lo == r.SortedFirst && hi == r.SortedLast ? 0 : 1;
-  for (int32_t k = lo; k <= hi; ++k) {
-    const float key = s.PolygonTable[k].EyeDistance;
-    changed |= std::bit_cast<uint32_t>(key) ^ std::bit_cast<uint32_t>(keys[k]);
-    keys[k] = key;
-  }
+  for (int32_t part = 0; part < parts; ++part) changed |= changedIn[part];
   if (changed != 0) {
     for (int32_t k = lo; k <= hi; ++k) entries[k] = DrawOrderEntry{keys[k], k};
     EntryOrder order{entries};
@@ -166,8 +191,10 @@ void OrderUserPolygons(Renderer& r, Scene& s) {
   }
   // Only the entries that change are written, so that the records left alone stay clean in
   // every core's cache.
-  for (int32_t k = lo; k <= hi; ++k)
-    if (s.PolygonTable[k].DrawOrder != entries[k].Polygon) s.PolygonTable[k].DrawOrder = entries[k].Polygon;
+  RunInParts(r.Pool.get(), lo, hi, MostParts, [&](int32_t, int32_t first, int32_t last) {
+    for (int32_t k = first; k <= last; ++k)
+      if (s.PolygonTable[k].DrawOrder != entries[k].Polygon) s.PolygonTable[k].DrawOrder = entries[k].Polygon;
+  });
 }
 
 PickResult PickPolygon(Renderer& r, Scene& s, float x, float y, int32_t systemOnly) {

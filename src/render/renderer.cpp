@@ -51,8 +51,8 @@ enum class BandDrawing { Wireframe, Flat, Gouraud, Phong };
 constexpr RowBand NoRows{INT32_MAX, INT32_MIN};
 constexpr RowBand EveryRow{INT32_MIN, INT32_MAX};
 
-// The polygons in drawing order lie all over their tables, so a drawing loop asks for the rows
-// and record of the polygon this many places on, and for the corners of the one half as far on
+// The polygons in drawing order lie all over their tables, so a drawing loop asks for the
+// record of the polygon this many places on, and for the corners of the one half as far on
 // (whose record has arrived by then), while it draws the present one.
 constexpr int32_t PolygonsAhead = 8;
 
@@ -62,31 +62,49 @@ void PrefetchCorners(const Scene& s, int32_t p) {
     __builtin_prefetch(&s.VertexTable[static_cast<size_t>(std::clamp(v, 0, s.VertexCount))]);
 }
 
-void PrefetchPolygon(const Renderer& r, const Scene& s, int32_t p) {
-  __builtin_prefetch(&r.PolygonRows[static_cast<size_t>(p)]);
+void PrefetchPolygon(const Scene& s, int32_t p) {
   const char* record = reinterpret_cast<const char*>(&s.PolygonTable[static_cast<size_t>(p)]);
   __builtin_prefetch(record);
   __builtin_prefetch(record + sizeof(MeshPolygon) - 1);  // a record may straddle two lines
 }
 
+// Band b's list of the polygons it draws (Renderer::BandPolygons).
+int32_t* BandList(Renderer& r, int32_t b) {
+  return r.BandPolygons.data() + static_cast<size_t>(b) * (static_cast<size_t>(PolygonCapacity) + 1);
+}
+
+// The polygons of the drawing order that meet the band, into list in the order the band draws
+// them: from the farthest or from the nearest. Returns how many. Reads only the sorted entries and
+// PolygonRows, so a band skips the polygons of other bands without touching their records.
+int32_t GatherBandPolygons(const Renderer& r, const Scene& s, RowBand band, bool nearestFirst, int32_t* list) {
+  const DrawOrderEntry* order = r.SortEntries.data();
+  const RowBand* rows = r.PolygonRows.data();
+  const int32_t lo = s.SystemPolygonCount + 1, hi = s.PolygonCount;
+  int32_t n = 0;
+  for (int32_t k = lo; k <= hi; ++k) {
+    const int32_t p = order[nearestFirst ? lo + hi - k : k].Polygon;
+    list[n] = p;  // kept only when the polygon meets the band: no branch to mispredict
+    n += Meets(rows[p], band) ? 1 : 0;
+  }
+  return n;
+}
+
 // Painter's order: farthest first, each visible face filled in its colour times its flat light,
 // onto the band's rows cleared to black.
-void DrawFlatRows(Renderer& r, const Scene& s, RowBand band) {
+void DrawFlatRows(Renderer& r, const Scene& s, RowBand band, int32_t* list) {
   Image& v = r.ViewportBitmap;
   FillRect(v, 0, band.First, v.Width, band.Last + 1, MakeColourRef(0, 0, 0));
-  const DrawOrderEntry* order = r.SortEntries.data();
-  for (int32_t k = s.SystemPolygonCount + 1; k <= s.PolygonCount; ++k) {
-    if (k + PolygonsAhead <= s.PolygonCount) PrefetchPolygon(r, s, order[k + PolygonsAhead].Polygon);
-    if (k + PolygonsAhead / 2 <= s.PolygonCount) PrefetchCorners(s, order[k + PolygonsAhead / 2].Polygon);
-    const int32_t p = order[k].Polygon;
-    if (!Meets(r.PolygonRows[static_cast<size_t>(p)], band)) continue;
-    const MeshPolygon& q = s.PolygonTable[p];
+  const int32_t n = GatherBandPolygons(r, s, band, false, list);
+  for (int32_t i = 0; i < n; ++i) {
+    if (i + PolygonsAhead < n) PrefetchPolygon(s, list[i + PolygonsAhead]);
+    if (i + PolygonsAhead / 2 < n) PrefetchCorners(s, list[i + PolygonsAhead / 2]);
+    const MeshPolygon& q = s.PolygonTable[list[i]];
     const float f = q.FlatLight;
     const ColourRef colour =
         MakeColourRef(TruncateColour(q.Red * f), TruncateColour(q.Green * f), TruncateColour(q.Blue * f));
     PixelPoint points[4];
-    const int32_t n = ProjectedCorners(s, q, points);
-    PolygonRows(r.ViewportBitmap, points, n, colour, band.First, band.Last);
+    const int32_t corners = ProjectedCorners(s, q, points);
+    PolygonRows(r.ViewportBitmap, points, corners, colour, band.First, band.Last);
   }
 }
 
@@ -137,14 +155,13 @@ void CountCoverage(Renderer& r, RowBand band) {
 // has passed, once each, from what the surface that stayed nearest left there: the colour a
 // pixel ends with is the last one written, which is that surface's. Showing by band lets the
 // threads share that work too.
-void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band) {
+void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band, int32_t* list) {
   ClearRows(r, band);
-  const DrawOrderEntry* order = r.SortEntries.data();
-  for (int32_t k = s.PolygonCount; k >= s.SystemPolygonCount + 1; --k) {
-    if (k - PolygonsAhead > s.SystemPolygonCount) PrefetchPolygon(r, s, order[k - PolygonsAhead].Polygon);
-    if (k - PolygonsAhead / 2 > s.SystemPolygonCount) PrefetchCorners(s, order[k - PolygonsAhead / 2].Polygon);
-    const int32_t p = order[k].Polygon;
-    if (!Meets(r.PolygonRows[static_cast<size_t>(p)], band)) continue;
+  const int32_t n = GatherBandPolygons(r, s, band, true, list);
+  for (int32_t i = 0; i < n; ++i) {
+    if (i + PolygonsAhead < n) PrefetchPolygon(s, list[i + PolygonsAhead]);
+    if (i + PolygonsAhead / 2 < n) PrefetchCorners(s, list[i + PolygonsAhead / 2]);
+    const int32_t p = list[i];
     if (phong) {
       const MeshPolygon& q = s.PolygonTable[p];
       MarkPhongTriangle(r, s, p, q.V1, q.V2, q.V3, band);
@@ -161,8 +178,11 @@ void DrawShadedRows(Renderer& r, const Scene& s, bool phong, RowBand band) {
   UploadRows(r, band);
 }
 
-// The outlines of the user polygons that meet the band, in table order, drawn in its rows.
+// The outlines of the user polygons that meet the band, in table order, drawn in its rows
+// cleared to black.
 void DrawOutlineRows(Renderer& r, const Scene& s, RowBand band) {
+  Image& v = r.ViewportBitmap;
+  FillRect(v, 0, band.First, v.Width, band.Last + 1, MakeColourRef(0, 0, 0));
   for (int32_t p = s.SystemPolygonCount + 1; p <= s.PolygonCount; ++p) {
     if (!Meets(r.PolygonRows[static_cast<size_t>(p)], band)) continue;
     PixelPoint points[5];
@@ -172,12 +192,13 @@ void DrawOutlineRows(Renderer& r, const Scene& s, RowBand band) {
   }
 }
 
-void DrawRows(Renderer& r, const Scene& s, BandDrawing what, RowBand band) {
+// Band b of the picture, gathering its polygons into its own list.
+void DrawRows(Renderer& r, const Scene& s, BandDrawing what, RowBand band, int32_t b) {
   switch (what) {
     case BandDrawing::Wireframe: DrawOutlineRows(r, s, band); break;
-    case BandDrawing::Flat: DrawFlatRows(r, s, band); break;
-    case BandDrawing::Gouraud: DrawShadedRows(r, s, false, band); break;
-    case BandDrawing::Phong: DrawShadedRows(r, s, true, band); break;
+    case BandDrawing::Flat: DrawFlatRows(r, s, band, BandList(r, b)); break;
+    case BandDrawing::Gouraud: DrawShadedRows(r, s, false, band, BandList(r, b)); break;
+    case BandDrawing::Phong: DrawShadedRows(r, s, true, band, BandList(r, b)); break;
   }
 }
 
@@ -202,23 +223,34 @@ int32_t BandCount(const Renderer& r) { return r.Pool != nullptr ? r.Pool->Thread
 // PolygonRows and the differences of RowCrossings for every user polygon the picture draws:
 // all of them in wireframe, the visible ones otherwise. A picture drawn in one band needs no
 // split: each drawn polygon may meet any row (the fills clip it to the picture), so no corner is
-// read and no row crossed.
+// read and no row crossed. The threads measure parts of the polygons at once, each counting its
+// crossings apart; the first part's counts then take the others'.
 void MeasurePolygonRows(Renderer& r, const Scene& s, bool wireframe) {
   const int32_t H = r.ViewportHeight;
+  const size_t rowsAndEnd = static_cast<size_t>(H) + 1;
   const bool oneBand = BandCount(r) == 1;
-  std::fill(r.RowCrossings.begin(), r.RowCrossings.end(), 0);
-  for (int32_t p = s.SystemPolygonCount + 1; p <= s.PolygonCount; ++p) {
-    const MeshPolygon& q = s.PolygonTable[p];
-    const bool drawn = wireframe || q.Visible == 1;
-    if (oneBand) {
-      r.PolygonRows[static_cast<size_t>(p)] = drawn ? EveryRow : NoRows;
-      continue;
+  auto measure = [&](int32_t part, int32_t first, int32_t last) {
+    int32_t* crossings = r.RowCrossings.data() + static_cast<size_t>(part) * rowsAndEnd;
+    std::fill(crossings, crossings + rowsAndEnd, 0);
+    for (int32_t p = first; p <= last; ++p) {
+      const MeshPolygon& q = s.PolygonTable[p];
+      const bool drawn = wireframe || q.Visible == 1;
+      if (oneBand) {
+        r.PolygonRows[static_cast<size_t>(p)] = drawn ? EveryRow : NoRows;
+        continue;
+      }
+      const RowBand rows = drawn ? CornerRows(s, q) : NoRows;
+      r.PolygonRows[static_cast<size_t>(p)] = rows;
+      if (!Meets(rows, RowBand{0, H - 1})) continue;
+      ++crossings[static_cast<size_t>(std::max(rows.First, 0))];
+      --crossings[static_cast<size_t>(std::min(rows.Last, H - 1)) + 1];
     }
-    const RowBand rows = drawn ? CornerRows(s, q) : NoRows;
-    r.PolygonRows[static_cast<size_t>(p)] = rows;
-    if (!Meets(rows, RowBand{0, H - 1})) continue;
-    ++r.RowCrossings[static_cast<size_t>(std::max(rows.First, 0))];
-    --r.RowCrossings[static_cast<size_t>(std::min(rows.Last, H - 1)) + 1];
+  };
+  const int32_t parts =
+      RunInParts(oneBand ? nullptr : r.Pool.get(), s.SystemPolygonCount + 1, s.PolygonCount, MostBands, measure);
+  for (int32_t part = 1; part < parts; ++part) {
+    const int32_t* crossings = r.RowCrossings.data() + static_cast<size_t>(part) * rowsAndEnd;
+    for (size_t y = 0; y < rowsAndEnd; ++y) r.RowCrossings[y] += crossings[y];
   }
 }
 
@@ -262,10 +294,10 @@ void DrawInBands(Renderer& r, const Scene& s, BandDrawing what) {
   MeasurePolygonRows(r, s, what == BandDrawing::Wireframe);
   const bool shaded = what == BandDrawing::Gouraud || what == BandDrawing::Phong;
   RowBand bands[MostBands];
-  // One band per thread: every band walks the whole drawing order, so more bands than threads
-  // cost more in walks than they win in balance.
+  // One band per thread: every band gathers its polygons from the whole drawing order, so more
+  // bands than threads cost more in gathering than they win in balance.
   const int32_t count = SplitIntoBands(r, shaded, BandCount(r), bands);
-  auto draw = [&](int32_t band) { DrawRows(r, s, what, bands[band]); };
+  auto draw = [&](int32_t band) { DrawRows(r, s, what, bands[band], band); };
   if (r.Pool != nullptr) {
     r.Pool->Run(count, draw);
   } else {
@@ -306,7 +338,8 @@ int32_t InitialiseRenderer(Renderer& r, int32_t left, int32_t top, int32_t right
     r.PhongSamples.assign(static_cast<size_t>(W) * static_cast<size_t>(H), PhongSample{});
     r.RowCoverage.assign(static_cast<size_t>(H), 0);
     r.PolygonRows.assign(static_cast<size_t>(PolygonCapacity) + 1, RowBand{});
-    r.RowCrossings.assign(static_cast<size_t>(H) + 1, 0);
+    r.RowCrossings.assign(static_cast<size_t>(MostBands) * (static_cast<size_t>(H) + 1), 0);
+    r.BandPolygons.assign(static_cast<size_t>(MostBands) * (static_cast<size_t>(PolygonCapacity) + 1), 0);
     r.SortEntries.assign(static_cast<size_t>(PolygonCapacity) + 1, DrawOrderEntry{});
     r.SortedKeys.assign(static_cast<size_t>(PolygonCapacity) + 1, 0.0f);
     r.SortedFirst = 0, r.SortedLast = -1;
@@ -322,7 +355,6 @@ void RenderScene(Renderer& r, Scene& s, int32_t selectedObject, int32_t highligh
   switch (r.RenderMode) {
     case RenderModeWireframe:
       PrepareFrame(r, s, 2);
-      ClearViewportBitmap(r);
       DrawInBands(r, s, BandDrawing::Wireframe);
       break;
     case RenderModeFlat:

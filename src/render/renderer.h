@@ -91,8 +91,9 @@ struct Renderer {
   std::vector<PhongSample> PhongSamples;  // W * H, rows top-down: the nearest surface's Phong inputs
   Image ViewportBitmap;             // the picture the window shows and Save Image writes
 
-  // The threads that draw the bands of a picture and share the depth sort (support/work_pool.h);
-  // with one thread the caller draws one band of all rows and sorts alone. Copies of a Renderer
+  // The threads that draw the bands of a picture and share the reading of the keys, the depth
+  // sort and the measuring of the polygons' rows (support/work_pool.h); with one thread the
+  // caller does all of it alone and draws one band of all rows. Copies of a Renderer
   // share it, which is safe since one thread drives all of them.
   std::shared_ptr<WorkPool> Pool;
   std::vector<int32_t> RowCoverage;  // H entries, y = 0 the top row: written depths of the last
@@ -102,8 +103,13 @@ struct Renderer {
   // a polygon outside its rows without reading the polygon or its corners.
   std::vector<RowBand> PolygonRows;
   // Polygons crossing each row of the picture being drawn, as differences from the row above
-  // (H + 1 entries): part of the work the band split balances.
+  // (the first H + 1 entries): part of the work the band split balances. Threads measuring
+  // parts of the polygons count into runs of H + 1 entries of their own (MostBands runs).
   std::vector<int32_t> RowCrossings;
+  // The polygons each band of the picture being drawn visits, in the order it draws them: band
+  // b's list starts at entry b * (PolygonCapacity + 1), for MostBands bands. A band gathers its
+  // list from the drawing order first, so that it reads only the records of polygons it draws.
+  std::vector<int32_t> BandPolygons;
 
   // Work memory of the depth sort of the user polygons (picking.h): their keys and polygons side
   // by side by position (PolygonCapacity + 1 entries), which after a sort hold the drawing order,

@@ -13,6 +13,7 @@
 // Only one thread calls Run at a time, and a task does not call Run of its own pool.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -60,6 +61,25 @@ class WorkPool {
   bool Stopping = false;
   std::vector<std::thread> Helpers;
 };
+
+// Cuts positions first..last into parts of about the same size, one per thread of pool but at
+// most mostParts (one part when there is no pool or nothing to cut), runs
+// f(part, partFirst, partLast) for each of them through the pool and returns how many parts.
+template <class F>
+int32_t RunInParts(WorkPool* pool, int32_t first, int32_t last, int32_t mostParts, F&& f) {
+  const int64_t span = static_cast<int64_t>(last) - first + 1;
+  const int32_t parts =
+      pool != nullptr && span > 1 ? static_cast<int32_t>(std::min<int64_t>({pool->Threads(), mostParts, span})) : 1;
+  auto part = [&](int32_t k) {
+    f(k, static_cast<int32_t>(first + span * k / parts), static_cast<int32_t>(first + span * (k + 1) / parts - 1));
+  };
+  if (parts > 1) {
+    pool->Run(parts, part);
+  } else {
+    part(0);
+  }
+  return parts;
+}
 
 // How many threads a pool may use here: the cores this process may run on (its affinity, so a
 // process pinned to one core gets 1), at most WorkPool::MostThreads. The environment variable

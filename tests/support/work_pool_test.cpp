@@ -6,9 +6,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -33,6 +35,36 @@ TEST(WorkPool, EveryItemRunsOnceBeforeRunReturns) {
           ASSERT_EQ(runs[static_cast<size_t>(item)], 1) << threads << " threads, item " << item << " of " << items;
       }
     }
+  }
+}
+
+// RunInParts cuts a range into one part per thread (at most mostParts, at most one per
+// position), consecutive and about equal, covering each position once; without a pool, or
+// with an empty range, the one part is the whole range.
+TEST(WorkPool, RunInPartsCoversTheRangeOnceInEqualParts) {
+  struct Case {
+    int32_t threads, first, last, mostParts, parts;
+  };
+  const Case cases[] = {{1, 1, 100, 8, 1}, {2, 1, 100, 8, 2}, {3, 5, 105, 8, 3}, {4, 0, 2, 8, 3},
+                        {4, 7, 7, 8, 1},   {4, 10, 9, 8, 1},  {4, 1, 1000, 2, 2}, {0, 1, 50, 8, 1}};
+  for (const Case& c : cases) {
+    std::unique_ptr<WorkPool> pool = c.threads > 0 ? std::make_unique<WorkPool>(c.threads) : nullptr;
+    std::vector<std::pair<int32_t, int32_t>> parts(static_cast<size_t>(c.parts) + 1, {0, -1});
+    const int32_t count = RunInParts(pool.get(), c.first, c.last, c.mostParts, [&](int32_t part, int32_t first, int32_t last) {
+      parts[static_cast<size_t>(part)] = {first, last};
+    });
+    ASSERT_EQ(count, c.parts) << c.threads << " threads, " << c.first << ".." << c.last;
+    int32_t next = c.first;
+    const int32_t size = c.last - c.first + 1;
+    for (int32_t k = 0; k < count; ++k) {
+      const auto [first, last] = parts[static_cast<size_t>(k)];
+      EXPECT_EQ(first, next) << "part " << k;
+      if (size > 0) {
+        EXPECT_LE(std::abs((last - first + 1) - size / count), 1) << "part " << k;
+      }
+      next = last + 1;
+    }
+    EXPECT_EQ(next, std::max(c.last, c.first - 1) + 1);
   }
 }
 
