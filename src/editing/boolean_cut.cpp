@@ -391,7 +391,13 @@ void SetTriangles(const Scene& s, Cut& cut, int32_t side) {
     const MeshPolygon& m = s.PolygonTable[q];
     auto point = [&](int32_t v) { return vertexPoint[v - o.FirstVertex]; };
     SetTriangle(cut, i++, side, q, point(m.V1), point(m.V2), point(m.V3), bounds);
-    if (m.V4 != 0) SetTriangle(cut, i++, side, q, point(m.V3), point(m.V4), point(m.V1), bounds);
+    if (m.V4 == 0) continue;
+    SetTriangle(cut, i++, side, q, point(m.V3), point(m.V4), point(m.V1), bounds);
+    // A quadrilateral whose second and fourth corners are one point folds onto itself: its two
+    // triangles are one turned both ways, a sheet of no area that takes part in no test. (Two
+    // corners at one point elsewhere make one of its triangles collinear, and the other is the
+    // polygon's area.)
+    if (point(m.V2) == point(m.V4)) cut.Triangles[i - 1].Degenerate = cut.Triangles[i - 2].Degenerate = 1;
   }
   cut.Bounds[side] = {{bounds[0][0], bounds[0][1], bounds[0][2]}, {bounds[1][0], bounds[1][1], bounds[1][2]}};
 }

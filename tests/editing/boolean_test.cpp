@@ -843,4 +843,49 @@ INSTANTIATE_TEST_SUITE_P(
                                 BooleanDifference}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A tetrahedron whose top face is a quadrilateral with two corners at one place: a vertex given
+// twice, or the same vertex twice; or with a quadrilateral more that folds onto itself, its second
+// and fourth corners one vertex. Its apex dips into a cube, so the union copies the top face whole:
+// the result holds it as the triangle it is, and nothing of the fold, closed by vertex index, with
+// no polygon with two corners at one place.
+TEST(BooleanCombine, APolygonWithTwoCornersAtOnePlaceIsTakenAsWhatIsLeft) {
+  enum Variant { CopiedVertex, SameVertex, Fold };
+  for (const Variant variant : {CopiedVertex, SameVertex, Fold}) {
+    auto s = StartupScene();
+    const int32_t a = AddTestBox(*s, {0, 0, 0}, {100, 100, 100});
+    BeginObject(*s, KindMesh, 1);
+    for (const Box3& p : std::array<Box3, 5>{{{20, 20, 150}, {50, 80, 150}, {80, 20, 150}, {50, 50, 90}, {80, 20, 150}}})
+      AddVertex(*s, p[0], p[1], p[2]);
+    AddPolygon(*s, 1, 2, 3, variant == CopiedVertex ? 5 : variant == SameVertex ? 3 : 0, 1, 1);  // the top face
+    AddPolygon(*s, 2, 1, 4, 0, 1, 1);
+    AddPolygon(*s, 3, 2, 4, 0, 1, 1);
+    AddPolygon(*s, 1, 3, 4, 0, 1, 1);
+    if (variant == Fold) AddPolygon(*s, 1, 2, 3, 2, 1, 1);
+    EndObject(*s, KindMesh, 1);
+    const int32_t b = s->ObjectCount;
+    const double volumeB = SignedVolume(*s, b);
+    ASSERT_GT(volumeB, 0);
+    const BooleanResult r = BooleanCombine(*s, BooleanUnion, a, b);
+    ASSERT_EQ(r.Ok, 1) << variant;
+    const double cap = volumeB * std::pow(10.0 / 60.0, 3);  // the part of B inside the cube
+    EXPECT_NEAR(SignedVolume(*s, r.Object), 1e6 + volumeB - cap, 1e-6 * (1e6 + volumeB)) << variant;
+    EXPECT_EQ(placements::OpenEdges(*s, r.Object), 0) << variant;
+    EXPECT_EQ(FlatPolygons(*s, r.Object), 0) << variant;
+    // B's top face is one triangle, and nothing else lies in its plane.
+    int32_t top = 0;
+    const SceneObject& o = s->ObjectTable[r.Object];
+    for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+      int32_t v[4];
+      const int32_t n = Corners(s->PolygonTable[p], v);
+      bool inTop = true;
+      for (int32_t k = 0; k < n; ++k) inTop = inTop && s->VertexTable[v[k]].Position[2] == 150;
+      if (inTop) {
+        EXPECT_EQ(n, 3) << variant;
+      }
+      top += inTop;
+    }
+    EXPECT_EQ(top, 1) << variant;
+  }
+}
+
 }  // namespace
