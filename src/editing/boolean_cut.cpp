@@ -212,13 +212,18 @@ double Distance2(const double p[3], const double q[3]) {
 }
 
 // Keeps in `best` the nearer of it and the edges and face of A's triangle t that p lies within
-// `tolerance` of. An edge is taken only between its ends (a corner near p was taken by corner
-// snapping), the face only over the triangle; an edge comes before any face, so that a corner
-// near an edge lands on it, not on a face a hair beside it.
+// `tolerance` of, when p lies on t's plane or inside A there (the triangles' normals point inward). An edge is taken only
+// between its ends (a corner near p was taken by corner snapping), the face only over the
+// triangle; an edge comes before any face, so that a corner near an edge lands on it, not on a
+// face a hair beside it. A corner a hair outside is left where it is: the gap is no contact to the
+// exact tests, while moving it would make the solids touch.
 void ConsiderTriangle(const Cut& cut, int32_t t, const double p[3], double tolerance, SnapTarget& best) {
   const OperandTriangle& tri = cut.Triangles[t];
   if (tri.Degenerate) return;
   const double* c[3] = {At(cut, tri.Corner[0]), At(cut, tri.Corner[1]), At(cut, tri.Corner[2])};
+  const double* n = tri.Normal;
+  const double h = n[0] * (p[0] - c[0][0]) + n[1] * (p[1] - c[0][1]) + n[2] * (p[2] - c[0][2]);
+  if (h < 0) return;
   const double reach = tolerance * tolerance;
   for (int32_t k = 0; k < 3; ++k) {
     const double *a = c[k], *b = c[(k + 1) % 3];
@@ -232,10 +237,7 @@ void ConsiderTriangle(const Cut& cut, int32_t t, const double p[3], double toler
     if (e <= reach && nearer) best = {t, k, e};
   }
   if (best.Triangle >= 0 && best.Edge >= 0) return;
-  const double* n = tri.Normal;
-  const double n2 = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
-  const double h = n[0] * (p[0] - c[0][0]) + n[1] * (p[1] - c[0][1]) + n[2] * (p[2] - c[0][2]);
-  const double e = h * h / n2;
+  const double e = h * h / (n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
   if (!(e <= reach) || (best.Triangle >= 0 && e >= best.Distance2)) return;
   // Over the triangle: on the inner side of each edge, seen along the normal.
   for (int32_t k = 0; k < 3; ++k) {

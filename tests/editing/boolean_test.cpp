@@ -836,8 +836,8 @@ const std::array<Box3, 3> BeyondEdge = {{{150, 20, 140}, {150, 80, 140}, {140, 5
 
 INSTANTIATE_TEST_SUITE_P(
     Corners, BooleanOfANearTouch,
-    ::testing::Values(NearTouch{"OnAFaceUnion", {50, 50, 100 - 5e-5f}, AboveTop, {50, 50, 100}, BooleanUnion},
-                      NearTouch{"OnAFaceDifference", {50, 50, 100 - 5e-5f}, AboveTop, {50, 50, 100}, BooleanDifference},
+    ::testing::Values(NearTouch{"OnAFaceUnion", {30, 60, 100 - 5e-5f}, AboveTop, {30, 60, 100}, BooleanUnion},
+                      NearTouch{"OnAFaceDifference", {30, 60, 100 - 5e-5f}, AboveTop, {30, 60, 100}, BooleanDifference},
                       NearTouch{"OnAnEdgeUnion", {100 - 5e-5f, 50, 100 - 5e-5f}, BeyondEdge, {100, 50, 100}, BooleanUnion},
                       NearTouch{"OnAnEdgeDifference", {100 - 5e-5f, 50, 100 - 5e-5f}, BeyondEdge, {100, 50, 100},
                                 BooleanDifference}),
