@@ -332,10 +332,10 @@ void RefuseShallow(Cut& cut, const WorkList<SnapTarget>& targets, const int32_t*
   }
 }
 
-// Moves each corner of B that lies within `tolerance` of an edge or face of A, and on no corner of
-// A, onto that edge or face (the nearest, an edge before a face), where the moved corner lies on
-// it exactly: an edge or face along the axes, for a corner of B a hair off it, as two solids
-// placed face to face or a solid set onto another. The exact tests then see a touch instead of
+// Moves each corner of B that lies inside A within `tolerance` of an edge or face of A, and on no
+// corner of A, onto that edge or face (the nearest, an edge before a face), where the moved corner
+// lies on it exactly: an edge or face along the axes, for a corner of B a hair into it, as a solid
+// set a hair into another. The exact tests then see a touch instead of
 // needle-thin pieces that rounding to single precision folds. A corner moved onto a face only
 // up to rounding would make such needles itself, so it is left where it is; so is a corner whose
 // faces meet A's too flatly (ShallowSine). B keeps its polygons, so it stays closed, and its

@@ -13,11 +13,11 @@
 // coincident operands share their corners; a corner of B closer to a corner of A than single
 // precision can tell apart from a turn's rounding (SnapTolerance) is taken as that corner, so
 // that copies turned by a symmetry angle or moved by a hair share their corners too. A corner of
-// B as near an edge or face of A, where it can be moved onto it exactly and B's faces there are not
-// nearly parallel to A's, is moved onto it, so that a solid set onto another touches it. A point
-// on an edge is recorded for every triangle of the operand that has this edge, so the two sides
-// of an edge are split alike. Pairs of triangles lying in one plane are remembered for the
-// classification of shared pieces.
+// B as near an edge or face of A and inside A, where it can be moved onto it exactly and B's faces
+// there are not nearly parallel to A's, is moved onto it, so that a solid set a hair into another
+// touches it. A point on an edge is recorded for every triangle of the operand that has this
+// edge, so the two sides of an edge are split alike. Pairs of triangles lying in one plane are
+// remembered for the classification of shared pieces.
 #pragma once
 
 #include <cstdint>
