@@ -212,11 +212,11 @@ double Distance2(const double p[3], const double q[3]) {
 }
 
 // Keeps in `best` the nearer of it and the edges and face of A's triangle t that p lies within
-// `tolerance` of, when p lies on t's plane or inside A there (the triangles' normals point inward). An edge is taken only
-// between its ends (a corner near p was taken by corner snapping), the face only over the
-// triangle; an edge comes before any face, so that a corner near an edge lands on it, not on a
-// face a hair beside it. A corner a hair outside is left where it is: the gap is no contact to the
-// exact tests, while moving it would make the solids touch.
+// `tolerance` of, when p lies on t's plane or inside A there (the triangles' normals point
+// inward). An edge is taken only between its ends (a corner near p was taken by corner snapping),
+// the face only over the triangle; an edge comes before any face, so that a corner near an edge
+// lands on it, not on a face a hair beside it. A corner a hair outside is left where it is: the
+// gap is no contact to the exact tests, while moving it would make the solids touch.
 void ConsiderTriangle(const Cut& cut, int32_t t, const double p[3], double tolerance, SnapTarget& best) {
   const OperandTriangle& tri = cut.Triangles[t];
   if (tri.Degenerate) return;
@@ -317,8 +317,8 @@ double Sine2(const double* n, const double* m) {
 // sliver between them begins, onto a point where rounding then folds it.
 constexpr double ShallowSine = 1.0 / 1024;
 
-// Refuses the targets of the corners of B's triangle (c0, c1, c2) whose face meets the target's
-// face more flatly than ShallowSine.
+// Refuses the targets of the corners of B's triangle of vertices vertex[0..2] (B's vertices from
+// `first`) where its face meets the target's face more flatly than ShallowSine.
 void RefuseShallow(Cut& cut, const WorkList<SnapTarget>& targets, const int32_t* vertex, int32_t first) {
   const double *a = At(cut, cut.VertexPoint[1][vertex[0] - first]), *b = At(cut, cut.VertexPoint[1][vertex[1] - first]),
                *c = At(cut, cut.VertexPoint[1][vertex[2] - first]);
@@ -335,13 +335,12 @@ void RefuseShallow(Cut& cut, const WorkList<SnapTarget>& targets, const int32_t*
 // Moves each corner of B that lies inside A within `tolerance` of an edge or face of A, and on no
 // corner of A, onto that edge or face (the nearest, an edge before a face), where the moved corner
 // lies on it exactly: an edge or face along the axes, for a corner of B a hair into it, as a solid
-// set a hair into another. The exact tests then see a touch instead of
-// needle-thin pieces that rounding to single precision folds. A corner moved onto a face only
-// up to rounding would make such needles itself, so it is left where it is; so is a corner whose
-// faces meet A's too flatly (ShallowSine). B keeps its polygons, so it stays closed, and its
-// volume changes by at most the tolerance over the faces at the moved corners. The moved corner
-// is a point of its own, shared by all of B's vertices at the corner's place. False when memory
-// was refused.
+// set a hair into another. The exact tests then see a touch instead of needle-thin pieces that
+// rounding to single precision folds. A corner moved onto a face only up to rounding would make
+// such needles itself, so it is left where it is; so is a corner whose faces meet A's too flatly
+// (ShallowSine). B keeps its polygons, so it stays closed, and its volume changes by at most the
+// tolerance over the faces at the moved corners. The moved corner is a point of its own, shared
+// by all of B's vertices at the corner's place. False when memory was refused.
 bool SnapCornersOfBOntoEdgesAndFaces(const Scene& s, Cut& cut, int32_t firstPointOfB, double tolerance) {
   const SceneObject& B = s.ObjectTable[cut.Object[1]];
   WorkList<SnapTarget>& targets = cut.SnapTargets;
