@@ -346,18 +346,34 @@ void AppendPiece(Scene& s, BooleanWorkspace& w, const KeptPiece& piece, int32_t 
   CopyColour(q, source);
 }
 
+// Takes the corners r[0..n) of a polygon copied whole once where neighbours are one vertex, and
+// none where what is left has no area (fewer than three corners, or a quadrilateral whose
+// opposite corners are one vertex); the count left, the rest of r cleared.
+int32_t MergeCorners(int32_t r[4], int32_t n) {
+  int32_t kept = 0;
+  // The last corner of each run at one vertex, in turn: neighbours left are distinct, round the end too.
+  for (int32_t k = 0; k < n; ++k)
+    if (r[k] != r[(k + 1) % n]) r[kept++] = r[k];
+  if (kept < 3 || (kept == 4 && (r[0] == r[2] || r[1] == r[3]))) kept = 0;
+  for (int32_t k = kept; k < 4; ++k) r[k] = 0;
+  return kept;
+}
+
+// Copies polygon q of the operand whole, its corners at one vertex of the result taken once.
 void AppendWhole(Scene& s, BooleanWorkspace& w, int32_t side, int32_t q, int32_t keepOrientation) {
   const Cut& cut = w.cut;
   const MeshPolygon source = s.PolygonTable[q];
   const SceneObject& S = s.ObjectTable[cut.Object[side]];
   const int32_t firstVertex = s.ObjectTable[s.ObjectCount].FirstVertex;
   const int32_t corners[4] = {source.V1, source.V2, source.V3, source.V4};
+  const int32_t n = source.V4 != 0 ? 4 : 3;
   int32_t r[4] = {0, 0, 0, 0};
-  for (int32_t k = 0; k < (source.V4 != 0 ? 4 : 3); ++k) {
+  for (int32_t k = 0; k < n; ++k) {
     const int32_t v = ResultVertexOf(s, w, cut.VertexPoint[side][corners[k] - S.FirstVertex]);
     if (v == 0) return;
     r[k] = v - firstVertex + 1;
   }
+  if (MergeCorners(r, n) == 0) return;
   if (!AddPolygon(s, r[0], r[1], r[2], r[3], keepOrientation, source.Faceted)) return;
   CopyColour(s.PolygonTable[s.PolygonCount], source);
 }

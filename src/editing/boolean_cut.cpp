@@ -205,6 +205,180 @@ bool SnapCornersOfB(Cut& cut, double tolerance) {
   return true;
 }
 
+// [SECTION] Snapping B's corners onto A's edges and faces
+
+double Distance2(const double p[3], const double q[3]) {
+  return (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]);
+}
+
+// Keeps in `best` the nearer of it and the edges and face of A's triangle t that p lies within
+// `tolerance` of, when p lies on t's plane or inside A there (the triangles' normals point
+// inward). An edge is taken only between its ends (a corner near p was taken by corner snapping),
+// the face only over the triangle; an edge comes before any face, so that a corner near an edge
+// lands on it, not on a face a hair beside it. A corner a hair outside is left where it is: the
+// gap is no contact to the exact tests, while moving it would make the solids touch.
+void ConsiderTriangle(const Cut& cut, int32_t t, const double p[3], double tolerance, SnapTarget& best) {
+  const OperandTriangle& tri = cut.Triangles[t];
+  if (tri.Degenerate) return;
+  const double* c[3] = {At(cut, tri.Corner[0]), At(cut, tri.Corner[1]), At(cut, tri.Corner[2])};
+  const double* n = tri.Normal;
+  const double h = n[0] * (p[0] - c[0][0]) + n[1] * (p[1] - c[0][1]) + n[2] * (p[2] - c[0][2]);
+  if (h < 0) return;
+  const double reach = tolerance * tolerance;
+  for (int32_t k = 0; k < 3; ++k) {
+    const double *a = c[k], *b = c[(k + 1) % 3];
+    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double length2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    const double s = ((p[0] - a[0]) * d[0] + (p[1] - a[1]) * d[1] + (p[2] - a[2]) * d[2]) / length2;
+    if (!(s > 0 && s < 1)) continue;
+    const double foot[3] = {a[0] + s * d[0], a[1] + s * d[1], a[2] + s * d[2]};
+    const double e = Distance2(p, foot);
+    const bool nearer = best.Triangle < 0 || best.Edge < 0 || e < best.Distance2;
+    if (e <= reach && nearer) best = {t, k, e};
+  }
+  if (best.Triangle >= 0 && best.Edge >= 0) return;
+  const double e = h * h / (n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (!(e <= reach) || (best.Triangle >= 0 && e >= best.Distance2)) return;
+  // Over the triangle: on the inner side of each edge, seen along the normal.
+  for (int32_t k = 0; k < 3; ++k) {
+    const double *a = c[k], *b = c[(k + 1) % 3];
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
+    const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    if (w[0] * n[0] + w[1] * n[1] + w[2] * n[2] <= 0) return;
+  }
+  best = {t, -1, e};
+}
+
+// p moved onto the target. Onto an edge, the coordinate along the edge's main axis is kept and
+// the other two are read off the edge; onto a face, the two coordinates across the normal's main
+// axis are kept and the third is read off the plane. An edge or face along the axes thus takes
+// its own coordinates exactly, and any other one lies within rounding of the moved point.
+void SnappedPosition(const Cut& cut, const SnapTarget& target, const double p[3], double at[3]) {
+  const OperandTriangle& tri = cut.Triangles[target.Triangle];
+  for (int k = 0; k < 3; ++k) at[k] = p[k];
+  if (target.Edge >= 0) {
+    int32_t lo = tri.Corner[target.Edge], hi = tri.Corner[(target.Edge + 1) % 3];
+    Ordered(lo, hi);  // both triangles of the edge read it alike
+    const double *a = At(cut, lo), *b = At(cut, hi);
+    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const int axis = DominantAxis(d);
+    const double s = (p[axis] - a[axis]) / d[axis];
+    for (int k = 0; k < 3; ++k)
+      if (k != axis) at[k] = a[k] + s * d[k];
+    return;
+  }
+  const double* c = At(cut, tri.Corner[0]);
+  const double* n = tri.Normal;
+  const int axis = DominantAxis(n);
+  const int j = (axis + 1) % 3, k = (axis + 2) % 3;
+  at[axis] = c[axis] - (n[j] * (p[j] - c[j]) + n[k] * (p[k] - c[k])) / n[axis];
+}
+
+// True when `at` lies exactly on the target's edge or face.
+bool ExactlyOn(const Cut& cut, const SnapTarget& target, const double at[3]) {
+  const OperandTriangle& tri = cut.Triangles[target.Triangle];
+  const double* c[3] = {At(cut, tri.Corner[0]), At(cut, tri.Corner[1]), At(cut, tri.Corner[2])};
+  if (target.Edge >= 0) return Collinear(c[target.Edge], c[(target.Edge + 1) % 3], at);
+  return Orient3d(c[0], c[1], c[2], at) == 0;
+}
+
+// The nearest edge or face of A within `tolerance` of p, if any (Triangle -1 otherwise).
+SnapTarget NearestOfA(const Cut& cut, const double p[3], double tolerance) {
+  SnapTarget best;
+  const Box reach = {{p[0] - tolerance, p[1] - tolerance, p[2] - tolerance},
+                     {p[0] + tolerance, p[1] + tolerance, p[2] + tolerance}};
+  if (!BoxesMeet(reach, cut.Bounds[0])) return best;
+  if (cut.Indexed[0]) {
+    const ItemBox rounded = ItemBoxOf(reach);
+    VisitBoxes(
+        cut.Index[0], [&](const ItemBox& other) { return ItemBoxesMeet(rounded, other); },
+        [&](const Box& other) { return BoxesMeet(reach, other); },
+        [&](int32_t t) {
+          ConsiderTriangle(cut, t, p, tolerance, best);
+          return true;
+        });
+    return best;
+  }
+  for (int32_t t = 0; t < cut.FirstOfB; ++t)
+    if (BoxesMeet(reach, cut.Boxes[t])) ConsiderTriangle(cut, t, p, tolerance, best);
+  return best;
+}
+
+// The sine of the angle between two normals, squared.
+double Sine2(const double* n, const double* m) {
+  const double c[3] = {n[1] * m[2] - n[2] * m[1], n[2] * m[0] - n[0] * m[2], n[0] * m[1] - n[1] * m[0]};
+  const double nn = n[0] * n[0] + n[1] * n[1] + n[2] * n[2], mm = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
+  return (c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) / (nn * mm);
+}
+
+// Below this sine (about 0.06 degrees) a face of B at a corner meets the face of A the corner would
+// be moved onto so flatly that the band of the face within the tolerance of A's runs on for a
+// thousand tolerances: moving the corner would not make the faces coincide, only move where the
+// sliver between them begins, onto a point where rounding then folds it.
+constexpr double ShallowSine = 1.0 / 1024;
+
+// Refuses the targets of the corners of B's triangle of vertices vertex[0..2] (B's vertices from
+// `first`) where its face meets the target's face more flatly than ShallowSine.
+void RefuseShallow(Cut& cut, const WorkList<SnapTarget>& targets, const int32_t* vertex, int32_t first) {
+  const double *a = At(cut, cut.VertexPoint[1][vertex[0] - first]), *b = At(cut, cut.VertexPoint[1][vertex[1] - first]),
+               *c = At(cut, cut.VertexPoint[1][vertex[2] - first]);
+  const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+  const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  if (n[0] == 0 && n[1] == 0 && n[2] == 0) return;
+  for (int32_t k = 0; k < 3; ++k) {
+    const SnapTarget& target = targets[vertex[k] - first];
+    if (target.Triangle >= 0 && Sine2(n, cut.Triangles[target.Triangle].Normal) < ShallowSine * ShallowSine)
+      cut.SnapRefused[cut.VertexPoint[1][vertex[k] - first]] = 1;
+  }
+}
+
+// Moves each corner of B that lies inside A within `tolerance` of an edge or face of A, and on no
+// corner of A, onto that edge or face (the nearest, an edge before a face), where the moved corner
+// lies on it exactly: an edge or face along the axes, for a corner of B a hair into it, as a solid
+// set a hair into another. The exact tests then see a touch instead of needle-thin pieces that
+// rounding to single precision folds. A corner moved onto a face only up to rounding would make
+// such needles itself, so it is left where it is; so is a corner whose faces meet A's too flatly
+// (ShallowSine). B keeps its polygons, so it stays closed, and its volume changes by at most the
+// tolerance over the faces at the moved corners. The moved corner is a point of its own, shared
+// by all of B's vertices at the corner's place. False when memory was refused.
+bool SnapCornersOfBOntoEdgesAndFaces(const Scene& s, Cut& cut, int32_t firstPointOfB, double tolerance) {
+  const SceneObject& B = s.ObjectTable[cut.Object[1]];
+  WorkList<SnapTarget>& targets = cut.SnapTargets;
+  targets.Clear(), cut.SnapRefused.Clear();
+  if (!targets.Resize(cut.VertexPoint[1].Size()) || !cut.SnapRefused.Resize(cut.Points.Size())) return false;
+  bool any = false;
+  for (size_t i = 0; i < targets.Size(); ++i) {
+    const int32_t corner = cut.VertexPoint[1][i];
+    targets[i] = SnapTarget{};
+    if (corner < firstPointOfB || cut.Points[corner].Key.Kind != PointOfVertex) continue;
+    const SnapTarget target = NearestOfA(cut, At(cut, corner), tolerance);
+    if (target.Triangle < 0) continue;
+    double at[3];
+    SnappedPosition(cut, target, At(cut, corner), at);
+    if (ExactlyOn(cut, target, at)) targets[i] = target, any = true;
+  }
+  if (!any) return true;
+  for (int32_t q = B.FirstPolygon; q <= B.LastPolygon; ++q) {
+    const MeshPolygon& m = s.PolygonTable[q];
+    const int32_t first[3] = {m.V1, m.V2, m.V3};
+    RefuseShallow(cut, targets, first, B.FirstVertex);
+    if (m.V4 == 0) continue;
+    const int32_t second[3] = {m.V3, m.V4, m.V1};
+    RefuseShallow(cut, targets, second, B.FirstVertex);
+  }
+  for (size_t i = 0; i < targets.Size(); ++i) {
+    int32_t& corner = cut.VertexPoint[1][i];
+    if (targets[i].Triangle < 0 || cut.SnapRefused[corner] != 0) continue;
+    double at[3];
+    SnappedPosition(cut, targets[i], At(cut, corner), at);
+    const int32_t moved = PointFor(cut, PointKey{PointOfSnappedCorner, corner, 0, 0, 0},
+                                   [&](double* place) { std::copy(at, at + 3, place); });
+    if (moved < 0) return false;
+    corner = moved;
+  }
+  return true;
+}
+
 // The operand's triangles, from TrianglesBegin on, and its bounds.
 void SetTriangles(const Scene& s, Cut& cut, int32_t side) {
   const SceneObject& o = s.ObjectTable[cut.Object[side]];
@@ -218,7 +392,13 @@ void SetTriangles(const Scene& s, Cut& cut, int32_t side) {
     const MeshPolygon& m = s.PolygonTable[q];
     auto point = [&](int32_t v) { return vertexPoint[v - o.FirstVertex]; };
     SetTriangle(cut, i++, side, q, point(m.V1), point(m.V2), point(m.V3), bounds);
-    if (m.V4 != 0) SetTriangle(cut, i++, side, q, point(m.V3), point(m.V4), point(m.V1), bounds);
+    if (m.V4 == 0) continue;
+    SetTriangle(cut, i++, side, q, point(m.V3), point(m.V4), point(m.V1), bounds);
+    // A quadrilateral whose second and fourth corners are one point folds onto itself: its two
+    // triangles are one turned both ways, a sheet of no area that takes part in no test. (Two
+    // corners at one point elsewhere make one of its triangles collinear, and the other is the
+    // polygon's area.)
+    if (point(m.V2) == point(m.V4)) cut.Triangles[i - 1].Degenerate = cut.Triangles[i - 2].Degenerate = 1;
   }
   cut.Bounds[side] = {{bounds[0][0], bounds[0][1], bounds[0][2]}, {bounds[1][0], bounds[1][1], bounds[1][2]}};
 }
@@ -662,9 +842,14 @@ bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cu
       !Obtain(cut.MarkStart, budget, triangles + 2) || !Obtain(cut.SeamStart, budget, triangles + 2) ||
       !Obtain(cut.CoplanarStart, budget, triangles + 2))
     return false;
-  // Every point of the operands' vertices first, then their triangles, in place.
-  if (!AddVertexPoints(s, cut, 0) || !AddVertexPoints(s, cut, 1) || !Obtain(cut.Cells, budget, vertices + 1) ||
-      !SnapCornersOfB(cut, SnapTolerance(s, a, b)))
+  // Every point of the operands' vertices first, B's snapped onto A's corners; then A's triangles,
+  // B's corners snapped onto them, and B's triangles, in place.
+  const double tolerance = SnapTolerance(s, a, b);
+  if (!AddVertexPoints(s, cut, 0)) return false;
+  const int32_t firstPointOfB = static_cast<int32_t>(cut.Points.Size());
+  if (!AddVertexPoints(s, cut, 1) || !Obtain(cut.Cells, budget, vertices + 1) ||
+      !Obtain(cut.SnapTargets, budget, vertices + 1) || !Obtain(cut.SnapRefused, budget, vertices + 1) ||
+      !SnapCornersOfB(cut, tolerance))
     return false;
   const int32_t count[2] = {TrianglesOf(s, a), TrianglesOf(s, b)};
   cut.FirstOfB = count[0];
@@ -676,10 +861,10 @@ bool CutOperands(const Scene& s, int32_t a, int32_t b, bool accelerated, Cut& cu
   for (int32_t side = 0; side < 2; ++side)
     cut.Indexed[side] = accelerated && count[side] >= IndexThreshold && count[1 - side] >= QueryThreshold;
   SetTriangles(s, cut, 0);
+  if (cut.Indexed[0] && !BuildBoxIndex(cut.Index[0], budget, cut.Boxes.begin(), 0, count[0])) return false;
+  if (!SnapCornersOfBOntoEdgesAndFaces(s, cut, firstPointOfB, tolerance)) return false;
   SetTriangles(s, cut, 1);
-  for (int32_t side = 0; side < 2; ++side)
-    if (cut.Indexed[side] && !BuildBoxIndex(cut.Index[side], budget, cut.Boxes.begin(), TrianglesBegin(cut, side),
-                                            TrianglesEnd(cut, side) - TrianglesBegin(cut, side)))
-      return false;
+  if (cut.Indexed[1] && !BuildBoxIndex(cut.Index[1], budget, cut.Boxes.begin(), cut.FirstOfB, count[1]))
+    return false;
   return IntersectAll(cut) && ShareEdgePoints(cut) && SortPerTriangle(cut);
 }

@@ -12,9 +12,12 @@
 // same point with the same coordinates. Operand vertices at the same position are one point, so
 // coincident operands share their corners; a corner of B closer to a corner of A than single
 // precision can tell apart from a turn's rounding (SnapTolerance) is taken as that corner, so
-// that copies turned by a symmetry angle or moved by a hair share their corners too. A point on an edge is recorded for every triangle of
-// the operand that has this edge, so the two sides of an edge are split alike. Pairs of triangles
-// lying in one plane are remembered for the classification of shared pieces.
+// that copies turned by a symmetry angle or moved by a hair share their corners too. A corner of
+// B as near an edge or face of A and inside A, where it can be moved onto it exactly and B's faces
+// there are not nearly parallel to A's, is moved onto it, so that a solid set a hair into another
+// touches it. A point on an edge is recorded for every triangle of the operand that has this
+// edge, so the two sides of an edge are split alike. Pairs of triangles lying in one plane are
+// remembered for the classification of shared pieces.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +38,7 @@ enum PointKind : int32_t {
   PointOfVertex = 1,    // an operand vertex: a, b, c = the bits of its x, y, z
   PointOfEdgeFace = 2,  // edge (a, b) of one operand crossing triangle c of the other
   PointOfEdgeEdge = 3,  // edge (a, b) of operand A crossing edge (c, d) of operand B
+  PointOfSnappedCorner = 4,  // point a, a corner of B, moved onto an edge or face of A
 };
 
 struct PointKey {
@@ -73,6 +77,14 @@ struct CornerCell {
   int32_t Point;
 };
 
+// Where a corner of B is taken onto A's surface: an edge of one of A's triangles (Edge 0 to 2, from
+// corner Edge to the next) or its face (Edge -1), and how far away it lies, squared; Triangle -1
+// for nowhere.
+struct SnapTarget {
+  int32_t Triangle = -1, Edge = -1;
+  double Distance2 = 0;
+};
+
 // The meeting of the two operands, shared by both passes.
 struct Cut {
   WorkList<SeamPoint> Points;
@@ -92,6 +104,8 @@ struct Cut {
   WorkList<int32_t> MarkStart, SeamStart, CoplanarStart;  // by triangle, one past the end last
   WorkList<int32_t> Candidates;
   WorkList<CornerCell> Cells;           // A's corners by snapping cell, sorted
+  WorkList<SnapTarget> SnapTargets;     // by vertex of B: the edge or face of A it is moved onto
+  WorkList<int32_t> SnapRefused;        // by point: 1 where a corner of B stays off A's surface
   WorkList<int32_t> PointTriangles;     // triangles by corner point, from PointTriangleStart[p]
   WorkList<int32_t> PointTriangleStart;
   WorkList<uint64_t> PointEdges;        // triangle edges by lower end, from PointEdgeStart[p]

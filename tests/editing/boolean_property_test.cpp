@@ -416,7 +416,7 @@ const Reproduction Reproductions[] = {
     {"OwnCopyTurnedHalfWayRound", {{1600}, {1600, {0, 0, 0}, {180, 0, 0}}}, {{D, 1, 2}}, true, false, OpenNone},
     {"SmallCopyTurnedHalfWayRound", {{1600, {0, 0, 0}, {0, 0, 0}, 0.0713f}, {1103, {0, 0, 0}, {180, 0, 0}, 0.0713f}}, {{I, 1, 2}}, false, true, OpenClean | OpenCrossing},
     {"CylinderAndATurnedSolid", {{1400}, {804, {0, 0, 0}, {0, 90, 0}}}, {{I, 1, 2}}, false, true, OpenCrossing},
-    {"NearTouchOfASphere", {{1103}, {1500, {1e-5f, 0, 0}}}, {{D, 1, 2}}, false, true, OpenClean | OpenCrossing},
+    {"NearTouchOfASphere", {{1103}, {1500, {1e-5f, 0, 0}}}, {{D, 1, 2}}, false, true, OpenCrossing},
     {"PyramidTurnedAThousandthOfADegree", {{1201}, {1201, {0, 0, 0}, {0, 0.001f, 0}}}, {{D, 1, 2}}, false, true, OpenCrossing},
     {"HalfSizeCubeAndTurnedSolid", {{1300, {0, 0, 0}, {0, 0, 0}, 0.5f}, {804, {0, 0, 0}, {0, 90, 0}, 0.5f}}, {{I, 1, 2}}, false, true, OpenNone},
     {"CubesApart", {{1300}, {1300, {200, 0, 0}}}, {{I, 1, 2}}, true, true, OpenNone},

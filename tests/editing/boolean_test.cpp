@@ -12,6 +12,7 @@
 #include "editing/boolean_fixtures.h"
 #include "editing/boolean_placements.h"
 #include "editing/boolean_workspace.h"
+#include "editing/exact_predicates.h"
 #include "primitives/builders.h"
 #include "scene/lifecycle.h"
 
@@ -785,6 +786,145 @@ TEST(BooleanCombine, ASolidWithManyDistinctEdgesIsClippedWhole) {
   ASSERT_EQ(r1.Ok, 1);
   ASSERT_EQ(r2.Ok, 1);
   EXPECT_TRUE(SameTables(*plain, *fast));
+}
+
+// [SECTION] Corners a hair off the other surface
+
+// A tetrahedron of apex `apex` over the triangle `base`, wound outward; its index.
+int32_t AddTetrahedron(Scene& s, const Box3& apex, const std::array<Box3, 3>& base) {
+  std::array<Box3, 4> v = {base[0], base[1], base[2], apex};
+  auto d = [&](int i, int k) { return static_cast<double>(v[i][k]) - v[0][k]; };
+  const double turn = d(1, 0) * (d(2, 1) * d(3, 2) - d(2, 2) * d(3, 1)) -
+                      d(1, 1) * (d(2, 0) * d(3, 2) - d(2, 2) * d(3, 0)) +
+                      d(1, 2) * (d(2, 0) * d(3, 1) - d(2, 1) * d(3, 0));
+  if (turn < 0) std::swap(v[1], v[2]);
+  BeginObject(s, KindMesh, 1);
+  for (const Box3& p : v) AddVertex(s, p[0], p[1], p[2]);
+  AddPolygon(s, 2, 1, 4, 0, 1, 1);
+  AddPolygon(s, 3, 2, 4, 0, 1, 1);
+  AddPolygon(s, 1, 3, 4, 0, 1, 1);
+  AddPolygon(s, 1, 2, 3, 0, 1, 1);
+  EndObject(s, KindMesh, 1);
+  return s.ObjectCount;
+}
+
+// Polygons of the object with three corners on one line (or two at one place).
+int32_t FlatPolygons(const Scene& s, int32_t object) {
+  int32_t flat = 0;
+  const SceneObject& o = s.ObjectTable[object];
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    int32_t v[4];
+    const int32_t n = Corners(s.PolygonTable[p], v);
+    bool collinear = false;
+    for (int32_t k = 0; k < n; ++k) {
+      double a[3], b[3], c[3];
+      for (int i = 0; i < 3; ++i)
+        a[i] = s.VertexTable[v[k]].Position[i], b[i] = s.VertexTable[v[(k + 1) % n]].Position[i],
+        c[i] = s.VertexTable[v[(k + 2) % n]].Position[i];
+      collinear = collinear || Collinear(a, b, c);
+    }
+    flat += collinear;
+  }
+  return flat;
+}
+
+bool HasVertexAt(const Scene& s, int32_t object, const Box3& at) {
+  const SceneObject& o = s.ObjectTable[object];
+  for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
+    const float* p = s.VertexTable[v].Position;
+    if (p[0] == at[0] && p[1] == at[1] && p[2] == at[2]) return true;
+  }
+  return false;
+}
+
+struct NearTouch {
+  const char* Name;
+  Box3 Apex;                  // 5e-5 inside the cube 0..100, near a face or an edge
+  std::array<Box3, 3> Base;   // well outside it
+  Box3 OnSurface;             // where the apex is taken: on the face or the edge
+  int32_t Op;
+};
+
+void PrintTo(const NearTouch& c, std::ostream* os) { *os << c.Name; }
+
+class BooleanOfANearTouch : public ::testing::TestWithParam<NearTouch> {};
+
+// A tetrahedron whose apex pokes 5e-5 into a cube (far below what single precision separates at
+// these coordinates once turned or moved) is taken as touching it at a point of the cube's face
+// or edge: the result is closed by vertex index, holds no flat polygon, has the volume of two
+// solids that touch, and the apex lies exactly on the cube's surface.
+TEST_P(BooleanOfANearTouch, TakesTheCornerOntoTheSurface) {
+  const NearTouch& c = GetParam();
+  auto s = StartupScene();
+  const int32_t a = AddTestBox(*s, {0, 0, 0}, {100, 100, 100});
+  const int32_t b = AddTetrahedron(*s, c.Apex, c.Base);
+  const double volumeA = SignedVolume(*s, a), volumeB = SignedVolume(*s, b);
+  const BooleanResult r = BooleanCombine(*s, c.Op, a, b);
+  ASSERT_EQ(r.Ok, 1);
+  const double expected = c.Op == BooleanUnion ? volumeA + volumeB : volumeA;
+  EXPECT_NEAR(SignedVolume(*s, r.Object), expected, 1e-6 * expected);
+  EXPECT_EQ(placements::OpenEdges(*s, r.Object), 0);
+  EXPECT_EQ(FlatPolygons(*s, r.Object), 0);
+  if (c.Op == BooleanUnion) {
+    EXPECT_TRUE(HasVertexAt(*s, r.Object, c.OnSurface));
+  }
+}
+
+const std::array<Box3, 3> AboveTop = {{{20, 20, 150}, {80, 20, 150}, {50, 80, 150}}};
+const std::array<Box3, 3> BeyondEdge = {{{150, 20, 140}, {150, 80, 140}, {140, 50, 150}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Corners, BooleanOfANearTouch,
+    ::testing::Values(NearTouch{"OnAFaceUnion", {30, 60, 100 - 5e-5f}, AboveTop, {30, 60, 100}, BooleanUnion},
+                      NearTouch{"OnAFaceDifference", {30, 60, 100 - 5e-5f}, AboveTop, {30, 60, 100}, BooleanDifference},
+                      NearTouch{"OnAnEdgeUnion", {100 - 5e-5f, 50, 100 - 5e-5f}, BeyondEdge, {100, 50, 100}, BooleanUnion},
+                      NearTouch{"OnAnEdgeDifference", {100 - 5e-5f, 50, 100 - 5e-5f}, BeyondEdge, {100, 50, 100},
+                                BooleanDifference}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A tetrahedron whose top face is a quadrilateral with two corners at one place: a vertex given
+// twice, or the same vertex twice; or with a quadrilateral more that folds onto itself, its second
+// and fourth corners one vertex. Its apex dips into a cube, so the union copies the top face whole:
+// the result holds it as the triangle it is, and nothing of the fold, closed by vertex index, with
+// no polygon with two corners at one place.
+TEST(BooleanCombine, APolygonWithTwoCornersAtOnePlaceIsTakenAsWhatIsLeft) {
+  enum Variant { CopiedVertex, SameVertex, Fold };
+  for (const Variant variant : {CopiedVertex, SameVertex, Fold}) {
+    auto s = StartupScene();
+    const int32_t a = AddTestBox(*s, {0, 0, 0}, {100, 100, 100});
+    BeginObject(*s, KindMesh, 1);
+    for (const Box3& p : std::array<Box3, 5>{{{20, 20, 150}, {50, 80, 150}, {80, 20, 150}, {50, 50, 90}, {80, 20, 150}}})
+      AddVertex(*s, p[0], p[1], p[2]);
+    AddPolygon(*s, 1, 2, 3, variant == CopiedVertex ? 5 : variant == SameVertex ? 3 : 0, 1, 1);  // the top face
+    AddPolygon(*s, 2, 1, 4, 0, 1, 1);
+    AddPolygon(*s, 3, 2, 4, 0, 1, 1);
+    AddPolygon(*s, 1, 3, 4, 0, 1, 1);
+    if (variant == Fold) AddPolygon(*s, 1, 2, 3, 2, 1, 1);
+    EndObject(*s, KindMesh, 1);
+    const int32_t b = s->ObjectCount;
+    const double volumeB = SignedVolume(*s, b);
+    ASSERT_GT(volumeB, 0);
+    const BooleanResult r = BooleanCombine(*s, BooleanUnion, a, b);
+    ASSERT_EQ(r.Ok, 1) << variant;
+    const double cap = volumeB * std::pow(10.0 / 60.0, 3);  // the part of B inside the cube
+    EXPECT_NEAR(SignedVolume(*s, r.Object), 1e6 + volumeB - cap, 1e-6 * (1e6 + volumeB)) << variant;
+    EXPECT_EQ(placements::OpenEdges(*s, r.Object), 0) << variant;
+    EXPECT_EQ(FlatPolygons(*s, r.Object), 0) << variant;
+    // B's top face is one triangle, and nothing else lies in its plane.
+    int32_t top = 0;
+    const SceneObject& o = s->ObjectTable[r.Object];
+    for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+      int32_t v[4];
+      const int32_t n = Corners(s->PolygonTable[p], v);
+      bool inTop = true;
+      for (int32_t k = 0; k < n; ++k) inTop = inTop && s->VertexTable[v[k]].Position[2] == 150;
+      if (inTop) {
+        EXPECT_EQ(n, 3) << variant;
+      }
+      top += inTop;
+    }
+    EXPECT_EQ(top, 1) << variant;
+  }
 }
 
 }  // namespace
