@@ -209,12 +209,27 @@ bool FollowBorder(FaceWork& w, int32_t from, int32_t to) {
   return false;
 }
 
-// Triangulates Chain, closed by the seam, splitting off the loops where it touches itself.
+// Twice the signed area of the closed polygon c[from], ..., c[to - 1].
+double TwiceArea(const FaceWork& w, const WorkList<int32_t>& c, size_t from, size_t to) {
+  double area = 0;
+  for (size_t k = from; k < to; ++k) {
+    const double *a = UV(w, c[k]), *b = UV(w, c[k + 1 < to ? k + 1 : from]);
+    area += a[0] * b[1] - a[1] * b[0];
+  }
+  return area;
+}
+
+// Triangulates Chain, closed by the seam. Where the chain touches itself at a vertex, the loop
+// between the two visits either bounds a part of the side of its own (counter-clockwise: split off
+// and triangulated alone) or goes round triangles the seam does not cross, an island the side
+// surrounds but for that vertex (clockwise: it stays in the chain, and the ears are cut round it).
+// Filling such a loop alone laid a triangle over the island turned the wrong way; later seams
+// through it then found no strip, and the piece beside them was lost.
 bool FillSide(FaceWork& w) {
   WorkList<int32_t>& c = w.Chain;
   for (size_t j = 1; j < c.Size(); ++j)
     for (size_t i = 0; i < j; ++i) {
-      if (c[i] != c[j]) continue;
+      if (c[i] != c[j] || TwiceArea(w, c, i, j) <= 0) continue;
       w.Loop.Clear();
       for (size_t k = i; k < j; ++k)
         if (!w.Loop.Push(c[k])) return false;

@@ -191,6 +191,7 @@ const char* OpName(int32_t op) {
 struct Step {
   int32_t Object = 0;
   bool Compared = false, Right = true, Closed = true, Clean = true, Coloured = true, Crossing = false;
+  bool ExactRoundedCrossing = false;  // CGAL's exact result rounded to floats crosses itself
 };
 
 // Combines a and b by op in the scene and checks the step against CGAL, counting it into `tally`
@@ -216,7 +217,8 @@ Step CheckedStep(Scene& s, int32_t op, int32_t a, int32_t b, const std::string& 
     if (step.Compared) {
       exactVolume = MeshVolume(out);
       exactEmpty = out.number_of_faces() == 0;
-      if (!exactEmpty && PMP::does_self_intersect(Rounded(out))) tally.ExactRoundedCrossing += 1;
+      step.ExactRoundedCrossing = !exactEmpty && PMP::does_self_intersect(Rounded(out));
+      tally.ExactRoundedCrossing += step.ExactRoundedCrossing;
     }
   }
   tally.Compared += step.Compared, tally.Skipped += !step.Compared;
@@ -244,7 +246,9 @@ Step CheckedStep(Scene& s, int32_t op, int32_t a, int32_t b, const std::string& 
     if (!step.Closed) std::printf("OPEN %s: %d edges not used once each way\n", name.c_str(), badEdges);
     if (!step.Clean) std::printf("DIRTY %s: %d polygons with collinear corners\n", name.c_str(), dirty);
     if (!step.Coloured) std::printf("COLOUR %s: a colour no operand has\n", name.c_str());
-    if (step.Crossing) std::printf("CROSSING %s: the result crosses itself\n", name.c_str());
+    if (step.Crossing)
+      std::printf("CROSSING %s: the result crosses itself (CGAL's rounded to floats %s)\n", name.c_str(),
+                  step.ExactRoundedCrossing ? "too" : "does not");
   }
   tally.Right += step.Right, tally.Closed += step.Closed, tally.Clean += step.Clean && step.Coloured;
   tally.Crossing += step.Crossing;
@@ -357,7 +361,7 @@ TEST_P(BooleanCorpus, EveryStepIsRightClosedAndClean) {
   // Floors a little under what the corpus reaches (see the closing note of the change): every
   // step right, closed and clean is the aim, and these catch any step back from where it stands.
   EXPECT_GE(tally.Right, 0.975 * tally.Steps);
-  EXPECT_GE(tally.Closed, 0.978 * tally.Steps);
+  EXPECT_GE(tally.Closed, 0.985 * tally.Steps);
   EXPECT_GE(tally.Clean, 0.985 * tally.Steps);
   // Corners at one single-precision place are one vertex: no result has an edge of length zero.
   EXPECT_EQ(tally.ZeroLength, 0);
@@ -389,15 +393,14 @@ struct Reproduction {
 void PrintTo(const Reproduction& r, std::ostream* os) { *os << r.Name; }
 
 constexpr int32_t D = BooleanDifference, I = BooleanIntersection, U = BooleanUnion;
-constexpr int32_t OpenSeam = OpenEdges | OpenCrossing;
 
 const Reproduction Reproductions[] = {
     {"CrossingPyramidFromTorusKnot", {{1601, {-3.5f, -4, 3.5f}, {13, 0, 145}, 0.2f}, {1201, {-1.6f, -3.5f, 3.6f}, {321, 169.6f, 21.2f}, 0.2f}}, {{D, 1, 2}}, false, true, OpenNone},
-    {"CrossingTorusFromPyramid", {{1602, {0, 0, 0}, {162, 246, 342}, 0.7f}, {1201, {-10, -3.1f, 0.3f}, {66, 8.6f, 124.4f}, 0.43f}}, {{D, 2, 1}}, false, true, OpenSeam},
-    {"CrossingPyramidAndLargeTorus", {{1201, {0, 0, 0}, {24.84f, 4.3f, 167}, 4.635f}, {1602, {-48.2f, -92, -23}, {241.7f, 149.9f, 276.9f}, 2.046f}}, {{I, 2, 1}}, false, true, OpenCrossing},
-    {"ChainDifferenceThenUnion", {{1103, {0, 0, 0}, {0, 0, 133}, 0.3f}, {1400, {0, 0, 0}, {0, 0, 0}, 0.24f}, {1300, {0, -6, -1}, {106, 160, 0}, 0.24f}}, {{D, 2, 1}, {U, 2, 1}}, false, true, OpenSeam},
+    {"CrossingTorusFromPyramid", {{1602, {0, 0, 0}, {162, 246, 342}, 0.7f}, {1201, {-10, -3.1f, 0.3f}, {66, 8.6f, 124.4f}, 0.43f}}, {{D, 2, 1}}, false, true, OpenNone},
+    {"CrossingPyramidAndLargeTorus", {{1201, {0, 0, 0}, {24.84f, 4.3f, 167}, 4.635f}, {1602, {-48.2f, -92, -23}, {241.7f, 149.9f, 276.9f}, 2.046f}}, {{I, 2, 1}}, false, true, OpenNone},
+    {"ChainDifferenceThenUnion", {{1103, {0, 0, 0}, {0, 0, 133}, 0.3f}, {1400, {0, 0, 0}, {0, 0, 0}, 0.24f}, {1300, {0, -6, -1}, {106, 160, 0}, 0.24f}}, {{D, 2, 1}, {U, 2, 1}}, false, true, OpenCrossing},
     {"OwnCopyTurnedHalfWayRound", {{1600}, {1600, {0, 0, 0}, {180, 0, 0}}}, {{D, 1, 2}}, true, false, OpenNone},
-    {"SmallCopyTurnedHalfWayRound", {{1600, {0, 0, 0}, {0, 0, 0}, 0.0713f}, {1103, {0, 0, 0}, {180, 0, 0}, 0.0713f}}, {{I, 1, 2}}, false, true, OpenSeam | OpenClean},
+    {"SmallCopyTurnedHalfWayRound", {{1600, {0, 0, 0}, {0, 0, 0}, 0.0713f}, {1103, {0, 0, 0}, {180, 0, 0}, 0.0713f}}, {{I, 1, 2}}, false, true, OpenClean | OpenCrossing},
     {"CylinderAndATurnedSolid", {{1400}, {804, {0, 0, 0}, {0, 90, 0}}}, {{I, 1, 2}}, false, true, OpenCrossing},
     {"NearTouchOfASphere", {{1103}, {1500, {1e-5f, 0, 0}}}, {{D, 1, 2}}, false, true, OpenEdges | OpenClean | OpenCrossing},
     {"PyramidTurnedAThousandthOfADegree", {{1201}, {1201, {0, 0, 0}, {0, 0.001f, 0}}}, {{D, 1, 2}}, false, true, OpenCrossing},
