@@ -361,22 +361,24 @@ TEST_P(BooleanCorpus, EveryStepIsRightClosedAndClean) {
   // Floors a little under what the corpus reaches (see the closing note of the change): every
   // step right, closed and clean is the aim, and these catch any step back from where it stands.
   EXPECT_GE(tally.Right, 0.975 * tally.Steps);
-  EXPECT_GE(tally.Closed, 0.985 * tally.Steps);
-  EXPECT_GE(tally.Clean, 0.985 * tally.Steps);
+  EXPECT_GE(tally.Closed, 0.99 * tally.Steps);
+  EXPECT_GE(tally.Clean, 0.99 * tally.Steps);
   // Corners at one single-precision place are one vertex: no result has an edge of length zero.
   EXPECT_EQ(tally.ZeroLength, 0);
   // Most steps are compared: skips (an operand CGAL does not take) cannot hide a fault.
   EXPECT_GE(10 * tally.Compared, 9 * tally.Steps);
-  // Where rounding to floats makes a crossing, about as often as in CGAL's own rounded output
-  // (over the whole corpus less often; a shard may draw a few more).
-  EXPECT_LE(tally.Crossing, 1.35 * tally.ExactRoundedCrossing + 3);
+  // Where rounding to floats makes a crossing, less often than in CGAL's own rounded output (a
+  // shard reaches about 0.4 to 0.65 of its count).
+  EXPECT_LE(tally.Crossing, 0.75 * tally.ExactRoundedCrossing + 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, BooleanCorpus, ::testing::Range(0, Shards));
 
 // [SECTION] Named reproductions
 
-// Checks a reproduction does not pass yet: each is printed, and asserted once it is fixed.
+// Checks a reproduction does not pass yet: each is printed, and asserted once it is fixed. A
+// crossing is accepted (OpenCrossing) only where CGAL's own exact result rounded to floats crosses
+// itself on the same step too, which the test checks.
 enum OpenCheck : int32_t { OpenNone = 0, OpenVolume = 1, OpenEdges = 2, OpenClean = 4, OpenCrossing = 8 };
 
 struct Reproduction {
@@ -398,10 +400,10 @@ const Reproduction Reproductions[] = {
     {"CrossingPyramidFromTorusKnot", {{1601, {-3.5f, -4, 3.5f}, {13, 0, 145}, 0.2f}, {1201, {-1.6f, -3.5f, 3.6f}, {321, 169.6f, 21.2f}, 0.2f}}, {{D, 1, 2}}, false, true, OpenNone},
     {"CrossingTorusFromPyramid", {{1602, {0, 0, 0}, {162, 246, 342}, 0.7f}, {1201, {-10, -3.1f, 0.3f}, {66, 8.6f, 124.4f}, 0.43f}}, {{D, 2, 1}}, false, true, OpenNone},
     {"CrossingPyramidAndLargeTorus", {{1201, {0, 0, 0}, {24.84f, 4.3f, 167}, 4.635f}, {1602, {-48.2f, -92, -23}, {241.7f, 149.9f, 276.9f}, 2.046f}}, {{I, 2, 1}}, false, true, OpenNone},
-    {"ChainDifferenceThenUnion", {{1103, {0, 0, 0}, {0, 0, 133}, 0.3f}, {1400, {0, 0, 0}, {0, 0, 0}, 0.24f}, {1300, {0, -6, -1}, {106, 160, 0}, 0.24f}}, {{D, 2, 1}, {U, 2, 1}}, false, true, OpenCrossing},
+    {"ChainDifferenceThenUnion", {{1103, {0, 0, 0}, {0, 0, 133}, 0.3f}, {1400, {0, 0, 0}, {0, 0, 0}, 0.24f}, {1300, {0, -6, -1}, {106, 160, 0}, 0.24f}}, {{D, 2, 1}, {U, 2, 1}}, false, true, OpenNone},
     {"OwnCopyTurnedHalfWayRound", {{1600}, {1600, {0, 0, 0}, {180, 0, 0}}}, {{D, 1, 2}}, true, false, OpenNone},
     {"SmallCopyTurnedHalfWayRound", {{1600, {0, 0, 0}, {0, 0, 0}, 0.0713f}, {1103, {0, 0, 0}, {180, 0, 0}, 0.0713f}}, {{I, 1, 2}}, false, true, OpenClean | OpenCrossing},
-    {"CylinderAndATurnedSolid", {{1400}, {804, {0, 0, 0}, {0, 90, 0}}}, {{I, 1, 2}}, false, true, OpenCrossing},
+    {"CylinderAndATurnedSolid", {{1400}, {804, {0, 0, 0}, {0, 90, 0}}}, {{I, 1, 2}}, false, true, OpenNone},
     {"NearTouchOfASphere", {{1103}, {1500, {1e-5f, 0, 0}}}, {{D, 1, 2}}, false, true, OpenEdges | OpenClean | OpenCrossing},
     {"PyramidTurnedAThousandthOfADegree", {{1201}, {1201, {0, 0, 0}, {0, 0.001f, 0}}}, {{D, 1, 2}}, false, true, OpenCrossing},
     {"HalfSizeCubeAndTurnedSolid", {{1300, {0, 0, 0}, {0, 0, 0}, 0.5f}, {804, {0, 0, 0}, {0, 90, 0}, 0.5f}}, {{I, 1, 2}}, false, true, OpenNone},
@@ -433,7 +435,7 @@ TEST_P(BooleanReproduction, IsRightClosedAndClean) {
   EXPECT_TRUE((r.Open & OpenVolume) || last.Right);
   EXPECT_TRUE((r.Open & OpenEdges) || last.Closed);
   EXPECT_TRUE((r.Open & OpenClean) || last.Clean);
-  EXPECT_TRUE((r.Open & OpenCrossing) || !last.Crossing);
+  EXPECT_TRUE(!last.Crossing || ((r.Open & OpenCrossing) && last.ExactRoundedCrossing));
 }
 
 INSTANTIATE_TEST_SUITE_P(Issue, BooleanReproduction, ::testing::ValuesIn(Reproductions),
