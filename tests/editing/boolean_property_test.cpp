@@ -402,7 +402,7 @@ const Reproduction Reproductions[] = {
     {"CrossingPyramidAndLargeTorus", {{1201, {0, 0, 0}, {24.84f, 4.3f, 167}, 4.635f}, {1602, {-48.2f, -92, -23}, {241.7f, 149.9f, 276.9f}, 2.046f}}, {{I, 2, 1}}, false, true, OpenNone},
     {"ChainDifferenceThenUnion", {{1103, {0, 0, 0}, {0, 0, 133}, 0.3f}, {1400, {0, 0, 0}, {0, 0, 0}, 0.24f}, {1300, {0, -6, -1}, {106, 160, 0}, 0.24f}}, {{D, 2, 1}, {U, 2, 1}}, false, true, OpenNone},
     {"OwnCopyTurnedHalfWayRound", {{1600}, {1600, {0, 0, 0}, {180, 0, 0}}}, {{D, 1, 2}}, true, false, OpenNone},
-    {"SmallCopyTurnedHalfWayRound", {{1600, {0, 0, 0}, {0, 0, 0}, 0.0713f}, {1103, {0, 0, 0}, {180, 0, 0}, 0.0713f}}, {{I, 1, 2}}, false, true, OpenClean | OpenCrossing},
+    {"SmallCopyTurnedHalfWayRound", {{1600, {0, 0, 0}, {0, 0, 0}, 0.0713f}, {1103, {0, 0, 0}, {180, 0, 0}, 0.0713f}}, {{I, 1, 2}}, false, true, OpenCrossing},
     {"CylinderAndATurnedSolid", {{1400}, {804, {0, 0, 0}, {0, 90, 0}}}, {{I, 1, 2}}, false, true, OpenNone},
     {"NearTouchOfASphere", {{1103}, {1500, {1e-5f, 0, 0}}}, {{D, 1, 2}}, false, true, OpenEdges | OpenClean | OpenCrossing},
     {"PyramidTurnedAThousandthOfADegree", {{1201}, {1201, {0, 0, 0}, {0, 0.001f, 0}}}, {{D, 1, 2}}, false, true, OpenCrossing},
