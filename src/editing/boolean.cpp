@@ -610,7 +610,9 @@ int32_t MiddleCorner(const Scene& s, const MeshPolygon& q) {
 }
 
 // Repairs the flat triangles of the result object, in rounds (a repair changes the edges it was
-// found by); false when memory was refused.
+// found by, and a split along a run of points on one line leaves the next flat triangle of the
+// run for the next round; such runs, where coincident faces meet, take a dozen rounds); false
+// when memory was refused.
 bool SplitFlatTriangles(Scene& s, BooleanWorkspace& w, int32_t result) {
   const SceneObject o = s.ObjectTable[result];
   WorkList<CornerEdge>& edges = w.CornerEdges;
@@ -619,7 +621,7 @@ bool SplitFlatTriangles(Scene& s, BooleanWorkspace& w, int32_t result) {
   WorkList<int32_t>& touched = w.VertexState;
   const int32_t polygons = PolygonsOf(o);
   auto vertexTouched = [&](int32_t v) -> int32_t& { return touched[static_cast<size_t>(polygons + v - o.FirstVertex)]; };
-  for (int32_t round = 0; round < 8; ++round) {
+  for (int32_t round = 0; round < 32; ++round) {
     touched.Clear();
     bool flat = false;
     for (int32_t p = o.FirstPolygon; p <= o.LastPolygon && !flat; ++p) flat = MiddleCorner(s, s.PolygonTable[p]) >= 0;

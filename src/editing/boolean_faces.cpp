@@ -209,12 +209,27 @@ bool FollowBorder(FaceWork& w, int32_t from, int32_t to) {
   return false;
 }
 
-// Triangulates Chain, closed by the seam, splitting off the loops where it touches itself.
+// Twice the signed area of the closed polygon c[from], ..., c[to - 1].
+double TwiceArea(const FaceWork& w, const WorkList<int32_t>& c, size_t from, size_t to) {
+  double area = 0;
+  for (size_t k = from; k < to; ++k) {
+    const double *a = UV(w, c[k]), *b = UV(w, c[k + 1 < to ? k + 1 : from]);
+    area += a[0] * b[1] - a[1] * b[0];
+  }
+  return area;
+}
+
+// Triangulates Chain, closed by the seam. Where the chain touches itself at a vertex, the loop
+// between the two visits either bounds a part of the side of its own (counter-clockwise: split off
+// and triangulated alone) or goes round triangles the seam does not cross, an island the side
+// surrounds but for that vertex (clockwise: it stays in the chain, and the ears are cut round it).
+// Filling such a loop alone laid a triangle over the island turned the wrong way; later seams
+// through it then found no strip, and the piece beside them was lost.
 bool FillSide(FaceWork& w) {
   WorkList<int32_t>& c = w.Chain;
   for (size_t j = 1; j < c.Size(); ++j)
     for (size_t i = 0; i < j; ++i) {
-      if (c[i] != c[j]) continue;
+      if (c[i] != c[j] || TwiceArea(w, c, i, j) <= 0) continue;
       w.Loop.Clear();
       for (size_t k = i; k < j; ++k)
         if (!w.Loop.Push(c[k])) return false;
@@ -308,13 +323,16 @@ void Compact(FaceWork& w) {
 
 // [SECTION] Edge flips
 
-// Positive when d lies inside the circle through a, b, c (counter-clockwise); rounded, which is
-// enough to judge shape: a flip is only made where it keeps both triangles turning the right way.
-double InCircle(const double* a, const double* b, const double* c, const double* d) {
+// True when d lies clearly inside the circle through a, b, c (counter-clockwise): the rounded
+// determinant exceeds 1e-12 of the size of its terms, so that nearly cocircular points never flip
+// back and forth, whatever the size of the triangles. That is enough to judge shape: a flip is
+// only made where it keeps both triangles turning the right way.
+bool InCircle(const double* a, const double* b, const double* c, const double* d) {
   const double ax = a[0] - d[0], ay = a[1] - d[1], bx = b[0] - d[0], by = b[1] - d[1];
   const double cx = c[0] - d[0], cy = c[1] - d[1];
-  return (ax * ax + ay * ay) * (bx * cy - by * cx) - (bx * bx + by * by) * (ax * cy - ay * cx) +
-         (cx * cx + cy * cy) * (ax * by - ay * bx);
+  const double ta = (ax * ax + ay * ay) * (bx * cy - by * cx), tb = (bx * bx + by * by) * (ax * cy - ay * cx),
+               tc = (cx * cx + cy * cy) * (ax * by - ay * bx);
+  return ta - tb + tc > 1e-12 * (std::fabs(ta) + std::fabs(tb) + std::fabs(tc));
 }
 
 // Orders edge uses by edge, then piece. The edge (two vertex numbers, never negative) is compared
@@ -334,11 +352,14 @@ int32_t Opposite(const FaceTriangle& t, int32_t a, int32_t b) {
   return -1;
 }
 
-// Flips edges that are no seam towards the Delaunay triangulation, so that thin triangles between
-// nearly collinear seam points give way to well-shaped ones; two rounds at most.
+// Flips edges that are no seam until the triangulation is Delaunay but for its seams, so that
+// thin triangles between nearly collinear seam points give way to well-shaped ones wherever the
+// seams leave room: a needle left standing folds over its neighbours once its corners are rounded
+// to single precision. A round flips edges of triangles no other flip of the round changed; the
+// flips end within a few dozen rounds, and 64 rounds bound them.
 bool FlipEdges(FaceWork& w) {
   std::sort(w.Constrained.begin(), w.Constrained.end(), [](const FaceEdge& x, const FaceEdge& y) { return EdgeLess(x, y); });
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < 64; ++round) {
     Compact(w);
     w.Uses.Clear();
     for (size_t i = 0; i < w.Triangles.Size(); ++i) {
@@ -364,7 +385,7 @@ bool FlipEdges(FaceWork& w) {
           a = s.v[k], b = s.v[(k + 1) % 3];
       const int32_t c = Opposite(s, x.Lo, x.Hi), d = Opposite(t, x.Lo, x.Hi);
       if (a < 0 || c < 0 || d < 0) continue;
-      if (InCircle(UV(w, a), UV(w, b), UV(w, c), UV(w, d)) <= 1e-12) continue;
+      if (!InCircle(UV(w, a), UV(w, b), UV(w, c), UV(w, d))) continue;
       if (Turn(w, a, d, c) <= 0 || Turn(w, d, b, c) <= 0) continue;
       s.Live = 0, t.Live = 0;
       if (!AddTriangle(w, a, d, c) || !AddTriangle(w, d, b, c)) return false;

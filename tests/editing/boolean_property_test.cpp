@@ -192,6 +192,7 @@ const char* OpName(int32_t op) {
 struct Step {
   int32_t Object = 0;
   bool Compared = false, Right = true, Closed = true, Clean = true, Coloured = true, Crossing = false;
+  bool ExactRoundedCrossing = false;  // CGAL's exact result rounded to floats crosses itself
 };
 
 // Combines a and b by op in the scene and checks the step against CGAL, counting it into `tally`
@@ -222,7 +223,8 @@ Step CheckedStep(Scene& s, int32_t op, int32_t a, int32_t b, const std::string& 
     if (step.Compared) {
       exactVolume = MeshVolume(out);
       exactEmpty = out.number_of_faces() == 0;
-      if (!exactEmpty && PMP::does_self_intersect(Rounded(out))) tally.ExactRoundedCrossing += 1;
+      step.ExactRoundedCrossing = !exactEmpty && PMP::does_self_intersect(Rounded(out));
+      tally.ExactRoundedCrossing += step.ExactRoundedCrossing;
     }
   }
   tally.Compared += step.Compared, tally.Skipped += !step.Compared;
@@ -250,7 +252,9 @@ Step CheckedStep(Scene& s, int32_t op, int32_t a, int32_t b, const std::string& 
     if (!step.Closed) std::printf("OPEN %s: %d edges not used once each way\n", name.c_str(), badEdges);
     if (!step.Clean) std::printf("DIRTY %s: %d polygons with collinear corners\n", name.c_str(), dirty);
     if (!step.Coloured) std::printf("COLOUR %s: a colour no operand has\n", name.c_str());
-    if (step.Crossing) std::printf("CROSSING %s: the result crosses itself\n", name.c_str());
+    if (step.Crossing)
+      std::printf("CROSSING %s: the result crosses itself (CGAL's rounded to floats %s)\n", name.c_str(),
+                  step.ExactRoundedCrossing ? "too" : "does not");
   }
   tally.Right += step.Right, tally.Closed += step.Closed, tally.Clean += step.Clean && step.Coloured;
   tally.Crossing += step.Crossing;
@@ -365,14 +369,14 @@ TEST_P(BooleanCorpus, EveryStepIsRightClosedAndClean) {
   EXPECT_GE(tally.Right, 0.975 * tally.Steps);
   // Closed by vertex index: every step (also in runs of 500 cases a shard).
   EXPECT_EQ(tally.Closed, tally.Steps);
-  EXPECT_GE(tally.Clean, 0.985 * tally.Steps);
+  EXPECT_GE(tally.Clean, 0.99 * tally.Steps);
   // Corners at one single-precision place are one vertex: no result has an edge of length zero.
   EXPECT_EQ(tally.ZeroLength, 0);
   // Most steps are compared: skips (an operand CGAL does not take) cannot hide a fault.
   EXPECT_GE(10 * tally.Compared, 9 * tally.Steps);
-  // Where rounding to floats makes a crossing, about as often as in CGAL's own rounded output
-  // (over the whole corpus less often; a shard may draw a few more).
-  EXPECT_LE(tally.Crossing, 1.35 * tally.ExactRoundedCrossing + 3);
+  // Where rounding to floats makes a crossing, less often than in CGAL's own rounded output (a
+  // shard reaches about 0.4 to 0.65 of its count).
+  EXPECT_LE(tally.Crossing, 0.75 * tally.ExactRoundedCrossing + 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, BooleanCorpus, ::testing::Range(0, Shards));
@@ -390,7 +394,9 @@ TEST(BooleanCorpusCase, LoopsWithoutAreaAreClosed) {
 
 // [SECTION] Named reproductions
 
-// Checks a reproduction does not pass yet: each is printed, and asserted once it is fixed.
+// Checks a reproduction does not pass yet: each is printed, and asserted once it is fixed. A
+// crossing is accepted (OpenCrossing) only where CGAL's own exact result rounded to floats crosses
+// itself on the same step too, which the test checks.
 enum OpenCheck : int32_t { OpenNone = 0, OpenVolume = 1, OpenEdges = 2, OpenClean = 4, OpenCrossing = 8 };
 
 struct Reproduction {
@@ -410,12 +416,12 @@ constexpr int32_t D = BooleanDifference, I = BooleanIntersection, U = BooleanUni
 
 const Reproduction Reproductions[] = {
     {"CrossingPyramidFromTorusKnot", {{1601, {-3.5f, -4, 3.5f}, {13, 0, 145}, 0.2f}, {1201, {-1.6f, -3.5f, 3.6f}, {321, 169.6f, 21.2f}, 0.2f}}, {{D, 1, 2}}, false, true, OpenNone},
-    {"CrossingTorusFromPyramid", {{1602, {0, 0, 0}, {162, 246, 342}, 0.7f}, {1201, {-10, -3.1f, 0.3f}, {66, 8.6f, 124.4f}, 0.43f}}, {{D, 2, 1}}, false, true, OpenCrossing},
-    {"CrossingPyramidAndLargeTorus", {{1201, {0, 0, 0}, {24.84f, 4.3f, 167}, 4.635f}, {1602, {-48.2f, -92, -23}, {241.7f, 149.9f, 276.9f}, 2.046f}}, {{I, 2, 1}}, false, true, OpenCrossing},
-    {"ChainDifferenceThenUnion", {{1103, {0, 0, 0}, {0, 0, 133}, 0.3f}, {1400, {0, 0, 0}, {0, 0, 0}, 0.24f}, {1300, {0, -6, -1}, {106, 160, 0}, 0.24f}}, {{D, 2, 1}, {U, 2, 1}}, false, true, OpenCrossing},
+    {"CrossingTorusFromPyramid", {{1602, {0, 0, 0}, {162, 246, 342}, 0.7f}, {1201, {-10, -3.1f, 0.3f}, {66, 8.6f, 124.4f}, 0.43f}}, {{D, 2, 1}}, false, true, OpenNone},
+    {"CrossingPyramidAndLargeTorus", {{1201, {0, 0, 0}, {24.84f, 4.3f, 167}, 4.635f}, {1602, {-48.2f, -92, -23}, {241.7f, 149.9f, 276.9f}, 2.046f}}, {{I, 2, 1}}, false, true, OpenNone},
+    {"ChainDifferenceThenUnion", {{1103, {0, 0, 0}, {0, 0, 133}, 0.3f}, {1400, {0, 0, 0}, {0, 0, 0}, 0.24f}, {1300, {0, -6, -1}, {106, 160, 0}, 0.24f}}, {{D, 2, 1}, {U, 2, 1}}, false, true, OpenNone},
     {"OwnCopyTurnedHalfWayRound", {{1600}, {1600, {0, 0, 0}, {180, 0, 0}}}, {{D, 1, 2}}, true, false, OpenNone},
-    {"SmallCopyTurnedHalfWayRound", {{1600, {0, 0, 0}, {0, 0, 0}, 0.0713f}, {1103, {0, 0, 0}, {180, 0, 0}, 0.0713f}}, {{I, 1, 2}}, false, true, OpenClean | OpenCrossing},
-    {"CylinderAndATurnedSolid", {{1400}, {804, {0, 0, 0}, {0, 90, 0}}}, {{I, 1, 2}}, false, true, OpenCrossing},
+    {"SmallCopyTurnedHalfWayRound", {{1600, {0, 0, 0}, {0, 0, 0}, 0.0713f}, {1103, {0, 0, 0}, {180, 0, 0}, 0.0713f}}, {{I, 1, 2}}, false, true, OpenCrossing},
+    {"CylinderAndATurnedSolid", {{1400}, {804, {0, 0, 0}, {0, 90, 0}}}, {{I, 1, 2}}, false, true, OpenNone},
     {"NearTouchOfASphere", {{1103}, {1500, {1e-5f, 0, 0}}}, {{D, 1, 2}}, false, true, OpenCrossing},
     {"PyramidTurnedAThousandthOfADegree", {{1201}, {1201, {0, 0, 0}, {0, 0.001f, 0}}}, {{D, 1, 2}}, false, true, OpenCrossing},
     {"HalfSizeCubeAndTurnedSolid", {{1300, {0, 0, 0}, {0, 0, 0}, 0.5f}, {804, {0, 0, 0}, {0, 90, 0}, 0.5f}}, {{I, 1, 2}}, false, true, OpenNone},
@@ -447,7 +453,7 @@ TEST_P(BooleanReproduction, IsRightClosedAndClean) {
   EXPECT_TRUE((r.Open & OpenVolume) || last.Right);
   EXPECT_TRUE((r.Open & OpenEdges) || last.Closed);
   EXPECT_TRUE((r.Open & OpenClean) || last.Clean);
-  EXPECT_TRUE((r.Open & OpenCrossing) || !last.Crossing);
+  EXPECT_TRUE(!last.Crossing || ((r.Open & OpenCrossing) && last.ExactRoundedCrossing));
 }
 
 INSTANTIATE_TEST_SUITE_P(Issue, BooleanReproduction, ::testing::ValuesIn(Reproductions),

@@ -254,16 +254,16 @@ void PlaySequence(Corpus& c, View& v, int32_t steps, Digest& d) {
 
 // The recorded digests, one per case (see the tests below).
 constexpr uint64_t SceneRecords[] = {
-    0x159be6e4c19a697eull, 0xde4145a7f51a37f7ull, 0x7ad3a1316dbfc66bull,
-    0x9decd00525bdba3cull, 0xe66bd717eafa62a5ull, 0x39f7423d4a77bc20ull,
+    0x159be6e4c19a697eull, 0x93a1fcd3b07f297full, 0x7ad3a1316dbfc66bull,
+    0x9decd00525bdba3cull, 0x5c10adb2981cc119ull, 0x39f7423d4a77bc20ull,
     0xe07ef204fc373739ull, 0x7dbc669c471b91bdull, 0x6d3937f3dc558b40ull,
     0x0834b0e8a5159abfull, 0xd87a2191456a2517ull, 0xd5df744c0bdfd5d1ull,
-    0x76d7e7b60e5be10eull, 0xa9f512283274a65dull, 0x122e73ebbe0a190full,
+    0x76d7e7b60e5be10eull, 0xa9f512283274a65dull, 0xb1f07c0255083a04ull,
     0x2bc1defca779a073ull, 0xc174ec2aa3e8446bull, 0x2dc239c927fe3bdeull,
     0x2a056d0f4a83da80ull, 0xe6459e2eefe41f42ull, 0x1d2b29a986da54fdull,
     0xffd5515b755b7fcdull, 0x8934c958d63fe7f9ull, 0x2d7c444aff5282a5ull,
     0x0474b917f481e0d6ull, 0x0f15161b09d0362dull, 0x57796c88ca4d76efull,
-    0x01672e6e996a3dbbull, 0xf5d95262f14f8acdull, 0x0a6dbd711a0275a4ull,
+    0x01672e6e996a3dbbull, 0xcac85abc6d0c7370ull, 0xa99e7ca3ab87c479ull,
     0x89add5b6b28654f8ull, 0x1883d67d16c4994cull, 0xb85ae06a2f946826ull,
     0xcc21b5e9287b16c5ull, 0x960f95001f52829bull, 0xef7ec0983b041036ull,
     0x89d27377b8d369f8ull, 0x648d84609f5952cbull, 0xe07ddef1cef94bdcull,
