@@ -393,9 +393,9 @@ void MainWindowTest::PanelButton_OpensPrimitivePopupAndInsertsChoice() {
   const QPoint sphereButton(27 + 11, 72 + 10);  // primitive button 9
   QTest::mouseMove(window_->Client(), sphereButton);
   QCOMPARE(editor_->Panel.HoverButton, 9);
-  // The raised look lives in WindowImage only; the screen shows it without restoring the panel.
+  // The raised look lives in ShownPanel only; the screen shows it without restoring the panel.
   const QRect button(27, 72, 23, 22);
-  QTRY_COMPARE(ScreenPixels(button), ImagePixels(editor_->WindowImage, button));
+  QTRY_COMPARE(ScreenPixels(button), ImagePixels(editor_->ShownPanel, button));
   QVERIFY(ScreenPixels(button) != ImagePixels(editor_->PanelImage, button));
 
   QStringList items;
