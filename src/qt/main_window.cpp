@@ -20,6 +20,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolTip>
@@ -308,6 +309,13 @@ void MainWindow::Destroy() {
   destroyed_ = true;
   hide();
   QCoreApplication::quit();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The window never changes size, so the readout keeps the size it was laid out with: a new
+  // text (every frame of a drag) then only repaints the label instead of laying out the window.
+  readout_->setFixedSize(readout_->size());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -136,6 +136,7 @@ class MainWindowTest : public QObject {
 
  private:
   void ExpectWindowShowsEditorImages();
+  void ExpectPixelsOfEditorImages(const QImage& shown);
   QImage ScreenPixels(const QRect& client) const;
   static QImage ImagePixels(const Image& image, const QRect& client);
   QPoint ClientPointOfObject(int32_t object) const;
@@ -264,9 +265,17 @@ void MainWindowTest::ToQImage_TurnsBottomUpBgrIntoTopDownPicture() {
 
 // [SECTION] Helpers of the window steps
 
-// The window's pixels are the panel image left of x 100 and the viewport bitmap from x 100.
+// The window's pixels are the panel image left of x 100 and the viewport bitmap from x 100, both
+// on the screen (what a paint wrote into the window's backing store) and in a grab of the client
+// area (a paint into a pixmap).
 void MainWindowTest::ExpectWindowShowsEditorImages() {
-  const QImage shown = window_->Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QCoreApplication::processEvents();
+  ExpectPixelsOfEditorImages(ScreenPixels(QRect(0, 0, ClientWidth, ClientHeight)));
+  ExpectPixelsOfEditorImages(
+      window_->Client()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+void MainWindowTest::ExpectPixelsOfEditorImages(const QImage& shown) {
   QCOMPARE(shown.size(), QSize(ClientWidth, ClientHeight));
   const Image& panel = editor_->PanelImage;
   const Image& viewport = editor_->View.ViewportBitmap;
