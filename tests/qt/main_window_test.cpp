@@ -130,6 +130,7 @@ class MainWindowTest : public QObject {
   void DroppingTwoFiles_AsksForASingleFile();
   void MiddleDragWheelAndHome_NavigateTheView();
   void AboutBox_IgnoresKeysAndClosesOnClick();
+  void Screen_ShowsPanelImageAndViewportBitmap();
   void Close_AsksAndCancelKeepsWindowThenNoCloses();
 
   void cleanupTestCase();
@@ -265,12 +266,9 @@ void MainWindowTest::ToQImage_TurnsBottomUpBgrIntoTopDownPicture() {
 
 // [SECTION] Helpers of the window steps
 
-// The window's pixels are the panel image left of x 100 and the viewport bitmap from x 100, both
-// on the screen (what a paint wrote into the window's backing store) and in a grab of the client
-// area (a paint into a pixmap).
+// The window's pixels, in a grab of the client area (a paint into a pixmap), are the panel image
+// left of x 100 and the viewport bitmap from x 100.
 void MainWindowTest::ExpectWindowShowsEditorImages() {
-  QCoreApplication::processEvents();
-  ExpectPixelsOfEditorImages(ScreenPixels(QRect(0, 0, ClientWidth, ClientHeight)));
   ExpectPixelsOfEditorImages(
       window_->Client()->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
@@ -930,6 +928,15 @@ void MainWindowTest::AboutBox_IgnoresKeysAndClosesOnClick() {
   const QRect frame = window_->frameGeometry();
   QCOMPARE(corner, QPoint(frame.left() + static_cast<int>((frame.width() + 1 - 351) / 2.0),
                           frame.top() + static_cast<int>((frame.height() + 1 - 211) / 2.0)));
+}
+
+// What the paint wrote into the window's backing store (the screen), after all the steps above,
+// is the editor's images too. Last before the close: letting the queued events in here would
+// change what the steps after it find on a real display.
+void MainWindowTest::Screen_ShowsPanelImageAndViewportBitmap() {
+  window_->Client()->update();
+  QCoreApplication::processEvents();
+  ExpectPixelsOfEditorImages(ScreenPixels(QRect(0, 0, ClientWidth, ClientHeight)));
 }
 
 void MainWindowTest::Close_AsksAndCancelKeepsWindowThenNoCloses() {
