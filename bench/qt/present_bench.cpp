@@ -69,8 +69,7 @@ void BM_PresentDragFrame(benchmark::State& state) {
   for (auto _ : state) {
     MoveAndRender(e, step);
     const Clock::time_point start = Clock::now();
-    CopyToWindow(e, e.View.ViewportBitmap, 0, 0, e.View.ViewportWidth, e.View.ViewportHeight, ViewportLeft,
-                 ViewportTop);
+    PresentViewport(e);
     PaintNow();
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }
@@ -89,8 +88,7 @@ void BM_CopyOnly(benchmark::State& state) {
   Window& w = TheWindow();
   Editor& e = w.editor;
   for (auto _ : state) {
-    CopyToWindow(e, e.View.ViewportBitmap, 0, 0, e.View.ViewportWidth, e.View.ViewportHeight, ViewportLeft,
-                 ViewportTop);
+    PresentViewport(e);
     PaintNow();
   }
 }

@@ -31,7 +31,7 @@ void Editor::Create() {
   DialFace = MakeDialFace();
   RoundButton = MakeSunkenRoundButton();
   PanelImage = MakePanelArtwork();
-  WindowImage = Image(ClientWidth, ClientHeight);
+  ShownPanel = Image(PanelWidth, ClientHeight);
 
   Selection = SelectionRecord{};
   Dial.DialPick[0] = Dial.DialPick[1] = Dial.DialPick[2] = Dial.DialPick[3] = 0;
@@ -66,16 +66,11 @@ void Editor::Create() {
 
 void Editor::Paint(const ClientRect& rect) {
   if (Closed) return;
-  // Client x below 100 shows the panel image, x from 100 the viewport image.
-  const int32_t height = rect.Bottom - rect.Top;
+  // Client x below 100 shows the panel image; from 100 the window shows the viewport image itself.
   const int32_t panelRight = std::min(rect.Right, PanelWidth);
   if (panelRight > rect.Left)
-    Blit(WindowImage, rect.Left, rect.Top, PanelImage, rect.Left, rect.Top, panelRight - rect.Left,
-         height);
-  const int32_t viewLeft = std::max(rect.Left, PanelWidth);
-  if (rect.Right > viewLeft)
-    Blit(WindowImage, viewLeft, rect.Top, View.ViewportBitmap, viewLeft - ViewportLeft,
-         rect.Top - ViewportTop, rect.Right - viewLeft, height);
+    Blit(ShownPanel, rect.Left, rect.Top, PanelImage, rect.Left, rect.Top, panelRight - rect.Left,
+         rect.Bottom - rect.Top);
   Host.PresentRect(rect);
 }
 
@@ -284,14 +279,18 @@ void DeliverPendingCommand(Editor& e) {
 
 void CopyToWindow(Editor& e, const Image& src, int32_t sx, int32_t sy, int32_t w, int32_t h,
                   int32_t dx, int32_t dy) {
-  Blit(e.WindowImage, dx, dy, src, sx, sy, w, h);
+  Blit(e.ShownPanel, dx, dy, src, sx, sy, w, h);
   e.Host.PresentRect(ClientRect{dx, dy, dx + w, dy + h});
 }
 
 void RedrawView(Editor& e) {
   RenderScene(e.View, e.Model, e.Selection.group, e.HighlightSelection);
-  CopyToWindow(e, e.View.ViewportBitmap, 0, 0, e.View.ViewportWidth, e.View.ViewportHeight,
-               ViewportLeft, ViewportTop);
+  PresentViewport(e);
+}
+
+void PresentViewport(Editor& e) {
+  e.Host.PresentRect(ClientRect{ViewportLeft, ViewportTop, ViewportLeft + e.View.ViewportWidth,
+                                ViewportTop + e.View.ViewportHeight});
 }
 
 void SetMode(Editor& e, int32_t mode) {

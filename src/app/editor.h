@@ -3,10 +3,11 @@
 // interaction mode, gesture, panel, dial, joint and undo state. It talks to the desktop only
 // through a Platform.
 //
-// Images: WindowImage is what the client area shows (611 x 414). Handlers draw into PanelImage and
-// the renderer's ViewportBitmap and then copy the changed part into WindowImage and present it;
-// the button looks are drawn into WindowImage only, so Paint (restore from the two images)
-// removes them, as a repaint does on the desktop.
+// Images: the client area (611 x 414) shows ShownPanel at x 0..99 and the renderer's
+// ViewportBitmap itself at x 100..610, so a new picture is shown without copying it anywhere.
+// Handlers draw into PanelImage and copy the changed part into ShownPanel, or draw into the
+// ViewportBitmap, and present the rectangle; the button looks are drawn into ShownPanel only, so
+// Paint (restore from PanelImage) removes them, as a repaint does on the desktop.
 //
 // Layering: the event handlers of the viewport and the dial (ViewportPress, ViewportDrag,
 // DragTick, ViewportRelease, DialPress, DialDrag) live in src/app because they change the status
@@ -141,7 +142,8 @@ struct Editor {
   void DropFiles(const std::vector<std::string>& paths);
   // The window's close box (also the Exit command).
   void Close();
-  // Restores a rectangle of WindowImage from PanelImage and ViewportBitmap (a repaint).
+  // Restores the panel part of a client rectangle from PanelImage and presents the rectangle
+  // (a repaint; the viewport part always shows the ViewportBitmap).
   void Paint(const ClientRect& rect);
 
   // [SECTION] Document and renderer.
@@ -197,7 +199,7 @@ struct Editor {
   bool Closed = false;
 
   // [SECTION] Images.
-  Image WindowImage;   // the client area as shown
+  Image ShownPanel;    // the panel part of the client area as shown (100 x 414)
   Image PanelImage;    // bitmap 103, drawn on at run time
   Image DialFace;      // bitmap 106, the empty dial
   Image RoundButton;   // bitmap 105, sunken look of a round tool button
@@ -206,9 +208,11 @@ struct Editor {
 // [SECTION] Helpers the handlers share (editor.cpp).
 // Renders the scene with the current selection and highlight and shows the viewport.
 void RedrawView(Editor& e);
+// Presents the viewport rectangle: the window shows the ViewportBitmap as it now stands.
+void PresentViewport(Editor& e);
 // Delivers a popup choice left by the handler that just returned, as a command.
 void DeliverPendingCommand(Editor& e);
-// Copies a w x h block of `src` at (sx, sy) into WindowImage at (dx, dy) and presents it.
+// Copies a w x h block of `src` at (sx, sy) into ShownPanel at (dx, dy) and presents it.
 void CopyToWindow(Editor& e, const Image& src, int32_t sx, int32_t sy, int32_t w, int32_t h,
                   int32_t dx, int32_t dy);
 // Sets InteractionMode; a mode with a label also sets StatusText and shows it.

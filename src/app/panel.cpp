@@ -43,7 +43,7 @@ double Distance(float x, float y, double cx, double cy) {
 
 // A window line in the look of a button edge: the last point is excluded.
 void WindowLine(Editor& e, int32_t x0, int32_t y0, int32_t x1, int32_t y1, ColourRef c) {
-  DrawLine(e.WindowImage, x0, y0, x1, y1, c);
+  DrawLine(e.ShownPanel, x0, y0, x1, y1, c);
 }
 
 // The four edges of a raised (top-left light) or sunken (top-left dark) button.
@@ -121,12 +121,12 @@ void DrawPrimitiveButton(Editor& e, int32_t n, int32_t look) {
   int32_t X = 0, Y = 0;
   ButtonCorner(n, X, Y);
   if (look == LookNormal) {
-    Blit(e.WindowImage, X, Y, e.PanelImage, X, Y, 23, 22);
+    Blit(e.ShownPanel, X, Y, e.PanelImage, X, Y, 23, 22);
   } else if (look == LookRaised) {
-    Blit(e.WindowImage, X + 1, Y + 1, e.PanelImage, X + 1, Y + 1, 21, 20);
+    Blit(e.ShownPanel, X + 1, Y + 1, e.PanelImage, X + 1, Y + 1, 21, 20);
     ButtonEdges(e, X, Y, White, Grey);
   } else {
-    Blit(e.WindowImage, X + 1, Y + 1, e.PanelImage, X, Y, 21, 20);
+    Blit(e.ShownPanel, X + 1, Y + 1, e.PanelImage, X, Y, 21, 20);
     ButtonEdges(e, X, Y, Grey, White);
   }
   e.Host.PresentRect(ClientRect{X - 1, Y, X + 23, Y + 22});
@@ -136,9 +136,9 @@ void DrawToolButton(Editor& e, int32_t tool, bool pressed) {
   if (tool < 1 || tool > 4) return;
   const ToolButton& t = kTools[tool - 1];
   if (pressed)
-    Blit(e.WindowImage, t.ImageX, t.ImageY, e.RoundButton, 0, 0, 16, 16);
+    Blit(e.ShownPanel, t.ImageX, t.ImageY, e.RoundButton, 0, 0, 16, 16);
   else
-    Blit(e.WindowImage, t.ImageX, t.ImageY, e.PanelImage, t.ImageX, t.ImageY, 16, 16);
+    Blit(e.ShownPanel, t.ImageX, t.ImageY, e.PanelImage, t.ImageX, t.ImageY, 16, 16);
   e.Host.PresentRect(ClientRect{t.ImageX, t.ImageY, t.ImageX + 16, t.ImageY + 16});
 }
 

@@ -2,7 +2,7 @@
 // dial.h), four round tool buttons, the status label and the colour palette with two swatches.
 //
 // Positions are window client coordinates as floats; hit tests are inclusive and distances are
-// Euclidean in double precision. Looks of the buttons are drawn on the window only (WindowImage);
+// Euclidean in double precision. Looks of the buttons are drawn on the window only (ShownPanel);
 // the swatches, the label and the dial are drawn into PanelImage first, so a repaint keeps them.
 #pragma once
 

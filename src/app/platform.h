@@ -1,7 +1,7 @@
 // Platform: the desktop services the Editor asks for — dialogs, message boxes, popup menus, timers,
 // menu item states, mouse capture, cursor position, showing parts of the window and closing it.
 //
-// The Editor draws everything itself into Images (see editor.h: WindowImage, PanelImage,
+// The Editor draws everything itself into Images (see editor.h: ShownPanel, PanelImage,
 // ViewportBitmap); a Platform only shows them. Coordinates are window client pixels (x right, y down,
 // the tool panel at x 0..99, the viewport at x 100..610). Every call is made on the one user-interface
 // thread and may run a nested modal loop (message boxes, dialogs, popup menus, the About box).
@@ -126,7 +126,7 @@ class Platform {
   virtual std::optional<PropertiesValues> ShowPropertiesDialog(const PropertiesRequest& request) = 0;
 
   // Shows the readout line under the client area (an empty text clears it); never drawn into
-  // WindowImage.
+  // the window's images.
   virtual void ShowReadout(const std::string& text) = 0;
 
   // Shows a popup menu with its top-left corner at a client point and waits for the choice;
@@ -156,7 +156,8 @@ class Platform {
   // Colour depth of the display in bits per pixel (a warning is shown below 16).
   virtual int32_t ScreenBitsPerPixel() = 0;
 
-  // The Editor's WindowImage changed inside `rect`: show that part on the screen.
+  // The client area changed inside `rect`: show that part on the screen, x below 100 from the
+  // Editor's ShownPanel and x from 100 from its View.ViewportBitmap, as they stand when shown.
   virtual void PresentRect(const ClientRect& rect) = 0;
 
   // Modal About box showing `picture` (350 x 210) unscaled. splash = true: centred on the screen,

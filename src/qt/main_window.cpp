@@ -1,7 +1,10 @@
 #include "qt/main_window.h"
 
-#include <algorithm>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include <QAction>
 #include <QApplication>
@@ -14,8 +17,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolTip>
@@ -28,9 +33,7 @@
 
 // [SECTION] ClientView
 
-ClientView::ClientView(Editor& editor, QWidget* parent)
-    : QWidget(parent), editor_(editor), shown_(ClientWidth, ClientHeight, QImage::Format_RGB32) {
-  shown_.fill(Qt::black);
+ClientView::ClientView(Editor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
   setFixedSize(ClientWidth, ClientHeight);
   setMouseTracking(true);  // moves without a button held drive the hover looks
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -41,7 +44,6 @@ ClientView::ClientView(Editor& editor, QWidget* parent)
 void ClientView::Present(const ClientRect& rect) {
   if (restoring_) return;  // the paint in progress shows it
   const QRect r(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
-  Show(r);
   presented_ += r;
   update(r);
 }
@@ -80,38 +82,103 @@ bool ClientView::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-void ClientView::Show(const QRect& rect) {
-  const Image& window = editor_.WindowImage;
-  const QRect r = rect & QRect(0, 0, std::min(window.Width, shown_.width()), std::min(window.Height, shown_.height()));
-  if (r.isEmpty()) return;
-  uchar* bits = shown_.bits();
-  for (int32_t y = r.top(); y <= r.bottom(); ++y) {
-    // Blue, green, red bytes to 0xffRRGGBB words: each pixel's word is the four bytes from its
-    // first, the fourth (the next pixel's blue) replaced by the opaque alpha. The last pixel of
-    // the row is read by bytes, so no read passes the row's end.
-    const uint8_t* from = &window.Bytes[window.Offset(r.left(), y)];
-    QRgb* to = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * shown_.bytesPerLine()) + r.left();
-    const int32_t last = r.width() - 1;
-    for (int32_t x = 0; x < last; ++x) {
-      uint32_t word;
-      std::memcpy(&word, from + 3 * x, 4);
-      to[x] = word | 0xff000000u;
-    }
-    to[last] = qRgb(from[3 * last + 2], from[3 * last + 1], from[3 * last]);
+// Blue, green, red bytes to 0xffRRGGBB words, one row of `w` pixels. Each pixel's word is the four
+// bytes from its blue byte, the fourth (the next pixel's blue) replaced by the opaque alpha; the
+// last pixel is read by bytes, so no read passes the row's end.
+static void ConvertRow(const uint8_t* from, QRgb* to, int32_t w) {
+  const int32_t last = w - 1;
+  for (int32_t x = 0; x < last; ++x) {
+    uint32_t word;
+    std::memcpy(&word, from + 3 * x, 4);
+    to[x] = word | 0xff000000u;
   }
+  to[last] = qRgb(from[3 * last + 2], from[3 * last + 1], from[3 * last]);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same words four pixels at a time: one byte shuffle spreads 12 bytes over four words. Each
+// step reads 16 bytes, so it stops while at least 6 bytes of the row are left after them; the rest
+// goes by the plain loop.
+__attribute__((target("ssse3"))) static void ConvertRowSsse3(const uint8_t* from, QRgb* to,
+                                                             int32_t w) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xff000000u));
+  int32_t x = 0;
+  for (; x + 6 <= w; x += 4) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                     _mm_or_si128(_mm_shuffle_epi8(bytes, spread), alpha));
+  }
+  ConvertRow(from + 3 * x, to + x, w - x);
+}
+#endif
+
+// Converts w x h pixels of `source` from (sx, sy) on into 0xffRRGGBB words, `to` pointing at the
+// first word of the first row.
+static void ConvertPixels(const Image& source, int32_t sx, int32_t sy, int32_t w, int32_t h,
+                          uchar* to, qsizetype toStride) {
+  void (*convert)(const uint8_t*, QRgb*, int32_t) = ConvertRow;
+#if defined(__x86_64__) || defined(__i386__)
+  if (__builtin_cpu_supports("ssse3")) convert = ConvertRowSsse3;
+#endif
+  for (int32_t y = 0; y < h; ++y, to += toStride)
+    convert(&source.Bytes[source.Offset(sx, sy + y)], reinterpret_cast<QRgb*>(to), w);
+}
+
+// The image the painter's pixels land in, when they can be written there directly: a 32-bit
+// image of one pixel per pixel with only a shift between the widget and the image (`offset`).
+static QImage* WritableTarget(QPainter& painter, QPoint& offset) {
+  QPaintDevice* device = painter.paintEngine()->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format format = image->format();
+  const bool words = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                     format == QImage::Format_ARGB32_Premultiplied;
+  const QTransform& toDevice = painter.deviceTransform();
+  // A shared image would copy itself on the first write, away from what reaches the screen.
+  if (!words || !image->isDetached() || image->devicePixelRatio() != 1.0 ||
+      toDevice.type() > QTransform::TxTranslate)
+    return nullptr;
+  offset = QPoint(qRound(toDevice.dx()), qRound(toDevice.dy()));
+  return image;
+}
+
+void ClientView::ShowFrom(QPainter& painter, const Image& source, const QPoint& origin,
+                          const QRect& rect) {
+  const QRect r = rect & QRect(origin, QSize(source.Width, source.Height));
+  if (r.isEmpty()) return;
+  const int32_t sx = r.left() - origin.x(), sy = r.top() - origin.y();
+  QPoint offset;
+  QImage* target = WritableTarget(painter, offset);
+  if (target != nullptr && target->rect().contains(r.translated(offset))) {
+    const QPoint at = r.topLeft() + offset;
+    uchar* to = target->bits() + static_cast<qsizetype>(at.y()) * target->bytesPerLine() +
+                static_cast<qsizetype>(at.x()) * 4;
+    ConvertPixels(source, sx, sy, r.width(), r.height(), to, target->bytesPerLine());
+    return;
+  }
+  if (staging_.isNull()) staging_ = QImage(ClientWidth, ClientHeight, QImage::Format_RGB32);
+  ConvertPixels(source, sx, sy, r.width(), r.height(),
+                staging_.bits() + static_cast<qsizetype>(r.top()) * staging_.bytesPerLine() +
+                    static_cast<qsizetype>(r.left()) * 4,
+                staging_.bytesPerLine());
+  painter.drawImage(r, staging_, r);
+}
+
+void ClientView::Show(QPainter& painter, const QRect& r) {
+  ShowFrom(painter, editor_.ShownPanel, QPoint(0, 0), r);
+  ShowFrom(painter, editor_.View.ViewportBitmap, QPoint(ViewportLeft, ViewportTop), r);
 }
 
 void ClientView::paintEvent(QPaintEvent* event) {
-  // Whatever the Editor did not present itself was uncovered: restore it from its two images.
+  // Whatever the Editor did not present itself was uncovered: restore it from its images.
   restoring_ = true;
-  for (const QRect& r : event->region() - presented_) {
+  for (const QRect& r : event->region() - presented_)
     editor_.Paint(ClientRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
-    Show(r);
-  }
   restoring_ = false;
   presented_ -= event->region();
   QPainter painter(this);
-  for (const QRect& r : event->region()) painter.drawImage(r, shown_, r);
+  for (const QRect& r : event->region()) Show(painter, r);
 }
 
 void ClientView::mousePressEvent(QMouseEvent* event) {
@@ -242,6 +309,13 @@ void MainWindow::Destroy() {
   destroyed_ = true;
   hide();
   QCoreApplication::quit();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The window never changes size, so the readout keeps the size it was laid out with: a new
+  // text (every frame of a drag) then only repaints the label instead of laying out the window.
+  readout_->setFixedSize(readout_->size());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

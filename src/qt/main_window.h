@@ -1,10 +1,12 @@
 // The main window of the modeller: a fixed-size QMainWindow titled "Kelvane" with the menu bar of
 // the Editor's menu table, the six Ctrl accelerators, and ClientView, the client area that shows
-// the Editor's WindowImage and turns mouse input into the window procedure's calls.
+// the Editor's ShownPanel and ViewportBitmap and turns mouse input into the window procedure's calls.
 //
-// The window never draws on its own: ClientView copies WindowImage. A rectangle the Editor
-// presented is copied as it stands (it may carry a button look drawn on the window only); any
-// other rectangle Qt asks for is first restored by Editor::Paint, as a repaint does.
+// The window never draws on its own: a paint converts the Editor's 24-bit pixels once, straight
+// into the 32-bit picture Qt sends to the screen (the widget's backing store), with no picture of
+// its own in between. A rectangle the Editor presented is shown as it stands (it may carry a
+// button look drawn on the window only); any other rectangle Qt asks for is first restored by
+// Editor::Paint, as a repaint does.
 // Accelerators follow their menu item: greying an item also disables its shortcut. A status bar
 // under the client area shows the Editor's readout line; the client area stays 611 x 414. The
 // client area holds the keyboard focus, and gets it back whenever a menu closes, so that plain
@@ -22,13 +24,14 @@
 
 class QAction;
 class QLabel;
+class QPainter;
 class QShortcut;
 
 class ClientView : public QWidget {
  public:
   ClientView(Editor& editor, QWidget* parent);
 
-  // Shows the rectangle of WindowImage the Editor changed, as it is.
+  // Shows the rectangle of the client area the Editor changed, as it is.
   void Present(const ClientRect& rect);
 
  protected:
@@ -42,13 +45,18 @@ class ClientView : public QWidget {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
-  // Converts a rectangle of WindowImage into shown_.
-  void Show(const QRect& r);
+  // Shows a client rectangle on the painter's device: its panel part from ShownPanel, its
+  // viewport part from the ViewportBitmap.
+  void Show(QPainter& painter, const QRect& r);
+  // Shows the part `r` (client coordinates) of `source`, whose top-left pixel sits at client
+  // `origin`: converted straight into the device's pixels where the painter draws on a 32-bit
+  // image one to one, else through staging_.
+  void ShowFrom(QPainter& painter, const Image& source, const QPoint& origin, const QRect& r);
 
   Editor& editor_;
-  // WindowImage in the screen's 32-bit layout, converted a presented rectangle at a time, so that
-  // a paint copies pixels without converting the whole window again.
-  QImage shown_;
+  // Only for devices the pixels cannot be written into (a scaled screen, a grab into a pixmap):
+  // made at the first such paint and reused.
+  QImage staging_;
   QRegion presented_;       // presented by the Editor since the last paint
   bool restoring_ = false;  // inside paintEvent, restoring uncovered parts with Editor::Paint
   int32_t wheelRemainder_ = 0;  // part notches of a high-resolution wheel, in eighths of a degree
@@ -74,6 +82,7 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;

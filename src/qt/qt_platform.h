@@ -1,8 +1,8 @@
 // QtPlatform: the desktop services of the Editor on Qt 6 Widgets — QMessageBox, QFileDialog,
 // QColorDialog, the Object Properties dialog, the readout in the status bar, QMenu popups, QTimers
 // for the window timers, the main window's menu states, mouse capture, cursor position, presenting
-// WindowImage, the About box and opening documents with QDesktopServices. The file dialogs start in
-// the folder last used for their kind of file (dialog_folders.h).
+// the window's images, the About box and opening documents with QDesktopServices. The file dialogs
+// start in the folder last used for their kind of file (dialog_folders.h).
 //
 // Call order: construct, construct the Editor on it and the MainWindow on that Editor, then
 // Attach both before Editor::Create. Every call runs on the GUI thread; the dialogs, the popup
@@ -19,7 +19,7 @@ struct Editor;
 class MainWindow;
 class QTimer;
 
-class QtPlatform final : public Platform {
+class QtPlatform : public Platform {
  public:
   QtPlatform();
   ~QtPlatform() override;

@@ -8,6 +8,17 @@
 #include "app/editor.h"
 #include "app/resources.h"
 #include "app/scripted_platform.h"
+#include "render/draw.h"
+
+// The whole client area as the window shows it: ShownPanel left of the viewport, the
+// ViewportBitmap in it.
+inline Image ClientPicture(const Editor& e) {
+  Image picture(ClientWidth, ClientHeight);
+  Blit(picture, 0, 0, e.ShownPanel, 0, 0, PanelWidth, ClientHeight);
+  Blit(picture, ViewportLeft, ViewportTop, e.View.ViewportBitmap, 0, 0, e.View.ViewportWidth,
+       e.View.ViewportHeight);
+  return picture;
+}
 
 class EditorTest : public ::testing::Test {
  protected:

@@ -38,8 +38,8 @@ TEST_F(EditorTest, StartUpState) {
   EXPECT_TRUE(platform.Messages.empty());
   EXPECT_TRUE(platform.Timers.empty());
   // The window shows the panel at the left and the black viewport.
-  EXPECT_EQ(E().WindowImage.GetPixel(0, 0), E().PanelImage.GetPixel(0, 0));
-  EXPECT_EQ(E().WindowImage.GetPixel(300, 200), MakeColourRef(0, 0, 0));
+  EXPECT_EQ(E().ShownPanel.GetPixel(0, 0), E().PanelImage.GetPixel(0, 0));
+  EXPECT_EQ(ClientPicture(E()).GetPixel(300, 200), MakeColourRef(0, 0, 0));
 }
 
 TEST(EditorStartUp, LowColourDisplayWarnsOnceAndStillStarts) {
@@ -340,22 +340,28 @@ TEST_F(EditorTest, CloseWithYesAndACancelledSaveStaysOpen) {
 // [SECTION] Painting
 
 TEST_F(EditorTest, RedrawShowsTheViewportOnTheWindow) {
+  const int32_t presents = platform.PresentCount;
   Insert(1500);  // a white sphere centred near viewport (75, 207)
-  EXPECT_NE(E().WindowImage.GetPixel(100 + 75, 207), MakeColourRef(0, 0, 0));
-  EXPECT_EQ(E().WindowImage.GetPixel(100 + 400, 207), MakeColourRef(0, 0, 0));
+  EXPECT_GT(platform.PresentCount, presents);
+  const Image shown = ClientPicture(E());
+  EXPECT_NE(shown.GetPixel(100 + 75, 207), MakeColourRef(0, 0, 0));
+  EXPECT_EQ(shown.GetPixel(100 + 400, 207), MakeColourRef(0, 0, 0));
 }
 
-TEST_F(EditorTest, PaintRestoresEachSideFromItsOwnImage) {
+TEST_F(EditorTest, PaintRestoresThePanelAndLeavesTheViewportAsDrawn) {
   Insert(1500);
   const ColourRef junk = MakeColourRef(1, 2, 3);
   for (int32_t y = 200; y < 215; ++y)
-    for (int32_t x = 90; x < 180; ++x) E().WindowImage.SetPixel(x, y, junk);
+    for (int32_t x = 80; x < 100; ++x) E().ShownPanel.SetPixel(x, y, junk);
+  const std::vector<uint8_t> viewport = E().View.ViewportBitmap.Bytes;
+  const int32_t presents = platform.PresentCount;
   editor->Paint(ClientRect{90, 200, 180, 215});
+  EXPECT_EQ(platform.PresentCount, presents + 1);
   for (int32_t y = 200; y < 215; ++y) {
-    for (int32_t x = 90; x < 180; ++x) {
-      const ColourRef expected = x < 100 ? E().PanelImage.GetPixel(x, y)
-                                         : E().View.ViewportBitmap.GetPixel(x - 100, y);
-      ASSERT_EQ(E().WindowImage.GetPixel(x, y), expected) << x << "," << y;
+    for (int32_t x = 80; x < 100; ++x) {
+      const ColourRef expected = x < 90 ? junk : E().PanelImage.GetPixel(x, y);
+      ASSERT_EQ(E().ShownPanel.GetPixel(x, y), expected) << x << "," << y;
     }
   }
+  EXPECT_EQ(E().View.ViewportBitmap.Bytes, viewport);
 }

@@ -555,12 +555,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MakeToSizeTest, TheReadoutIsNeverDrawnIntoTheWindow) {
   InsertCube();
-  const Image before = E().WindowImage;
+  const Image before = ClientPicture(E());
   const int32_t presents = platform.PresentCount;
   E().Command(CmdSnapToGrid);  // changes the readout only
   ASSERT_NE(platform.Readout.find("Grid"), std::string::npos);
   EXPECT_EQ(platform.PresentCount, presents);
-  EXPECT_TRUE(E().WindowImage.Bytes == before.Bytes);
+  EXPECT_TRUE(ClientPicture(E()).Bytes == before.Bytes);
 }
 
 TEST(FormatUnits, TwoDecimalsAtMostAndNoNegativeZero) {

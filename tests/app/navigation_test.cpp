@@ -119,7 +119,7 @@ TEST_F(EditingTest, OrbitThenResetViewIsAnExactRoundTrip) {
     Insert(1500);
     E().Command(CmdPhongShading);
     const std::vector<uint8_t> picture = E().View.ViewportBitmap.Bytes;
-    const std::vector<uint8_t> window = E().WindowImage.Bytes;
+    const std::vector<uint8_t> window = ClientPicture(E()).Bytes;
     const Scene before = E().Model;
     E().MouseDown(ButtonMiddle, 300, 200);
     E().MouseMove(377, 151, MK_MBUTTON);
@@ -134,7 +134,7 @@ TEST_F(EditingTest, OrbitThenResetViewIsAnExactRoundTrip) {
       E().KeyDown(VirtualKeyHome);
     EXPECT_TRUE(ViewAtHome(E().View));
     EXPECT_EQ(E().View.ViewportBitmap.Bytes, picture) << command;
-    EXPECT_EQ(E().WindowImage.Bytes, window) << command;
+    EXPECT_EQ(ClientPicture(E()).Bytes, window) << command;
     Scene now = E().Model;
     EXPECT_EQ(0, std::memcmp(now.VertexTable.data(), before.VertexTable.data(),
                              sizeof(MeshVertex) * (now.VertexCount + 1)));

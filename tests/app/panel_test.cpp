@@ -176,13 +176,13 @@ TEST_F(EditorTest, PressBetweenButtonsResetsTheHoverState) {
 
 TEST_F(EditorTest, ButtonLooksAreDrawnOnTheWindowOnlyAndARepaintRemovesThem) {
   editor->MouseMove(10, 10, 0);
-  EXPECT_EQ(E().WindowImage.GetPixel(4, 6), White);        // raised: light top-left edge
-  EXPECT_EQ(E().WindowImage.GetPixel(26, 10), 0x7F7F7Fu);   // dark right edge
+  EXPECT_EQ(E().ShownPanel.GetPixel(4, 6), White);        // raised: light top-left edge
+  EXPECT_EQ(E().ShownPanel.GetPixel(26, 10), 0x7F7F7Fu);   // dark right edge
   editor->MouseDown(ButtonLeft, 10, 10);
-  EXPECT_EQ(E().WindowImage.GetPixel(4, 6), 0x7F7F7Fu);     // sunken
+  EXPECT_EQ(E().ShownPanel.GetPixel(4, 6), 0x7F7F7Fu);     // sunken
   EXPECT_EQ(E().PanelImage.GetPixel(4, 6), PanelBackground);
   editor->Paint(ClientRect{0, 0, 100, 120});
-  EXPECT_EQ(E().WindowImage.GetPixel(4, 6), PanelBackground);
+  EXPECT_EQ(E().ShownPanel.GetPixel(4, 6), PanelBackground);
 }
 
 // [SECTION] Tool buttons, label, dial
@@ -277,7 +277,7 @@ TEST_F(EditorTest, TheDialIsFlatShadedInPerspectiveWhateverTheRenderMode) {
     RedrawDial(E());
     EXPECT_EQ(dialPixels(), flat) << command;
     // The window shows the dial as drawn into the panel image.
-    EXPECT_EQ(E().WindowImage.GetPixel(47, 163), E().PanelImage.GetPixel(47, 163));
+    EXPECT_EQ(E().ShownPanel.GetPixel(47, 163), E().PanelImage.GetPixel(47, 163));
   }
 }
 

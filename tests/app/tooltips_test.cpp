@@ -164,7 +164,7 @@ TEST_F(PanelTooltips, AskingForTipsChangesNoPictureAndNoState) {
   Insert(1300);
   TurnGizmoOblique(E());
   E().MouseMove(38, 82, 0);  // button 9 raised: a look drawn on the window only
-  const Image window = E().WindowImage, panel = E().PanelImage;
+  const Image window = ClientPicture(E()), panel = E().PanelImage;
   const Image viewport = E().View.ViewportBitmap;
   const std::vector<MeshVertex> vertices = E().Model.VertexTable;
   const std::vector<MeshPolygon> polygons = E().Model.PolygonTable;
@@ -176,7 +176,7 @@ TEST_F(PanelTooltips, AskingForTipsChangesNoPictureAndNoState) {
   for (int32_t y = -2; y < ClientHeight + 2; ++y)
     for (int32_t x = -2; x < ClientWidth + 2; ++x) TipAt(E(), x, y);
 
-  EXPECT_EQ(E().WindowImage.Bytes, window.Bytes);
+  EXPECT_EQ(ClientPicture(E()).Bytes, window.Bytes);
   EXPECT_EQ(E().PanelImage.Bytes, panel.Bytes);
   EXPECT_EQ(E().View.ViewportBitmap.Bytes, viewport.Bytes);
   EXPECT_TRUE(SameRecords(E().Model.VertexTable, vertices));

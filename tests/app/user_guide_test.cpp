@@ -49,12 +49,12 @@ TEST_F(GuideFolders, FindsTheCopyBesideTheProgramFirstThenTheInstalledOne) {
 TEST_F(GuideFolders, UserGuideCommandOpensTheGuideAndChangesNothingElse) {
   Touch(root / "bin" / "guide" / "index.html");
   platform.Folder = (root / "bin").string();
-  const Image window = E().WindowImage;
+  const Image window = ClientPicture(E());
   E().Command(CmdUserGuide);
   ASSERT_EQ(platform.OpenedDocuments.size(), 1u);
   EXPECT_EQ(fs::path(platform.OpenedDocuments[0]), root / "bin" / "guide" / "index.html");
   EXPECT_TRUE(platform.Messages.empty());
-  EXPECT_EQ(E().WindowImage.Bytes, window.Bytes);
+  EXPECT_EQ(ClientPicture(E()).Bytes, window.Bytes);
   EXPECT_EQ(E().Modified, 0);
 }
 

@@ -242,7 +242,7 @@ TEST_F(EditingTest, AJointArmThatHasReachedTheMouseDrawsNothingWhileHeldStill) {
     E().Timer(DragTimer);
     everyTick.Timer(DragTimer);
     RedrawView(everyTick);
-    ASSERT_EQ(E().WindowImage.Bytes, everyTick.WindowImage.Bytes) << "tick " << k;
+    ASSERT_EQ(ClientPicture(E()).Bytes, ClientPicture(everyTick).Bytes) << "tick " << k;
     if (platform.PresentCount != before) lastBendingTick = k;
   }
   EXPECT_GT(lastBendingTick, 2);    // it took several ticks to bend the arm
@@ -308,7 +308,7 @@ TEST_P(HoldStill, TicksWithoutEventsDrawNothingAndTheWindowMatchesRedrawingEvery
     everyTick.Timer(DragTimer);
     RedrawView(everyTick);
     if (c.mode == ModeRotate || c.mode == ModePositionLight) RedrawDial(everyTick);
-    ASSERT_EQ(E().WindowImage.Bytes, everyTick.WindowImage.Bytes);
+    ASSERT_EQ(ClientPicture(E()).Bytes, ClientPicture(everyTick).Bytes);
   };
   auto holdStill = [&](int32_t ticks, int32_t redraws) {
     const int32_t before = platform.PresentCount;
@@ -325,7 +325,7 @@ TEST_P(HoldStill, TicksWithoutEventsDrawNothingAndTheWindowMatchesRedrawingEvery
   holdStill(40, 1);  // two moves between ticks: one redraw, as the timer always paced them
   for (Editor* e : {&E(), &everyTick}) e->MouseUp(ButtonLeft, at.X - 5, at.Y - 9, 0);
   EXPECT_FALSE(platform.TimerRunning(DragTimer));
-  EXPECT_EQ(E().WindowImage.Bytes, everyTick.WindowImage.Bytes);
+  EXPECT_EQ(ClientPicture(E()).Bytes, ClientPicture(everyTick).Bytes);
   EXPECT_EQ(std::memcmp(&E().Model.PolygonTable[1], &everyTick.Model.PolygonTable[1],
                         sizeof(MeshPolygon) * static_cast<size_t>(E().Model.PolygonCount)),
             0);

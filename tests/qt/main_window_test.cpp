@@ -130,12 +130,14 @@ class MainWindowTest : public QObject {
   void DroppingTwoFiles_AsksForASingleFile();
   void MiddleDragWheelAndHome_NavigateTheView();
   void AboutBox_IgnoresKeysAndClosesOnClick();
+  void Screen_ShowsPanelImageAndViewportBitmap();
   void Close_AsksAndCancelKeepsWindowThenNoCloses();
 
   void cleanupTestCase();
 
  private:
   void ExpectWindowShowsEditorImages();
+  void ExpectPixelsOfEditorImages(const QImage& shown);
   QImage ScreenPixels(const QRect& client) const;
   static QImage ImagePixels(const Image& image, const QRect& client);
   QPoint ClientPointOfObject(int32_t object) const;
@@ -264,9 +266,14 @@ void MainWindowTest::ToQImage_TurnsBottomUpBgrIntoTopDownPicture() {
 
 // [SECTION] Helpers of the window steps
 
-// The window's pixels are the panel image left of x 100 and the viewport bitmap from x 100.
+// The window's pixels, in a grab of the client area (a paint into a pixmap), are the panel image
+// left of x 100 and the viewport bitmap from x 100.
 void MainWindowTest::ExpectWindowShowsEditorImages() {
-  const QImage shown = window_->Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ExpectPixelsOfEditorImages(
+      window_->Client()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+void MainWindowTest::ExpectPixelsOfEditorImages(const QImage& shown) {
   QCOMPARE(shown.size(), QSize(ClientWidth, ClientHeight));
   const Image& panel = editor_->PanelImage;
   const Image& viewport = editor_->View.ViewportBitmap;
@@ -393,9 +400,9 @@ void MainWindowTest::PanelButton_OpensPrimitivePopupAndInsertsChoice() {
   const QPoint sphereButton(27 + 11, 72 + 10);  // primitive button 9
   QTest::mouseMove(window_->Client(), sphereButton);
   QCOMPARE(editor_->Panel.HoverButton, 9);
-  // The raised look lives in WindowImage only; the screen shows it without restoring the panel.
+  // The raised look lives in ShownPanel only; the screen shows it without restoring the panel.
   const QRect button(27, 72, 23, 22);
-  QTRY_COMPARE(ScreenPixels(button), ImagePixels(editor_->WindowImage, button));
+  QTRY_COMPARE(ScreenPixels(button), ImagePixels(editor_->ShownPanel, button));
   QVERIFY(ScreenPixels(button) != ImagePixels(editor_->PanelImage, button));
 
   QStringList items;
@@ -921,6 +928,15 @@ void MainWindowTest::AboutBox_IgnoresKeysAndClosesOnClick() {
   const QRect frame = window_->frameGeometry();
   QCOMPARE(corner, QPoint(frame.left() + static_cast<int>((frame.width() + 1 - 351) / 2.0),
                           frame.top() + static_cast<int>((frame.height() + 1 - 211) / 2.0)));
+}
+
+// What the paint wrote into the window's backing store (the screen), after all the steps above,
+// is the editor's images too. Last before the close: letting the queued events in here would
+// change what the steps after it find on a real display.
+void MainWindowTest::Screen_ShowsPanelImageAndViewportBitmap() {
+  window_->Client()->update();
+  QCoreApplication::processEvents();
+  ExpectPixelsOfEditorImages(ScreenPixels(QRect(0, 0, ClientWidth, ClientHeight)));
 }
 
 void MainWindowTest::Close_AsksAndCancelKeepsWindowThenNoCloses() {
