@@ -18,6 +18,7 @@
 
 #include "editing/boolean.h"
 #include "editing/boolean_fixtures.h"
+#include "editing/exact_predicates.h"
 
 namespace placements {
 
@@ -148,6 +149,26 @@ inline int32_t CollapsedPolygons(const Scene& s, int32_t object) {
     collapsed += same ? 1 : 0;
   }
   return collapsed;
+}
+
+// Polygons of the object with three corners on one line (or two at one place), exactly.
+inline int32_t FlatPolygons(const Scene& s, int32_t object) {
+  int32_t flat = 0;
+  const SceneObject& o = s.ObjectTable[object];
+  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
+    int32_t v[4];
+    const int32_t n = Corners(s.PolygonTable[p], v);
+    bool collinear = false;
+    for (int32_t k = 0; k < n; ++k) {
+      double a[3], b[3], c[3];
+      for (int i = 0; i < 3; ++i)
+        a[i] = s.VertexTable[v[k]].Position[i], b[i] = s.VertexTable[v[(k + 1) % n]].Position[i],
+        c[i] = s.VertexTable[v[(k + 2) % n]].Position[i];
+      collinear = collinear || Collinear(a, b, c);
+    }
+    flat += collinear;
+  }
+  return flat;
 }
 
 // Vertices of the object that none of its polygons uses.

@@ -122,28 +122,6 @@ double MeshVolume(const Mesh& m) {
 
 // [SECTION] Checks of one result
 
-// Polygons with two corners at one place or three corners on one line (exactly).
-int32_t DirtyPolygons(const Scene& s, int32_t object) {
-  int32_t dirty = 0;
-  const SceneObject& o = s.ObjectTable[object];
-  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
-    int32_t v[4];
-    const int32_t n = Corners(s.PolygonTable[p], v);
-    bool flat = false;
-    for (int32_t k = 0; k < n; ++k) {
-      double a[3], b[3], c[3];
-      for (int i = 0; i < 3; ++i) {
-        a[i] = s.VertexTable[v[k]].Position[i];
-        b[i] = s.VertexTable[v[(k + 1) % n]].Position[i];
-        c[i] = s.VertexTable[v[(k + 2) % n]].Position[i];
-      }
-      flat = flat || Collinear(a, b, c);
-    }
-    dirty += flat ? 1 : 0;
-  }
-  return dirty;
-}
-
 // Edges whose two ends are distinct vertices at one place, or one vertex twice.
 int32_t ZeroLengthEdges(const Scene& s, int32_t object) {
   int32_t zero = 0;
@@ -240,7 +218,7 @@ Step CheckedStep(Scene& s, int32_t op, int32_t a, int32_t b, const std::string& 
     step.Object = r.Object;
     const double volume = SignedVolume(s, r.Object);
     step.Right = !step.Compared || std::fabs(volume - exactVolume) <= tolerance;
-    const int32_t badEdges = placements::OpenEdges(s, r.Object), dirty = DirtyPolygons(s, r.Object);
+    const int32_t badEdges = placements::OpenEdges(s, r.Object), dirty = placements::FlatPolygons(s, r.Object);
     step.Closed = badEdges == 0, step.Clean = dirty == 0;
     const int32_t zero = ZeroLengthEdges(s, r.Object);
     tally.ZeroLength += zero != 0;

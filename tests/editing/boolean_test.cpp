@@ -808,26 +808,6 @@ int32_t AddTetrahedron(Scene& s, const Box3& apex, const std::array<Box3, 3>& ba
   return s.ObjectCount;
 }
 
-// Polygons of the object with three corners on one line (or two at one place).
-int32_t FlatPolygons(const Scene& s, int32_t object) {
-  int32_t flat = 0;
-  const SceneObject& o = s.ObjectTable[object];
-  for (int32_t p = o.FirstPolygon; p <= o.LastPolygon; ++p) {
-    int32_t v[4];
-    const int32_t n = Corners(s.PolygonTable[p], v);
-    bool collinear = false;
-    for (int32_t k = 0; k < n; ++k) {
-      double a[3], b[3], c[3];
-      for (int i = 0; i < 3; ++i)
-        a[i] = s.VertexTable[v[k]].Position[i], b[i] = s.VertexTable[v[(k + 1) % n]].Position[i],
-        c[i] = s.VertexTable[v[(k + 2) % n]].Position[i];
-      collinear = collinear || Collinear(a, b, c);
-    }
-    flat += collinear;
-  }
-  return flat;
-}
-
 bool HasVertexAt(const Scene& s, int32_t object, const Box3& at) {
   const SceneObject& o = s.ObjectTable[object];
   for (int32_t v = o.FirstVertex; v <= o.LastVertex; ++v) {
@@ -864,7 +844,7 @@ TEST_P(BooleanOfANearTouch, TakesTheCornerOntoTheSurface) {
   const double expected = c.Op == BooleanUnion ? volumeA + volumeB : volumeA;
   EXPECT_NEAR(SignedVolume(*s, r.Object), expected, 1e-6 * expected);
   EXPECT_EQ(placements::OpenEdges(*s, r.Object), 0);
-  EXPECT_EQ(FlatPolygons(*s, r.Object), 0);
+  EXPECT_EQ(placements::FlatPolygons(*s, r.Object), 0);
   if (c.Op == BooleanUnion) {
     EXPECT_TRUE(HasVertexAt(*s, r.Object, c.OnSurface));
   }
@@ -909,7 +889,7 @@ TEST(BooleanCombine, APolygonWithTwoCornersAtOnePlaceIsTakenAsWhatIsLeft) {
     const double cap = volumeB * std::pow(10.0 / 60.0, 3);  // the part of B inside the cube
     EXPECT_NEAR(SignedVolume(*s, r.Object), 1e6 + volumeB - cap, 1e-6 * (1e6 + volumeB)) << variant;
     EXPECT_EQ(placements::OpenEdges(*s, r.Object), 0) << variant;
-    EXPECT_EQ(FlatPolygons(*s, r.Object), 0) << variant;
+    EXPECT_EQ(placements::FlatPolygons(*s, r.Object), 0) << variant;
     // B's top face is one triangle, and nothing else lies in its plane.
     int32_t top = 0;
     const SceneObject& o = s->ObjectTable[r.Object];
