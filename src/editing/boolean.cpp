@@ -609,20 +609,41 @@ int32_t MiddleCorner(const Scene& s, const MeshPolygon& q) {
   return -1;
 }
 
+void DropPolygons(Scene& s, std::vector<int32_t>& dropped, int32_t result);
+
+// The polygon with edge from-to when it is the triangle (from, to, third), else 0.
+int32_t TriangleAlong(const Scene& s, const WorkList<CornerEdge>& edges, int32_t from, int32_t to, int32_t third) {
+  int32_t g = 0;
+  if (EdgeUses(edges, from, to, &g) != 1) return 0;
+  const MeshPolygon& q = s.PolygonTable[g];
+  const int32_t v[3] = {q.V1, q.V2, q.V3};
+  for (int k = 0; k < 3; ++k)
+    if (q.V4 == 0 && v[k] == from && v[(k + 1) % 3] == to && v[(k + 2) % 3] == third) return g;
+  return 0;
+}
+
 // Repairs the flat triangles of the result object, in rounds (a repair changes the edges it was
 // found by, and a split along a run of points on one line leaves the next flat triangle of the
 // run for the next round; such runs, where coincident faces meet, take a dozen rounds); false
 // when memory was refused.
+//
+// Where c-d is an edge already, the split cannot be made, but where it is an edge of the triangle
+// (a, c, d) (or (c, b, d)), that triangle is the exact opposite of the split's half (c, a, d) (or
+// (b, c, d)): a folded flap. Both go, and the other half takes the place of the flat triangle;
+// where both are there, the four triangles enclose nothing and all go. Edges used once each way
+// stay so, and the volume is kept: the two halves of a split sum to (b, a, d) as c lies on a-b.
 bool SplitFlatTriangles(Scene& s, BooleanWorkspace& w, int32_t result) {
-  const SceneObject o = s.ObjectTable[result];
+  std::vector<int32_t> dropped;
   WorkList<CornerEdge>& edges = w.CornerEdges;
   // Polygons (by polygon - FirstPolygon) and then vertices (by vertex - FirstVertex) a repair of
   // this round changed: the edges found are stale around them, so they wait for the next round.
   WorkList<int32_t>& touched = w.VertexState;
-  const int32_t polygons = PolygonsOf(o);
-  auto vertexTouched = [&](int32_t v) -> int32_t& { return touched[static_cast<size_t>(polygons + v - o.FirstVertex)]; };
   for (int32_t round = 0; round < 32; ++round) {
+    const SceneObject o = s.ObjectTable[result];
+    const int32_t polygons = PolygonsOf(o);
+    auto vertexTouched = [&](int32_t v) -> int32_t& { return touched[static_cast<size_t>(polygons + v - o.FirstVertex)]; };
     touched.Clear();
+    dropped.clear();
     bool flat = false;
     for (int32_t p = o.FirstPolygon; p <= o.LastPolygon && !flat; ++p) flat = MiddleCorner(s, s.PolygonTable[p]) >= 0;
     if (!flat) return true;
@@ -646,9 +667,16 @@ bool SplitFlatTriangles(Scene& s, BooleanWorkspace& w, int32_t result) {
       int32_t d = 0;
       for (int h = 0; h < 3; ++h)
         if (uv[h] != a && uv[h] != b) d = uv[h];
-      // Where c-d is an edge already, the split would use it a second time.
-      if (d == 0 || d == c || EdgeUses(edges, c, d) != 0 || EdgeUses(edges, d, c) != 0) continue;
+      if (d == 0 || d == c) continue;
       if (vertexTouched(a) || vertexTouched(b) || vertexTouched(c) || vertexTouched(d)) continue;
+      // Where c-d is an edge already, the split would use it a second time, unless it folds a flap.
+      int32_t flapA = 0, flapB = 0;
+      if (EdgeUses(edges, c, d) != 0 || EdgeUses(edges, d, c) != 0) {
+        flapA = TriangleAlong(s, edges, a, c, d), flapB = TriangleAlong(s, edges, c, b, d);
+        if ((flapA == 0 && flapB == 0) || (flapA != 0 && touched[flapA - o.FirstPolygon]) ||
+            (flapB != 0 && touched[flapB - o.FirstPolygon]))
+          continue;
+      }
       // (b, a, d) split at c: (b, c, d) in p's slot and (c, a, d) in t's, both with t's surface.
       MeshPolygon& first = s.PolygonTable[p];
       MeshPolygon& second = s.PolygonTable[t];
@@ -658,10 +686,17 @@ bool SplitFlatTriangles(Scene& s, BooleanWorkspace& w, int32_t result) {
       second.V1 = c, second.V2 = a, second.V3 = d;
       UpdatePolygonGeometry(s, p);
       UpdatePolygonGeometry(s, t);
+      // A flap and the half that is its opposite go together.
+      for (const auto& [flap, half] : {std::pair{flapA, t}, std::pair{flapB, p}}) {
+        if (flap == 0) continue;
+        dropped.push_back(flap), dropped.push_back(half);
+        touched[flap - o.FirstPolygon] = 1;
+      }
       touched[p - o.FirstPolygon] = touched[t - o.FirstPolygon] = 1;
       vertexTouched(a) = vertexTouched(b) = vertexTouched(c) = vertexTouched(d) = 1;
       changed = true;
     }
+    DropPolygons(s, dropped, result);
     if (!changed) return true;
   }
   return true;

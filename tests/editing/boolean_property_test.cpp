@@ -347,7 +347,7 @@ TEST_P(BooleanCorpus, EveryStepIsRightClosedAndClean) {
   EXPECT_GE(tally.Right, 0.975 * tally.Steps);
   // Closed by vertex index: every step (also in runs of 500 cases a shard).
   EXPECT_EQ(tally.Closed, tally.Steps);
-  EXPECT_GE(tally.Clean, 0.99 * tally.Steps);
+  EXPECT_GE(tally.Clean, 0.995 * tally.Steps);
   // Corners at one single-precision place are one vertex: no result has an edge of length zero.
   EXPECT_EQ(tally.ZeroLength, 0);
   // Most steps are compared: skips (an operand CGAL does not take) cannot hide a fault.
@@ -367,6 +367,20 @@ TEST(BooleanCorpusCase, LoopsWithoutAreaAreClosed) {
     RunCase(number, tally);
     EXPECT_EQ(tally.Closed, tally.Steps) << "case " << number;
     EXPECT_EQ(tally.Right, tally.Steps) << "case " << number;
+  }
+}
+
+// Cases of the default shards that once kept a flat triangle: the split of its neighbour would
+// have used an edge a second time, as the corner across it folded a flap of the triangle next to
+// it back over it. 589 is not right in volume yet (a different fault), so only its surface is held.
+TEST(BooleanCorpusCase, FoldedFlapsAreClean) {
+  const std::pair<int32_t, bool> cases[] = {{58, true}, {589, false}, {985, true}, {1303, true}, {1340, true}, {1949, true}};
+  for (const auto& [number, right] : cases) {
+    Tally tally;
+    RunCase(number, tally);
+    EXPECT_EQ(tally.Closed, tally.Steps) << "case " << number;
+    EXPECT_EQ(tally.Clean, tally.Steps) << "case " << number;
+    EXPECT_TRUE(!right || tally.Right == tally.Steps) << "case " << number;
   }
 }
 
